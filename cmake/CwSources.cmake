@@ -1,0 +1,28 @@
+# Source discovery. Each subsystem is a folder under src/. Code that calls the operating system
+# lives in a win/ subfolder of its subsystem, or in a subsystem that exists only on Windows.
+set(CW_WINDOWS_ONLY_SUBSYSTEMS main wizard forms)
+
+function(cw_portable_sources out)
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.cpp)
+  set(result)
+  foreach(f IN LISTS all)
+    get_filename_component(dir ${f} DIRECTORY)
+    get_filename_component(sub ${dir} NAME)
+    if(NOT sub IN_LIST CW_WINDOWS_ONLY_SUBSYSTEMS)
+      list(APPEND result ${f})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(cw_windows_sources out)
+  file(GLOB layer CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/win/*.cpp)
+  set(result ${layer})
+  foreach(sub IN LISTS CW_WINDOWS_ONLY_SUBSYSTEMS)
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/*.cpp)
+    list(APPEND result ${more})
+  endforeach()
+  # The program entry is linked into setup.exe only, so tests can link everything else.
+  list(FILTER result EXCLUDE REGEX "/startup/win/SetupProgram\\.cpp$")
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,52 @@
+# Windows build: setup.exe, the test kit and the Windows-side unit tests.
+# Everything is linked statically so the programs import only Windows' own DLLs.
+add_link_options(-static -static-libgcc -static-libstdc++)
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501)
+
+cw_windows_sources(CW_WIN_SOURCES)
+add_library(cwwin STATIC ${CW_WIN_SOURCES})
+target_include_directories(cwwin PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(cwwin PUBLIC cwcore)
+set(CW_SYSTEM_LIBS comctl32 comdlg32 shell32 ole32 oleaut32 uuid advapi32 gdi32 user32 mpr version kernel32)
+target_link_libraries(cwwin PUBLIC ${CW_SYSTEM_LIBS})
+
+file(GLOB CW_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
+add_executable(setup WIN32 ${CMAKE_SOURCE_DIR}/src/startup/win/SetupProgram.cpp ${CW_RESOURCES})
+target_link_libraries(setup PRIVATE cwwin)
+
+# The test kit: one console program per file in tools/testkit (shared code in tools/testkit/lib).
+file(GLOB testkit_lib CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/testkit/lib/*.cpp)
+add_library(testkitlib STATIC ${testkit_lib})
+target_include_directories(testkitlib PUBLIC ${CMAKE_SOURCE_DIR}/tools/testkit/lib)
+target_link_libraries(testkitlib PUBLIC ${CW_SYSTEM_LIBS})
+file(GLOB testkit_progs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/testkit/*.cpp)
+foreach(f IN LISTS testkit_progs)
+  get_filename_component(name ${f} NAME_WE)
+  add_executable(${name} ${f})
+  target_link_libraries(${name} PRIVATE testkitlib)
+endforeach()
+
+# Fixture binaries built from our own sources (tests/fixtures/*.cpp, *.rc, *.idl).
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/fixtures/CMakeLists.txt)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_BINARY_DIR}/fixtures)
+endif()
+
+# GoogleTest from Debian's sources, cross-built.
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+file(GLOB win_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/win/*)
+foreach(dir IN LISTS win_dirs)
+  if(IS_DIRECTORY ${dir})
+    get_filename_component(name ${dir} NAME)
+    file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(srcs)
+      add_executable(win_${name} ${srcs})
+      target_include_directories(win_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/win)
+      target_link_libraries(win_${name} PRIVATE cwwin cwcore gtest_main)
+      add_test(NAME win.${name} COMMAND win_${name})
+      set_tests_properties(win.${name} PROPERTIES LABELS win TIMEOUT 600)
+    endif()
+  endif()
+endforeach()

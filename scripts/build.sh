@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the Windows tree (setup.exe, test kit, Windows tests) and the native tree (cwbuild,
+# unit tests, end-to-end tests). With --asan also a native tree with sanitizers.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=${CW_JOBS:-$(nproc)}
+asan=0
+[ "${1:-}" = "--asan" ] && asan=1
+
+cmake -S "$root" -B "$root/build/win32" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build/win32" -j "$jobs"
+
+cmake -S "$root" -B "$root/build/native" -G Ninja \
+  -DCW_WIN32_BUILD_DIR="$root/build/win32" >/dev/null
+cmake --build "$root/build/native" -j "$jobs"
+
+if [ $asan = 1 ]; then
+  cmake -S "$root" -B "$root/build/asan" -G Ninja -DCW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCW_FUZZ=ON >/dev/null
+  cmake --build "$root/build/asan" -j "$jobs"
+fi

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, makes the sample installation's setup data with cwbuild and
+# installs it very silently under Wine, then shows what it installed.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+exec /usr/bin/python3 "$root/scripts/demo.py" "$@"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the native unit tests (also
+# under AddressSanitizer and UndefinedBehaviorSanitizer, with short fuzzing runs), the Windows
+# tests under Wine and the end-to-end runs of setup.exe under Wine.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=${CW_JOBS:-$(nproc)}
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh" --asan
+
+status=0
+echo "== unit tests with sanitizers"
+ctest --test-dir "$root/build/asan" -L unit -j "$jobs" --output-on-failure --no-tests=error || status=1
+
+echo "== short fuzzing runs"
+"$root/fuzz/run.sh" --seconds "${CW_FUZZ_SECONDS:-20}" || status=1
+
+echo "== unit, Windows and end-to-end tests"
+# Create the Wine prefix once before the parallel runs start.
+"$root/scripts/wine-run" cmd /c exit >/dev/null 2>&1 || true
+ctest --test-dir "$root/build/native" -j "$jobs" --output-on-failure --no-tests=error || status=1
+"$root/scripts/wine-run" --stop
+
+exit $status
