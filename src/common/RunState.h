@@ -1,0 +1,44 @@
+#pragma once
+// The run state that startup sets and the rest of the program reads: how the program was
+// started, the switches, the platform and the directory values. One definition, used everywhere.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/VersionCheck.h"
+
+namespace cw {
+
+// How the program was started.
+extern bool LoaderMode;
+extern uintptr_t LoaderWindow;  // the loader's window handle
+extern std::string SetupProgramFile;
+extern std::string SetupSourceDir;
+extern int64_t MessagesOffset, SetupDataOffset, FileDataOffset;
+extern int FirstSwitchParam;
+
+// The switches.
+extern bool CmdSilent, CmdVerySilent, CmdNoRestart, CmdNoIcons, CmdDetachedMsg;
+extern std::vector<std::string> CmdComponents;
+extern std::string CmdDir, CmdGroup, CmdLoadInf, CmdSaveInf;
+
+// The platform.
+extern bool OnNTPlatform;
+extern uint32_t OSVersion;
+extern uint16_t OSServicePack;
+extern bool UsingNewGUI;
+extern bool UserIsAdmin;
+TOSVersionInfo CurrentOSVersion();
+
+// Directory values.
+extern std::string WindowsDir, SystemDir, SystemDrive, RunTempDir, ProgramFilesDir,
+    CommonFilesDir, FontsFallbackDir, DaoDir;
+
+// Summary of the loaded setup.
+extern bool ScriptPresent, PasswordNeeded, RestartNeeded;
+extern std::string UninstallKeyName;
+extern bool CustomTypeExists, ComponentsExist, ShortcutsExist, TaskShortcutsExist, TasksExist;
+extern uint32_t RequiredDiskSpace;
+extern std::vector<std::string> FilesToDeleteAtEnd, DirsToDeleteAtEnd;
+
+}  // namespace cw
