@@ -1,0 +1,72 @@
+#include "common/win/WindowsVersion.h"
+
+#include <windows.h>
+
+#include "common/RunState.h"
+#include "common/VersionCheck.h"
+#include "common/win/Handles.h"
+
+namespace cw {
+
+namespace {
+
+// NT 4.0 keeps its service pack as a number in the registry (major << 8 | minor).
+uint16_t ServicePackFromRegistry() {
+  TRegKey key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Windows", 0,
+                    KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
+    return 0;
+  DWORD type = 0, value = 0, size = sizeof(value);
+  if (RegQueryValueExA(key.Get(), "CSDVersion", nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                       &size) != ERROR_SUCCESS ||
+      type != REG_DWORD || size != sizeof(value))
+    return 0;
+  return static_cast<uint16_t>(value & 0xFFFF);
+}
+
+uint16_t ServicePackFromExtendedQuery() {
+  OSVERSIONINFOEXA info{};
+  info.dwOSVersionInfoSize = sizeof(info);
+  if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info))) return 0;
+  return static_cast<uint16_t>((info.wServicePackMajor << 8) | (info.wServicePackMinor & 0xFF));
+}
+
+uint16_t NTServicePack(const OSVERSIONINFOA& info) {
+  if (info.dwMajorVersion >= 5) return ServicePackFromExtendedQuery();
+  if (info.dwMajorVersion == 4) return ServicePackFromRegistry();
+  return ServicePackFromText(info.szCSDVersion);
+}
+
+}  // namespace
+
+void DetectWindowsVersion() {
+  // The plain query: its low byte is the major version; the top bit is set off NT.
+  const DWORD plain = GetVersion();
+  UsingNewGUI = LOBYTE(LOWORD(plain)) >= 4;
+
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof(info);
+  if (!GetVersionExA(&info)) {
+    OnNTPlatform = (plain & 0x80000000u) == 0;
+    return;
+  }
+  OnNTPlatform = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+  OSVersion = (info.dwMajorVersion << 24) | ((info.dwMinorVersion & 0xFF) << 16) |
+              (info.dwBuildNumber & 0xFFFF);
+  if (OnNTPlatform) OSServicePack = NTServicePack(info);
+}
+
+bool OnWin32sPlatform() {
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof(info);
+  return GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32s;
+}
+
+bool IsAdminLoggedOn() {
+  if (!OnNTPlatform) return true;
+  TServiceHandle manager(
+      OpenSCManagerA(nullptr, nullptr, GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE));
+  return manager.Valid();
+}
+
+}  // namespace cw
