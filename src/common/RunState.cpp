@@ -25,6 +25,8 @@ TOSVersionInfo CurrentOSVersion() { return TOSVersionInfo{OnNTPlatform, OSVersio
 std::string WindowsDir, SystemDir, SystemDrive, RunTempDir, ProgramFilesDir, CommonFilesDir,
     FontsFallbackDir, DaoDir;
 
+TSetupData SetupData;
+
 bool ScriptPresent = false, PasswordNeeded = false, RestartNeeded = false;
 std::string UninstallKeyName;
 bool CustomTypeExists = false, ComponentsExist = false, ShortcutsExist = false,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/VersionCheck.h"
+#include "setupdata/SetupData.h"
 
 namespace cw {
 
@@ -33,6 +34,9 @@ TOSVersionInfo CurrentOSVersion();
 // Directory values.
 extern std::string WindowsDir, SystemDir, SystemDrive, RunTempDir, ProgramFilesDir,
     CommonFilesDir, FontsFallbackDir, DaoDir;
+
+// The loaded setup data (header, font settings, bitmaps, entry lists).
+extern TSetupData SetupData;
 
 // Summary of the loaded setup.
 extern bool ScriptPresent, PasswordNeeded, RestartNeeded;

@@ -1,0 +1,73 @@
+#include "common/win/Win32File.h"
+
+#include "common/Exceptions.h"
+
+namespace cw {
+
+std::string Win32ErrorText(DWORD Code) {
+  char* text = nullptr;
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, Code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  std::string s = n && text ? std::string(text, n) : "System error " + std::to_string(Code);
+  if (text) LocalFree(text);
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+TWin32FileStream::TWin32FileStream(const std::string& FileName, TMode Mode) : Name(FileName) {
+  DWORD access = GENERIC_READ, share = FILE_SHARE_READ, disposition = OPEN_EXISTING;
+  switch (Mode) {
+    case TMode::fmOpenReadDenyWrite: break;
+    case TMode::fmCreateExclusive:
+      access = GENERIC_READ | GENERIC_WRITE; share = 0; disposition = CREATE_ALWAYS; break;
+    case TMode::fmOpenReadWrite:
+      access = GENERIC_READ | GENERIC_WRITE; share = 0; break;
+  }
+  H = CreateFileA(FileName.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (H == INVALID_HANDLE_VALUE) Fail("open");
+}
+
+TWin32FileStream::~TWin32FileStream() {
+  if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
+}
+
+void TWin32FileStream::Fail(const char* What) {
+  DWORD code = GetLastError();
+  throw EInOutError(Win32ErrorText(code));
+}
+
+size_t TWin32FileStream::Read(void* Buffer, size_t Count) {
+  DWORD done = 0;
+  if (!ReadFile(H, Buffer, static_cast<DWORD>(Count), &done, nullptr)) Fail("read");
+  return done;
+}
+
+void TWin32FileStream::Write(const void* Buffer, size_t Count) {
+  DWORD done = 0;
+  if (!WriteFile(H, Buffer, static_cast<DWORD>(Count), &done, nullptr)) Fail("write");
+  if (done != Count) {
+    SetLastError(ERROR_DISK_FULL);
+    Fail("write");
+  }
+}
+
+int64_t TWin32FileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  LARGE_INTEGER d, result;
+  d.QuadPart = Offset;
+  DWORD method = Origin == TSeekOrigin::soBeginning ? FILE_BEGIN
+                 : Origin == TSeekOrigin::soCurrent ? FILE_CURRENT
+                                                    : FILE_END;
+  if (!SetFilePointerEx(H, d, &result, method)) Fail("seek");
+  return result.QuadPart;
+}
+
+int64_t TWin32FileStream::Position() { return Seek(0, TSeekOrigin::soCurrent); }
+
+int64_t TWin32FileStream::Size() {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(H, &size)) Fail("size");
+  return size.QuadPart;
+}
+
+}  // namespace cw

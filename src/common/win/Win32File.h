@@ -1,0 +1,39 @@
+#pragma once
+// A file stream over a Win32 file handle, with the sharing modes the runtime needs.
+#include <windows.h>
+
+#include <string>
+
+#include "common/Stream.h"
+
+namespace cw {
+
+// The system's text for a Win32 error code (without a trailing line break).
+std::string Win32ErrorText(DWORD Code);
+
+class TWin32FileStream : public TStream {
+public:
+  enum class TMode {
+    fmOpenReadDenyWrite,  // read only; others may read but not write
+    fmCreateExclusive,    // create or truncate, no sharing
+    fmOpenReadWrite       // existing file, read and write, no sharing
+  };
+  TWin32FileStream(const std::string& FileName, TMode Mode);
+  ~TWin32FileStream() override;
+  TWin32FileStream(const TWin32FileStream&) = delete;
+  TWin32FileStream& operator=(const TWin32FileStream&) = delete;
+
+  size_t Read(void* Buffer, size_t Count) override;
+  void Write(const void* Buffer, size_t Count) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  int64_t Position() override;
+  int64_t Size() override;
+  HANDLE Handle() const { return H; }
+
+private:
+  [[noreturn]] void Fail(const char* What);
+  HANDLE H = INVALID_HANDLE_VALUE;
+  std::string Name;
+};
+
+}  // namespace cw

@@ -1,0 +1,155 @@
+#include "startup/CmdLine.h"
+
+#include <cctype>
+
+#include "common/Exceptions.h"
+#include "common/PathFunc.h"
+#include "common/CommaText.h"
+#include "common/RunState.h"
+
+namespace cw {
+
+namespace {
+
+std::string TheCmdLine;
+std::string TheModuleFileName;
+std::vector<std::string> TheParams;
+
+bool IsSpace(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// Skips spaces and arguments written as two double quotes.
+size_t SkipToParam(const std::string& s, size_t p) {
+  for (;;) {
+    while (p < s.size() && IsSpace(s[p])) ++p;
+    if (p + 1 < s.size() && s[p] == '"' && s[p + 1] == '"')
+      p += 2;
+    else
+      return p;
+  }
+}
+
+// Collects one parameter starting at p; quotes toggle quoting and are not copied. A parameter
+// holds at most MaxParamLength characters; text beyond that begins the next parameter.
+size_t CollectParam(const std::string& s, size_t p, std::string& param) {
+  bool quoted = false;
+  param.clear();
+  while (p < s.size() && (quoted || !IsSpace(s[p]))) {
+    if (s[p] == '"') {
+      quoted = !quoted;
+    } else {
+      if (param.size() == MaxParamLength) break;
+      param += s[p];
+    }
+    ++p;
+  }
+  return p;
+}
+
+bool EqualsIgnoreCase(const std::string& a, const char* b) {
+  size_t n = std::char_traits<char>::length(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool StartsWithIgnoreCase(const std::string& a, const char* prefix, std::string& rest) {
+  size_t n = std::char_traits<char>::length(prefix);
+  if (a.size() < n || !EqualsIgnoreCase(a.substr(0, n), prefix)) return false;
+  rest = a.substr(n);
+  return true;
+}
+
+}  // namespace
+
+std::string CmdTailOf(const std::string& CmdLine) {
+  size_t p = 0;
+  bool quoted = false;
+  while (p < CmdLine.size() && (quoted || CmdLine[p] != ' ')) {
+    if (CmdLine[p] == '"') quoted = !quoted;
+    ++p;
+  }
+  while (p < CmdLine.size() && IsSpace(CmdLine[p])) ++p;
+  return CmdLine.substr(p);
+}
+
+std::vector<std::string> SplitParams(const std::string& CmdTail) {
+  std::vector<std::string> params;
+  size_t p = 0;
+  for (;;) {
+    p = SkipToParam(CmdTail, p);
+    std::string param;
+    p = CollectParam(CmdTail, p, param);
+    if (param.empty()) break;  // the count ends at the first empty parameter
+    params.push_back(param);
+  }
+  return params;
+}
+
+void SetCommandLine(const std::string& CmdLine, const std::string& ModuleFileName) {
+  TheCmdLine = CmdLine;
+  TheModuleFileName = ModuleFileName.substr(0, 260);
+  TheParams = SplitParams(CmdTailOf(CmdLine));
+}
+
+std::string GetCmdTail() { return CmdTailOf(TheCmdLine); }
+
+int CmdLineParamCount() { return static_cast<int>(TheParams.size()); }
+
+std::string CmdLineParam(int Index) {
+  if (Index == 0) return TheModuleFileName;
+  if (Index < 0 || Index > CmdLineParamCount()) return "";
+  return TheParams[static_cast<size_t>(Index - 1)];
+}
+
+long long StrToInt64Strict(const std::string& Text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < Text.size() && (Text[i] == '-' || Text[i] == '+')) negative = Text[i++] == '-';
+  if (i == Text.size()) throw EConvertError("'" + Text + "' is not a valid integer value");
+  long long v = 0;
+  for (; i < Text.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(Text[i])) || v > (1LL << 40))
+      throw EConvertError("'" + Text + "' is not a valid integer value");
+    v = v * 10 + (Text[i] - '0');
+  }
+  return negative ? -v : v;
+}
+
+void DetermineStartMode() {
+  if (CmdLineParamCount() >= 6 && CmdLineParam(1) == "/SL3") {
+    LoaderMode = true;
+    FirstSwitchParam = 6;
+    LoaderWindow = static_cast<uintptr_t>(StrToInt64Strict(CmdLineParam(2)));
+    SetupProgramFile = CmdLineParam(3);
+    MessagesOffset = StrToInt64Strict(CmdLineParam(4));
+    SetupDataOffset = StrToInt64Strict(CmdLineParam(5));
+    FileDataOffset = StrToInt64Strict(CmdLineParam(6));
+  } else {
+    LoaderMode = false;
+    FirstSwitchParam = 1;
+    SetupProgramFile = CmdLineParam(0);
+    MessagesOffset = SetupDataOffset = FileDataOffset = 0;
+  }
+  SetupSourceDir = RemoveBackslashUnlessRoot(ExtractFilePath(SetupProgramFile));
+}
+
+void ScanSwitches() {
+  for (int i = FirstSwitchParam; i <= CmdLineParamCount(); ++i) {
+    const std::string p = CmdLineParam(i);
+    std::string rest;
+    if (EqualsIgnoreCase(p, "/Silent")) CmdSilent = true;
+    else if (EqualsIgnoreCase(p, "/VerySilent")) CmdVerySilent = true;
+    else if (EqualsIgnoreCase(p, "/NoRestart")) CmdNoRestart = true;
+    else if (EqualsIgnoreCase(p, "/NoIcons")) CmdNoIcons = true;
+    else if (EqualsIgnoreCase(p, "/DETACHEDMSG")) CmdDetachedMsg = true;
+    else if (StartsWithIgnoreCase(p, "/Components=", rest)) CmdComponents = SetCommaText(rest);
+    else if (StartsWithIgnoreCase(p, "/LoadInf=", rest)) CmdLoadInf = rest;
+    else if (StartsWithIgnoreCase(p, "/SaveInf=", rest)) CmdSaveInf = rest;
+    else if (StartsWithIgnoreCase(p, "/DIR=", rest)) CmdDir = rest;
+    else if (StartsWithIgnoreCase(p, "/GROUP=", rest)) CmdGroup = rest;
+  }
+}
+
+}  // namespace cw

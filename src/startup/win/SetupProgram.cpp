@@ -1,0 +1,50 @@
+// The program entry: startup, the run, shutdown, with one top-level error handler.
+// The process always ends with exit code 0: finished, cancelled or failed.
+#include <windows.h>
+
+#include <string>
+
+#include "common/Exceptions.h"
+#include "common/PathFunc.h"
+#include "common/win/WindowsVersion.h"
+#include "setupdata/Messages.h"
+#include "startup/CmdLine.h"
+#include "startup/win/Startup.h"
+
+namespace cw {
+namespace {
+
+void ShowTopLevelError(const std::string& Text) {
+  // Before the messages are loaded the caption is empty.
+  MessageBoxA(nullptr, AddPeriod(Text).c_str(), MessageTable[msgErrorTitle].c_str(),
+              MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+// Runs Body; the silent abort ends quietly, anything else is shown.
+template <typename F> void Protected(F Body) {
+  try {
+    Body();
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    ShowTopLevelError(e.what());
+  }
+}
+
+std::string ModuleFileName() {
+  char path[MAX_PATH + 1] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return path;
+}
+
+int RunProgram() {
+  SetCommandLine(GetCommandLineA(), ModuleFileName());
+  DetectWindowsVersion();
+  Protected([] { RunStartup(); });
+  Protected([] { RunShutdown(); });
+  return 0;
+}
+
+}  // namespace
+}  // namespace cw
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return cw::RunProgram(); }

@@ -1,0 +1,158 @@
+"""End-to-end test kit: builds setup data with cwbuild, runs setup.exe under Wine through the
+Windows-side watcher (cwtk.exe), which sees and answers every message box, and reads back what
+happened. The Wine environment (prefix, display, server) is set up by scripts/wine-run."""
+
+import json
+import os
+import shutil
+import struct
+import subprocess
+import zlib
+from dataclasses import dataclass, field
+from pathlib import Path
+
+SOURCE_DIR = Path(os.environ.get("CW_SOURCE_DIR", Path(__file__).resolve().parents[2]))
+WIN32_DIR = Path(os.environ.get("CW_WIN32_BUILD_DIR", SOURCE_DIR / "build" / "win32"))
+NATIVE_DIR = Path(os.environ.get("CW_NATIVE_BUILD_DIR", SOURCE_DIR / "build" / "native"))
+CWBUILD = Path(os.environ.get("CW_CWBUILD", NATIVE_DIR / "cwbuild"))
+SETUP_EXE = WIN32_DIR / "setup.exe"
+CWTK_EXE = WIN32_DIR / "cwtk.exe"
+WORK_ROOT = NATIVE_DIR / "e2e-work"
+
+
+def winpath(path) -> str:
+    """The Windows name of a host path (Wine maps the host's root to drive Z:)."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+def work_dir(name: str) -> Path:
+    """A fresh directory for one test."""
+    d = WORK_ROOT / name
+    if d.exists():
+        shutil.rmtree(d)
+    d.mkdir(parents=True)
+    return d
+
+
+def cwbuild(description: dict, out_dir: Path, *args, base_dir: Path | None = None) -> subprocess.CompletedProcess:
+    """Writes the description next to its sources and builds it into out_dir."""
+    base = base_dir or out_dir.parent
+    desc = base / f"{out_dir.name}.json"
+    desc.write_text(json.dumps(description, indent=1))
+    return subprocess.run([str(CWBUILD), *args, str(desc), "-o", str(out_dir)],
+                          capture_output=True, text=True)
+
+
+def build_setup(description: dict, out_dir: Path, *args, base_dir: Path | None = None) -> Path:
+    r = cwbuild(description, out_dir, *args, base_dir=base_dir)
+    assert r.returncode == 0, f"cwbuild failed:\n{r.stdout}\n{r.stderr}"
+    return out_dir
+
+
+@dataclass
+class Box:
+    caption: str
+    text: str
+    buttons: list
+    clicked: str = ""
+
+
+@dataclass
+class RunResult:
+    boxes: list = field(default_factory=list)
+    exit_code: int | None = None
+    unexpected: Box | None = None
+    timed_out: bool = False
+    open_boxes: list = field(default_factory=list)
+    unused_expectations: int = 0
+    raw: str = ""
+
+    def check(self):
+        """Fails with what the program showed when it did not end normally."""
+        assert self.unexpected is None, f"unexpected message box: {self.unexpected}"
+        assert not self.timed_out, f"setup did not end; open boxes: {self.open_boxes}"
+        assert self.exit_code is not None, f"no exit reported:\n{self.raw}"
+        return self
+
+
+def _box(d: dict, clicked: str = "") -> Box:
+    return Box(d["caption"], d["text"], d["buttons"], clicked)
+
+
+def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | None = None,
+                cwd: Path | None = None) -> RunResult:
+    """Runs a Windows program under the watcher. expect is a list of (text, button): each box
+    shown must contain the next text ("*" = any) and is answered with that button."""
+    cmd = ["wine", str(CWTK_EXE), "run", "--timeout", str(timeout)]
+    if cwd:
+        cmd += ["--cwd", winpath(cwd)]
+    for text, button in expect:
+        cmd += ["--expect", f"{text}={button}"]
+    if cmdline is not None:
+        cmd += ["--cmdline", cmdline]
+    else:
+        cmd += ["--", winpath(program), *args]
+    p = subprocess.run(cmd, capture_output=True, timeout=timeout + 60)
+    out = p.stdout.decode("cp1252", errors="replace")
+    result = RunResult(raw=out + p.stderr.decode("cp1252", errors="replace"))
+    for line in out.splitlines():
+        if not line.startswith("{"):
+            continue
+        ev = json.loads(line)
+        kind = ev["event"]
+        if kind == "box":
+            result.boxes.append(_box(ev["box"], ev["clicked"]))
+        elif kind == "unexpected":
+            result.unexpected = _box(ev["box"])
+        elif kind == "timeout":
+            result.timed_out = True
+            result.open_boxes = [_box(b) for b in ev["open"]]
+        elif kind == "exit":
+            result.exit_code = ev["code"]
+            result.unused_expectations = ev["unused_expectations"]
+        elif kind == "error":
+            raise RuntimeError(ev["text"])
+    return result
+
+
+def install_program(setup_dir: Path) -> Path:
+    """Copies setup.exe next to the setup data, as an author ships it."""
+    target = setup_dir / "setup.exe"
+    shutil.copyfile(SETUP_EXE, target)
+    return target
+
+
+def run_setup(setup_dir: Path, *args, expect=(), timeout=60) -> RunResult:
+    exe = setup_dir / "setup.exe"
+    if not exe.exists():
+        install_program(setup_dir)
+    return run_program(exe, args, expect, timeout)
+
+
+# ---- Compressed blocks, for tests that corrupt real setup data in precise ways ----
+
+CHUNK = 4096
+
+
+def read_block(data: bytes, pos: int):
+    """Returns (payload bytes as stored, compressed?, end position) of the block at pos."""
+    crc, csize, ssize = struct.unpack_from("<Iii", data, pos)
+    n = ssize if csize == -1 else csize
+    out = bytearray()
+    p = pos + 12
+    left = n
+    while left > 0:
+        k = min(left, CHUNK)
+        out += data[p + 4:p + 4 + k]
+        p += 4 + k
+        left -= k
+    return bytes(out), csize != -1, p
+
+
+def make_block(payload: bytes, compressed: bool) -> bytes:
+    sizes = struct.pack("<ii", len(payload), 0) if compressed else struct.pack("<ii", -1, len(payload))
+    out = bytearray(struct.pack("<I", zlib.crc32(sizes)) + sizes)
+    for i in range(0, len(payload), CHUNK):
+        chunk = payload[i:i + CHUNK]
+        out += struct.pack("<I", zlib.crc32(chunk)) + chunk
+    return bytes(out)

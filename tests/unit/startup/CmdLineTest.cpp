@@ -1,0 +1,137 @@
+#include "startup/CmdLine.h"
+
+#include <gtest/gtest.h>
+
+#include "common/Exceptions.h"
+#include "common/RunState.h"
+
+namespace cw {
+namespace {
+
+using Params = std::vector<std::string>;
+
+struct TSplitCase {
+  const char* CmdLine;
+  Params Expected;
+};
+
+TEST(CmdLine, SplitsParametersByTheProgramsOwnRules) {
+  const TSplitCase cases[] = {
+      {"setup.exe", {}},
+      {"setup.exe /Silent", {"/Silent"}},
+      {"\"C:\\Program Files\\x\\setup.exe\"   /a  /b", {"/a", "/b"}},
+      {"setup.exe \"\" /a", {"/a"}},                      // two quotes: an empty argument, skipped
+      {"setup.exe a\"b c\"d e", {"ab cd", "e"}},          // quotes toggle and are not copied
+      {"setup.exe /DIR=\"C:\\My Apps\\x\"", {"/DIR=C:\\My Apps\\x"}},
+      {"setup.exe\t/a\t\t/b  ", {"/a", "/b"}},
+  };
+  for (const auto& c : cases) {
+    SetCommandLine(c.CmdLine, "C:\\setup.exe");
+    Params got;
+    for (int i = 1; i <= CmdLineParamCount(); ++i) got.push_back(CmdLineParam(i));
+    EXPECT_EQ(got, c.Expected) << c.CmdLine;
+  }
+}
+
+TEST(CmdLine, ParameterZeroIsTheProgramAndBeyondTheLastIsEmpty) {
+  SetCommandLine("\"C:\\dir one\\setup.exe\" /x", "C:\\dir one\\setup.exe");
+  EXPECT_EQ(CmdLineParam(0), "C:\\dir one\\setup.exe");
+  EXPECT_EQ(CmdLineParam(2), "");
+  EXPECT_EQ(GetCmdTail(), "/x");
+}
+
+TEST(CmdLine, LongUnquotedTextBeginsTheNextParameter) {
+  std::string longArg(MaxParamLength + 10, 'a');
+  SetCommandLine("setup.exe " + longArg, "C:\\setup.exe");
+  ASSERT_EQ(CmdLineParamCount(), 2);
+  EXPECT_EQ(CmdLineParam(1).size(), MaxParamLength);
+  EXPECT_EQ(CmdLineParam(2), std::string(10, 'a'));
+}
+
+class StartMode : public ::testing::Test {
+protected:
+  void Start(const std::string& cmdline) {
+    SetCommandLine(cmdline, "C:\\Setup Dir\\setup.exe");
+    DetermineStartMode();
+  }
+};
+
+TEST_F(StartMode, DirectWhenNotStartedByTheLoader) {
+  for (const char* line : {"setup.exe", "setup.exe /sl3 1 2 3 4 5", "setup.exe /SL3 1 2 3 4"}) {
+    Start(line);
+    EXPECT_FALSE(LoaderMode) << line;
+    EXPECT_EQ(FirstSwitchParam, 1);
+    EXPECT_EQ(SetupProgramFile, "C:\\Setup Dir\\setup.exe");
+    EXPECT_EQ(SetupSourceDir, "C:\\Setup Dir");
+    EXPECT_EQ(SetupDataOffset, 0);
+  }
+}
+
+TEST_F(StartMode, LoaderArgumentsAreTaken) {
+  Start("setup.exe /SL3 4242 \"D:\\my setup.exe\" 100 2000 30000 /Silent");
+  EXPECT_TRUE(LoaderMode);
+  EXPECT_EQ(FirstSwitchParam, 6);
+  EXPECT_EQ(LoaderWindow, 4242u);
+  EXPECT_EQ(SetupProgramFile, "D:\\my setup.exe");
+  EXPECT_EQ(SetupSourceDir, "D:\\");  // a drive root keeps its backslash
+  EXPECT_EQ(MessagesOffset, 100);
+  EXPECT_EQ(SetupDataOffset, 2000);
+  EXPECT_EQ(FileDataOffset, 30000);
+}
+
+TEST_F(StartMode, MalformedLoaderNumberRaisesTheConversionError) {
+  try {
+    Start("setup.exe /SL3 1 C:\\x.exe 12z 0 0");
+    FAIL() << "no error";
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'12z' is not a valid integer value");
+  }
+}
+
+class Switches : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CmdSilent = CmdVerySilent = CmdNoRestart = CmdNoIcons = CmdDetachedMsg = false;
+    CmdComponents.clear();
+    CmdDir = CmdGroup = CmdLoadInf = CmdSaveInf = "x";
+  }
+  void Scan(const std::string& cmdline) {
+    SetCommandLine(cmdline, "C:\\setup.exe");
+    DetermineStartMode();
+    ScanSwitches();
+  }
+};
+
+TEST_F(Switches, WholeParameterSwitchesInAnyCase) {
+  Scan("setup.exe /sILENT /verysilent /NORESTART /noicons /detachedmsg");
+  EXPECT_TRUE(CmdSilent && CmdVerySilent && CmdNoRestart && CmdNoIcons && CmdDetachedMsg);
+}
+
+TEST_F(Switches, WholeParameterMatchOnly) {
+  Scan("setup.exe /Silent=1 /SilentX");
+  EXPECT_FALSE(CmdSilent);
+}
+
+TEST_F(Switches, PrefixSwitchesTakeTheRestAndTheLastWins) {
+  Scan("setup.exe /dir=C:\\a /DIR=\"C:\\b c\" /Group=G /LOADINF=l.ini /saveinf=s.ini "
+       "/components=one,two /Components=\"three\",four");
+  EXPECT_EQ(CmdDir, "C:\\b c");
+  EXPECT_EQ(CmdGroup, "G");
+  EXPECT_EQ(CmdLoadInf, "l.ini");
+  EXPECT_EQ(CmdSaveInf, "s.ini");
+  EXPECT_EQ(CmdComponents, (Params{"three", "four"}));
+}
+
+TEST_F(Switches, EmptyDirValueIsTaken) {
+  Scan("setup.exe /DIR=");
+  EXPECT_EQ(CmdDir, "");
+}
+
+TEST_F(Switches, LoaderModeScanStartsAtTheSixthParameter) {
+  Scan("setup.exe /SL3 1 /Silent 0 0 0 /NoIcons");
+  EXPECT_FALSE(CmdSilent);  // parameter 3 is the loader's file name, not a switch
+  EXPECT_TRUE(CmdNoIcons);
+}
+
+}  // namespace
+}  // namespace cw

@@ -1,0 +1,107 @@
+#include "WindowWatch.h"
+
+#include <cstdio>
+
+namespace testkit {
+
+namespace {
+
+struct TFindState {
+  DWORD ProcessId;
+  std::vector<HWND> Found;
+};
+
+BOOL CALLBACK CollectDialog(HWND Window, LPARAM Param) {
+  auto* state = reinterpret_cast<TFindState*>(Param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(Window, &pid);
+  if (pid != state->ProcessId || !IsWindowVisible(Window)) return TRUE;
+  char cls[64] = {};
+  GetClassNameA(Window, cls, sizeof cls);
+  if (std::string(cls) == "#32770") state->Found.push_back(Window);
+  return TRUE;
+}
+
+std::string ClassOf(HWND Window) {
+  char cls[64] = {};
+  GetClassNameA(Window, cls, sizeof cls);
+  return cls;
+}
+
+}  // namespace
+
+std::vector<HWND> FindProcessDialogs(DWORD ProcessId) {
+  TFindState state{ProcessId, {}};
+  EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&state));
+  return state.Found;
+}
+
+std::string WindowText(HWND Window) {
+  int n = GetWindowTextLengthA(Window);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  n = GetWindowTextA(Window, s.data(), n + 1);
+  s.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return s;
+}
+
+std::string StripAccelerator(const std::string& Caption) {
+  std::string out;
+  for (size_t i = 0; i < Caption.size(); ++i) {
+    if (Caption[i] == '&' && i + 1 < Caption.size()) {
+      ++i;  // "&&" stands for one ampersand
+    }
+    out += Caption[i];
+  }
+  return out;
+}
+
+TDialog ReadDialog(HWND Dialog) {
+  TDialog d{Dialog, WindowText(Dialog), {}, {}};
+  for (HWND c = GetWindow(Dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    std::string cls = ClassOf(c);
+    if (cls == "Button") {
+      d.Buttons.push_back({c, GetDlgCtrlID(c), StripAccelerator(WindowText(c))});
+    } else if (cls == "Static") {
+      std::string t = WindowText(c);
+      if (!t.empty()) d.Text += (d.Text.empty() ? "" : "\n") + t;
+    }
+  }
+  return d;
+}
+
+void ClickButton(const TDialog& Dialog, const TButton& Button) {
+  PostMessageA(Dialog.Handle, WM_COMMAND, MAKEWPARAM(Button.Id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(Button.Handle));
+}
+
+std::string JsonString(const std::string& Text) {
+  std::string out = "\"";
+  for (unsigned char c : Text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string DialogJson(const TDialog& Dialog) {
+  std::string s = "{\"caption\":" + JsonString(Dialog.Caption) + ",\"text\":" + JsonString(Dialog.Text) +
+                  ",\"buttons\":[";
+  for (size_t i = 0; i < Dialog.Buttons.size(); ++i)
+    s += (i ? "," : "") + JsonString(Dialog.Buttons[i].Caption);
+  return s + "]}";
+}
+
+}  // namespace testkit
