@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/Exceptions.h"
-#include "common/PathFunc.h"
 #include "common/win/WindowsVersion.h"
 #include "setupdata/Messages.h"
 #include "startup/CmdLine.h"
@@ -13,6 +12,10 @@
 
 namespace cw {
 namespace {
+
+std::string AddPeriod(const std::string& S) {
+  return !S.empty() && static_cast<unsigned char>(S.back()) > '.' ? S + "." : S;
+}
 
 void ShowTopLevelError(const std::string& Text) {
   // Before the messages are loaded the caption is empty.

@@ -5,11 +5,8 @@
 #include <memory>
 
 #include "common/Exceptions.h"
-#include "common/PathFunc.h"
 #include "common/RunState.h"
-#include "common/win/MsgBox.h"
 #include "common/win/Win32File.h"
-#include "common/win/FileUtil.h"
 #include "setupdata/SetupData.h"
 #include "startup/CmdLine.h"
 
@@ -20,6 +17,23 @@ std::string ApplicationTitle = "Setup";
 namespace {
 
 using TFile = TWin32FileStream;
+
+// Interim helpers until the shared utilities land.
+std::string AddBackslash(const std::string& S) {
+  return S.empty() || S.back() == '\\' ? S : S + "\\";
+}
+bool FileExistsNotDir(const std::string& Name) {
+  DWORD a = GetFileAttributesA(Name.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+enum TMsgBoxType { mbInformation, mbConfirmation, mbError, mbCriticalError };
+std::string Captions[4];
+void SetMessageBoxTitle(TMsgBoxType T, const std::string& C) { Captions[T] = C; }
+int MsgBox(const std::string& Text, const std::string& Caption, TMsgBoxType T, UINT Buttons) {
+  static const UINT icons[] = {MB_ICONINFORMATION, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONSTOP};
+  const std::string& c = Caption.empty() ? Captions[T] : Caption;
+  return MessageBoxA(nullptr, Text.c_str(), c.c_str(), icons[T] | Buttons | MB_TASKMODAL);
+}
 
 std::unique_ptr<TFile> OpenReadDenyWrite(const std::string& FileName) {
   return std::make_unique<TFile>(FileName, TFile::TMode::fmOpenReadDenyWrite);
