@@ -32,7 +32,7 @@ void Emit(const std::string& line) {
 }
 
 std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(CharLowerA(reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<unsigned char>(c)))));
+  CharLowerBuffA(s.data(), static_cast<DWORD>(s.size()));
   return s;
 }
 
