@@ -1,0 +1,7 @@
+#include "install/InstallUI.h"
+
+namespace cw {
+
+TInstallUI* InstallUI = nullptr;
+
+}  // namespace cw
