@@ -1,0 +1,216 @@
+#include "setupdata/BlockReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "common/Exceptions.h"
+#include "setupdata/Crc32.h"
+#include "setupdata/LittleEndian.h"
+#include "setupdata/ZlibSupport.h"
+
+namespace cw {
+
+namespace {
+
+constexpr size_t BlockHeaderSize = 12;
+constexpr size_t ChunkCRCSize = 4;
+constexpr int32_t StoredMarker = -1;
+
+// Strings and bitmaps longer than this are read in pieces, so that a corrupt length can only
+// make the reader allocate as much as the block really holds.
+constexpr size_t BulkPieceSize = 65536;
+constexpr size_t BitmapPieceSize = 8192;
+
+}  // namespace
+
+struct TBlockReader::TState {
+  explicit TState(TStream& F) : File(F) {}
+
+  TStream& File;
+  int64_t FileSize = 0;
+  int64_t BytesLeftToLoad = 0;
+  bool Compressed = false;
+  bool StreamEnded = false;
+  bool NoMoreInput = false;
+
+  uint8_t Input[BlockChunkSize];
+  const uint8_t* InputNext = Input;
+  size_t InputLeft = 0;
+
+  uint8_t Window[BlockChunkSize];
+  size_t ReadPos = 0;  // next byte to deliver
+  size_t Filled = 0;   // bytes produced into the window
+
+  z_stream Z;
+  bool ZActive = false;
+
+  void ReadHeader();
+  void LoadChunk();
+  void ProduceOutput();
+  void Inflate();
+  void CopyStored();
+  void SkipUnreadChunks() noexcept;
+};
+
+void TBlockReader::TState::ReadHeader() {
+  FileSize = File.Size();
+  if (File.Position() + static_cast<int64_t>(BlockHeaderSize) > FileSize) throw EZlibDataError();
+  uint8_t header[BlockHeaderSize];
+  File.ReadBuffer(header, sizeof(header));
+  if (CRC32Of(header + 4, 8) != GetLE32(header)) throw EZlibDataError();
+
+  const int32_t compressedSize = GetLE32Signed(header + 4);
+  const int32_t storedSize = GetLE32Signed(header + 8);
+  Compressed = compressedSize != StoredMarker;
+  BytesLeftToLoad = Compressed ? compressedSize : storedSize;
+  // A negative size other than the stored marker cannot describe any data.
+  if (BytesLeftToLoad < 0) throw EZlibDataError();
+
+  if (Compressed) {
+    PrepareZStream(Z);
+    const int result = inflateInit(&Z);
+    if (result != Z_OK) throw EZlibInternalError(result);
+    ZActive = true;
+  }
+}
+
+void TBlockReader::TState::LoadChunk() {
+  if (BytesLeftToLoad == 0) {
+    NoMoreInput = true;
+    return;
+  }
+  const size_t n = static_cast<size_t>(std::min<int64_t>(BytesLeftToLoad, BlockChunkSize));
+  if (File.Position() + static_cast<int64_t>(ChunkCRCSize + n) > FileSize) throw EZlibDataError();
+  uint8_t crc[ChunkCRCSize];
+  File.ReadBuffer(crc, sizeof(crc));
+  File.ReadBuffer(Input, n);
+  BytesLeftToLoad -= static_cast<int64_t>(n);
+  if (CRC32Of(Input, n) != GetLE32(crc)) throw EZlibDataError();
+  InputNext = Input;
+  InputLeft = n;
+}
+
+// Called when every produced byte has been delivered and more are wanted; the window has free
+// space then. Either produces bytes, consumes input, loads a chunk, or raises.
+void TBlockReader::TState::ProduceOutput() {
+  if (StreamEnded) throw EZlibDataError();  // asked for more than the block holds
+  if (InputLeft == 0 && !NoMoreInput) LoadChunk();
+  if (Compressed)
+    Inflate();
+  else
+    CopyStored();
+}
+
+void TBlockReader::TState::Inflate() {
+  Z.next_in = const_cast<Bytef*>(InputNext);
+  Z.avail_in = static_cast<uInt>(InputLeft);
+  Z.next_out = Window + Filled;
+  Z.avail_out = static_cast<uInt>(BlockChunkSize - Filled);
+  const int result = inflate(&Z, NoMoreInput ? Z_FINISH : Z_NO_FLUSH);
+  InputNext = Z.next_in;
+  InputLeft = Z.avail_in;
+  Filled = BlockChunkSize - Z.avail_out;
+  if (result == Z_STREAM_END)
+    StreamEnded = true;
+  else if (result != Z_OK)
+    RaiseZlibError(result);  // a stream cut short ends here with Z_BUF_ERROR
+}
+
+void TBlockReader::TState::CopyStored() {
+  const size_t n = std::min(BlockChunkSize - Filled, InputLeft);
+  if (n == 0) throw EZlibDataError();  // the stored data is exhausted
+  std::memcpy(Window + Filled, InputNext, n);
+  Filled += n;
+  InputNext += n;
+  InputLeft -= n;
+}
+
+// Chunks that were never needed (typically the last one, holding only the end of the zlib
+// stream) are stepped over, so that the file is left right after this block and the next
+// block is read from its own header.
+void TBlockReader::TState::SkipUnreadChunks() noexcept {
+  if (BytesLeftToLoad <= 0) return;
+  const int64_t chunks = (BytesLeftToLoad + BlockChunkSize - 1) / BlockChunkSize;
+  try {
+    File.Seek(BytesLeftToLoad + chunks * static_cast<int64_t>(ChunkCRCSize), TSeekOrigin::soCurrent);
+  } catch (...) {
+    // Leaving the position as it is: the next block header then fails its own checks.
+  }
+}
+
+TBlockReader::TBlockReader(TStream& File) : S(std::make_unique<TState>(File)) {
+  try {
+    S->ReadHeader();
+  } catch (...) {
+    if (S->ZActive) inflateEnd(&S->Z);
+    throw;
+  }
+}
+
+TBlockReader::~TBlockReader() {
+  S->SkipUnreadChunks();
+  if (S->ZActive) inflateEnd(&S->Z);
+}
+
+void TBlockReader::Read(void* Buffer, size_t Count) {
+  auto* out = static_cast<uint8_t*>(Buffer);
+  TState& s = *S;
+  while (Count > 0) {
+    if (s.ReadPos == s.Filled) s.ProduceOutput();
+    const size_t n = std::min(Count, s.Filled - s.ReadPos);
+    std::memcpy(out, s.Window + s.ReadPos, n);
+    s.ReadPos += n;
+    out += n;
+    Count -= n;
+    if (s.ReadPos == BlockChunkSize) s.ReadPos = s.Filled = 0;
+  }
+}
+
+namespace {
+
+int32_t ReadLength(TBlockReader& Reader) {
+  uint8_t bytes[4];
+  Reader.Read(bytes, sizeof(bytes));
+  const int32_t length = GetLE32Signed(bytes);
+  if (length < 0) throw EZlibDataError();
+  return length;
+}
+
+// Appends Length bytes to Bytes, growing it only as the data arrives.
+template <typename TBytes>
+void ReadBytesInPieces(TBlockReader& Reader, TBytes& Bytes, size_t Length, size_t PieceSize) {
+  while (Length > 0) {
+    const size_t n = std::min(Length, PieceSize);
+    const size_t at = Bytes.size();
+    Bytes.resize(at + n);
+    Reader.Read(Bytes.data() + at, n);
+    Length -= n;
+  }
+}
+
+void ReadString(TBlockReader& Reader, std::string& S) {
+  const size_t length = static_cast<size_t>(ReadLength(Reader));
+  S.clear();
+  ReadBytesInPieces(Reader, S, length, BulkPieceSize);
+}
+
+}  // namespace
+
+void ReadRecord(TBlockReader& Reader, const TRecordLayout& Layout, void* Record) {
+  for (const TStringField& field : Layout.Strings) ReadString(Reader, *field.Address(Record));
+  uint8_t fixed[256];
+  static_assert(sizeof(fixed) >= 137, "room for the largest fixed part (TInstallHeader)");
+  if (Layout.FixedSize > sizeof(fixed)) throw Exception("Record layout too large: " + std::string(Layout.Name));
+  Reader.Read(fixed, Layout.FixedSize);
+  DecodeFixedPart(Layout, Record, fixed);
+}
+
+std::vector<uint8_t> ReadBitmap(TBlockReader& Reader) {
+  const size_t length = static_cast<size_t>(ReadLength(Reader));
+  std::vector<uint8_t> bitmap;
+  ReadBytesInPieces(Reader, bitmap, length, BitmapPieceSize);
+  return bitmap;
+}
+
+}  // namespace cw
