@@ -8,8 +8,10 @@ list(FILTER CWBUILD_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(cwbuildlib STATIC ${CWBUILD_SOURCES})
 target_include_directories(cwbuildlib PUBLIC ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(cwbuildlib PUBLIC cwcore nlohmann_json::nlohmann_json)
-add_executable(cwbuild ${CMAKE_SOURCE_DIR}/tools/cwbuild/main.cpp)
-target_link_libraries(cwbuild PRIVATE cwbuildlib)
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/cwbuild/main.cpp)
+  add_executable(cwbuild ${CMAKE_SOURCE_DIR}/tools/cwbuild/main.cpp)
+  target_link_libraries(cwbuild PRIVATE cwbuildlib)
+endif()
 
 # Unit tests: one program per folder under tests/unit.
 file(GLOB unit_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/unit/*)
