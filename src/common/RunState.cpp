@@ -25,6 +25,8 @@ TOSVersionInfo CurrentOSVersion() { return TOSVersionInfo{OnNTPlatform, OSVersio
 std::string WindowsDir, SystemDir, SystemDrive, RunTempDir, ProgramFilesDir, CommonFilesDir,
     FontsFallbackDir, DaoDir;
 
+std::string WizardDirValue, WizardGroupValue;
+
 TSetupData SetupData;
 
 bool ScriptPresent = false, PasswordNeeded = false, RestartNeeded = false;

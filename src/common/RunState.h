@@ -35,6 +35,9 @@ TOSVersionInfo CurrentOSVersion();
 extern std::string WindowsDir, SystemDir, SystemDrive, RunTempDir, ProgramFilesDir,
     CommonFilesDir, FontsFallbackDir, DaoDir;
 
+// The wizard's choices that constants expand to: {app} and the program group name.
+extern std::string WizardDirValue, WizardGroupValue;
+
 // The loaded setup data (header, font settings, bitmaps, entry lists).
 extern TSetupData SetupData;
 

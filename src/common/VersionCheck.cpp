@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/PathFunc.h"
 #include "common/RunState.h"
 
 namespace cw {
@@ -23,13 +24,6 @@ std::optional<uint32_t> ParseDecimal(const std::string& S, uint32_t Max) {
     if (n > Max) return std::nullopt;
   }
   return n;
-}
-
-std::string TrimSpaces(const std::string& S) {
-  size_t b = 0, e = S.size();
-  while (b < e && static_cast<unsigned char>(S[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(S[e - 1]) <= ' ') --e;
-  return S.substr(b, e - b);
 }
 
 struct TParsedVersionPart {
@@ -126,8 +120,8 @@ std::string FormatWindowsVersion(uint32_t Version, uint16_t ServicePack) {
 bool ParseVersionRequirement(const std::string& Text, TVersionRequirement& Result) {
   const size_t comma = Text.find(',');
   if (comma == std::string::npos) return false;
-  auto win = ParseVersionPart(TrimSpaces(Text.substr(0, comma)));
-  auto nt = ParseVersionPart(TrimSpaces(Text.substr(comma + 1)));
+  auto win = ParseVersionPart(Trim(Text.substr(0, comma)));
+  auto nt = ParseVersionPart(Trim(Text.substr(comma + 1)));
   if (!win || !nt || win->HasServicePack) return false;
   Result.Win9xPart = win->Version;
   Result.WinNTPart = nt->Version;

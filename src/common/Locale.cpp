@@ -1,0 +1,55 @@
+#include "common/Locale.h"
+
+#include <algorithm>
+
+namespace cw {
+
+TLeadByteSet PathDBCSLeadBytes;
+
+bool TLeadByteSet::Empty() const {
+  return std::all_of(Bits.begin(), Bits.end(), [](uint8_t b) { return b == 0; });
+}
+
+size_t CharLengthAt(const std::string& S, size_t I, const TLeadByteSet& LeadBytes) {
+  return (LeadBytes.Contains(static_cast<unsigned char>(S[I])) && I + 1 < S.size()) ? 2 : 1;
+}
+
+namespace {
+unsigned char UpperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+template <typename Map>
+int CompareMapped(const std::string& A, const std::string& B, Map map) {
+  const size_t n = std::min(A.size(), B.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int d = int(map(static_cast<unsigned char>(A[i]))) - int(map(static_cast<unsigned char>(B[i])));
+    if (d != 0) return d;
+  }
+  return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
+}
+
+TTextCompareFunc LocaleCompareStr = nullptr;
+TTextCompareFunc LocaleCompareText = nullptr;
+}  // namespace
+
+int CompareStr(const std::string& A, const std::string& B) {
+  return CompareMapped(A, B, [](unsigned char c) { return c; });
+}
+
+int CompareText(const std::string& A, const std::string& B) {
+  return CompareMapped(A, B, UpperAscii);
+}
+
+int AnsiCompareStr(const std::string& A, const std::string& B) {
+  return LocaleCompareStr ? LocaleCompareStr(A, B) : CompareStr(A, B);
+}
+
+int AnsiCompareText(const std::string& A, const std::string& B) {
+  return LocaleCompareText ? LocaleCompareText(A, B) : CompareText(A, B);
+}
+
+void SetLocaleCompare(TTextCompareFunc CompareStrFunc, TTextCompareFunc CompareTextFunc) {
+  LocaleCompareStr = CompareStrFunc;
+  LocaleCompareText = CompareTextFunc;
+}
+
+}  // namespace cw

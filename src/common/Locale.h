@@ -1,0 +1,43 @@
+#pragma once
+// What the system's code page and locale decide for 8-bit text: which bytes lead a double-byte
+// character, and how texts compare. Portable defaults (no lead bytes, byte order, ASCII case
+// folding) serve native builds; the Windows layer installs the system's answers at program
+// start (common/win/WinLocale.h).
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace cw {
+
+// A set of byte values, stored as 256 bits (the layout of the setup header's DBCSLeadBytes).
+struct TLeadByteSet {
+  std::array<uint8_t, 32> Bits{};
+
+  bool Contains(unsigned char C) const { return (Bits[C >> 3] >> (C & 7)) & 1; }
+  void Include(unsigned char C) { Bits[C >> 3] = static_cast<uint8_t>(Bits[C >> 3] | (1u << (C & 7))); }
+  bool Empty() const;
+};
+
+// Lead bytes of the system's code page, used by the path helpers.
+extern TLeadByteSet PathDBCSLeadBytes;
+
+// Length in bytes of the character starting at S[I]: 2 for a lead byte followed by another
+// byte, else 1.
+size_t CharLengthAt(const std::string& S, size_t I, const TLeadByteSet& LeadBytes);
+
+// Comparison under the user's locale: negative, 0 or positive.
+int AnsiCompareStr(const std::string& A, const std::string& B);
+int AnsiCompareText(const std::string& A, const std::string& B);  // without regard to case
+inline bool AnsiSameText(const std::string& A, const std::string& B) {
+  return AnsiCompareText(A, B) == 0;
+}
+
+using TTextCompareFunc = int (*)(const std::string& A, const std::string& B);
+// Installs the locale's comparisons; a null pointer restores the portable default.
+void SetLocaleCompare(TTextCompareFunc CompareStr, TTextCompareFunc CompareText);
+
+// Locale-independent comparisons by character codes (the second with a..z folded to A..Z).
+int CompareStr(const std::string& A, const std::string& B);
+int CompareText(const std::string& A, const std::string& B);
+
+}  // namespace cw
