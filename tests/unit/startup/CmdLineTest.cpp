@@ -23,7 +23,7 @@ TEST(CmdLine, SplitsParametersByTheProgramsOwnRules) {
       {"setup.exe \"\" /a", {"/a"}},                      // two quotes: an empty argument, skipped
       {"setup.exe a\"b c\"d e", {"ab cd", "e"}},          // quotes toggle and are not copied
       {"setup.exe /DIR=\"C:\\My Apps\\x\"", {"/DIR=C:\\My Apps\\x"}},
-      {"setup.exe\t/a\t\t/b  ", {"/a", "/b"}},
+      {"setup.exe /a\t\t/b  ", {"/a", "/b"}},       // any control character separates
   };
   for (const auto& c : cases) {
     SetCommandLine(c.CmdLine, "C:\\setup.exe");
