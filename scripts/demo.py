@@ -18,14 +18,10 @@ import cwtest  # noqa: E402
 
 
 def wine_env():
-    """The prefix and display of scripts/wine-run, which prepares them."""
-    out = subprocess.run([str(ROOT / "scripts" / "wine-run"), "--python", "-c",
-                          "import os; print(os.environ['WINEPREFIX']); print(os.environ.get('DISPLAY',''))"],
-                         capture_output=True, text=True, check=True).stdout.split("\n")
-    os.environ["WINEPREFIX"], os.environ["DISPLAY"] = out[0], out[1]
-    os.environ.setdefault("WINEDEBUG", "-all")
-    os.environ["WINEARCH"] = "win32"
-    return Path(out[0])
+    """The prefix that scripts/wine-run prepared for this run."""
+    if "WINEPREFIX" not in os.environ:
+        sys.exit("run this through scripts/wine-run --python (scripts/demo.sh does)")
+    return Path(os.environ["WINEPREFIX"])
 
 
 def file_snapshot(drive_c: Path) -> dict:

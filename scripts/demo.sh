@@ -5,4 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-exec /usr/bin/python3 "$root/scripts/demo.py" "$@"
+status=0
+"$root/scripts/wine-run" --python "$root/scripts/demo.py" "$@" || status=$?
+"$root/scripts/wine-run" --stop
+exit $status
