@@ -2,7 +2,6 @@
 // Path helpers. All of them treat a DBCS lead byte (PathDBCSLeadBytes) and the byte after it as
 // one character, so a trail byte that happens to be "\" is never taken for a separator.
 // Stored directories have no trailing backslash except at a drive root.
-// Also the small text helpers that go with paths: trimming, quoting, replacing, periods.
 #include <cstddef>
 #include <string>
 
@@ -31,25 +30,5 @@ std::string ExtractFileDrive(const std::string& S);
 
 // Compares after lower-casing the letters A..Z, then in the locale's order; 0 when equal.
 int ComparePaths(const std::string& A, const std::string& B);
-
-// ---- Text ----
-
-// Without leading / trailing characters up to and including the space.
-std::string Trim(const std::string& S);
-std::string TrimLeft(const std::string& S);
-std::string TrimRight(const std::string& S);
-
-// Trimmed S, enclosed in double quotes when it contains a space and is not already enclosed.
-std::string AddQuotes(const std::string& S);
-// S without all its leading and all its trailing double quotes.
-std::string RemoveQuotes(const std::string& S);
-
-// Replaces every occurrence of From (case-sensitive), left to right, continuing after each
-// inserted To. DBCS-aware: a match never starts on a trail byte. An empty From changes nothing.
-void StringChange(std::string& S, const std::string& From, const std::string& To);
-
-// S + "." when S is not empty and its last character's code is above that of "."; so a text
-// ending in a letter or digit gains a period and one ending in ".", "!" or ")" does not.
-std::string AddPeriod(const std::string& S);
 
 }  // namespace cw

@@ -1,10 +1,11 @@
 #include "common/VersionCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
-#include "common/PathFunc.h"
 #include "common/RunState.h"
+#include "common/StringFunc.h"
 
 namespace cw {
 
@@ -144,8 +145,8 @@ int ScriptInstallOnThisVersion(const std::string& MinText, const std::string& On
 uint16_t ServicePackFromText(const char* Text) {
   const char* p = Text;
   while (*p && !IsDigit(*p)) ++p;
-  uint32_t n = 0;
-  for (; IsDigit(*p); ++p) n = n < 0x10000 ? n * 10 + static_cast<uint32_t>(*p - '0') : n;
+  uint32_t n = 0;  // saturates: the major part is one byte
+  for (; IsDigit(*p); ++p) n = std::min<uint32_t>(n * 10 + static_cast<uint32_t>(*p - '0'), 255);
   return static_cast<uint16_t>(n << 8);
 }
 

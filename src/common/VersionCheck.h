@@ -37,7 +37,7 @@ int ScriptInstallOnThisVersion(const std::string& MinText, const std::string& On
                                const TOSVersionInfo& OS);
 
 // The service pack from the text of the version structure ("Service Pack 3" → 0x0300): the
-// first decimal number in it, as the major part; 0 when it has none.
+// first decimal number in it (at most 255), as the major part; 0 when it has none.
 uint16_t ServicePackFromText(const char* Text);
 
 }  // namespace cw

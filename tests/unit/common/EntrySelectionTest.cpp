@@ -1,0 +1,103 @@
+#include "common/EntrySelection.h"
+
+#include <gtest/gtest.h>
+
+#include "common/RunState.h"
+#include "common/ScriptCalls.h"
+
+namespace cw {
+namespace {
+
+// A script whose Check functions answer from a table and record the calls.
+class EntrySelection : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ScriptPresent = true;
+    SetScriptCalls(
+        [this](const std::string& Name) {
+          Calls.push_back(Name);
+          return Name == "IsTrue";
+        },
+        nullptr);
+  }
+  void TearDown() override {
+    ScriptPresent = false;
+    SetScriptCalls(nullptr, nullptr);
+    SetupData.InstallHeader.QuietLevel = qlNormal;
+  }
+  std::vector<std::string> Calls;
+};
+
+TEST_F(EntrySelection, ComponentsAndTasks) {
+  const TNameList comps{"help"}, tasks{"desktopicon"}, none{};
+  struct Case {
+    const char* Components;
+    const char* Tasks;
+    bool Expected;
+  } cases[] = {
+      {"", "", true},
+      {"Main,Help", "", true},
+      {"Main", "", false},
+      {"", "DesktopIcon", true},
+      {"", "quicklaunch", false},
+      {"help", "quicklaunch", false},
+      {"\"Help\" Main", "desktopicon,x", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ShouldProcessEntry(&comps, &tasks, c.Components, c.Tasks, ""), c.Expected)
+        << c.Components << "|" << c.Tasks;
+  EXPECT_FALSE(ShouldProcessEntry(&none, &none, "main", "", ""));
+  // No selection lists: the tests are off.
+  EXPECT_TRUE(ShouldProcessEntry(nullptr, nullptr, "main", "task", ""));
+  EXPECT_TRUE(Calls.empty());
+}
+
+TEST_F(EntrySelection, CheckRunsOnlyWhenTheSelectionPasses) {
+  const TNameList comps{"main"};
+  EXPECT_FALSE(ShouldProcessEntry(&comps, nullptr, "main", "", "IsFalse"));
+  EXPECT_TRUE(ShouldProcessEntry(&comps, nullptr, "main", "", "IsTrue"));
+  EXPECT_FALSE(ShouldProcessEntry(&comps, nullptr, "other", "", "IsTrue"));
+  EXPECT_EQ(Calls, (std::vector<std::string>{"IsFalse", "IsTrue"}));
+  EXPECT_FALSE(ShouldProcessEntry(nullptr, nullptr, "", "", "IsFalse"));
+}
+
+TEST_F(EntrySelection, WithoutAScriptACheckIsTrue) {
+  ScriptPresent = false;
+  EXPECT_TRUE(ShouldProcessEntry(nullptr, nullptr, "", "", "IsFalse"));
+  EXPECT_TRUE(Calls.empty());
+}
+
+TEST_F(EntrySelection, ScriptExceptionsPropagate) {
+  SetScriptCalls([](const std::string&) -> bool { throw std::runtime_error("boom"); }, nullptr);
+  EXPECT_THROW(ShouldProcessEntry(nullptr, nullptr, "", "", "Any"), std::runtime_error);
+}
+
+TEST_F(EntrySelection, RunItemsAndSilentModes) {
+  TRunItem skipIfSilent, skipIfNotSilent, plain;
+  skipIfSilent.Options.Include(rnSkipIfSilent);
+  skipIfNotSilent.Options.Include(rnSkipIfNotSilent);
+  plain.Components = "main";
+  const TNameList comps{"main"}, none{};
+  for (uint8_t level : {qlNormal, qlSilent, qlVerySilent}) {
+    SetupData.InstallHeader.QuietLevel = level;
+    const bool silent = level != qlNormal;
+    EXPECT_EQ(ShouldProcessRunItem(&comps, nullptr, skipIfSilent), !silent);
+    EXPECT_EQ(ShouldProcessRunItem(&comps, nullptr, skipIfNotSilent), silent);
+    EXPECT_TRUE(ShouldProcessRunItem(&comps, nullptr, plain));
+    EXPECT_FALSE(ShouldProcessRunItem(&none, nullptr, plain));
+  }
+}
+
+TEST_F(EntrySelection, ShortcutsWithNoIcons) {
+  TShortcutItem plain, withTask;
+  withTask.Tasks = "quicklaunch";
+  const TNameList tasks{"quicklaunch"};
+  EXPECT_TRUE(ShouldProcessShortcutItem(nullptr, &tasks, false, plain));
+  EXPECT_FALSE(ShouldProcessShortcutItem(nullptr, &tasks, true, plain));
+  EXPECT_TRUE(ShouldProcessShortcutItem(nullptr, &tasks, true, withTask));
+  const TNameList noTasks{};
+  EXPECT_FALSE(ShouldProcessShortcutItem(nullptr, &noTasks, true, withTask));
+}
+
+}  // namespace
+}  // namespace cw

@@ -1,0 +1,158 @@
+#include "common/PathFunc.h"
+#include "common/StringFunc.h"
+
+#include <gtest/gtest.h>
+
+#include "common/Locale.h"
+
+namespace cw {
+namespace {
+
+// Shift-JIS style lead bytes 0x81..0x9F and 0xE0..0xFC; their trail bytes may be 0x5C ("\").
+class ScopedShiftJisLeadBytes {
+public:
+  ScopedShiftJisLeadBytes() : Saved(PathDBCSLeadBytes) {
+    for (int c = 0x81; c <= 0x9F; ++c) PathDBCSLeadBytes.Include(static_cast<unsigned char>(c));
+    for (int c = 0xE0; c <= 0xFC; ++c) PathDBCSLeadBytes.Include(static_cast<unsigned char>(c));
+  }
+  ~ScopedShiftJisLeadBytes() { PathDBCSLeadBytes = Saved; }
+
+private:
+  TLeadByteSet Saved;
+};
+
+// "\x95\x5C" is one double-byte character whose trail byte is a backslash.
+const std::string Dbcs = "\x95\x5C";
+
+TEST(PathFunc, Backslashes) {
+  struct Case {
+    const char* In;
+    const char* Add;
+    const char* Remove;
+    const char* UnlessRoot;
+  } cases[] = {
+      {"", "", "", ""},
+      {"\\", "\\", "", "\\"},
+      {"C:", "C:\\", "C:", "C:"},
+      {"C:\\", "C:\\", "C:", "C:\\"},
+      {"C:\\dir", "C:\\dir\\", "C:\\dir", "C:\\dir"},
+      {"C:\\dir\\", "C:\\dir\\", "C:\\dir", "C:\\dir"},
+      {"\\\\", "\\\\", "\\", "\\"},
+      {"a\\\\", "a\\\\", "a\\", "a\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.In);
+    EXPECT_EQ(AddBackslash(c.In), c.Add);
+    EXPECT_EQ(RemoveBackslash(c.In), c.Remove);
+    EXPECT_EQ(RemoveBackslashUnlessRoot(c.In), c.UnlessRoot);
+  }
+  EXPECT_EQ(PathCombine("C:\\", "x"), "C:\\x");
+  EXPECT_EQ(PathCombine("C:\\dir", "x"), "C:\\dir\\x");
+}
+
+TEST(PathFunc, TrailByteIsNotABackslash) {
+  ScopedShiftJisLeadBytes sjis;
+  const std::string dir = "C:\\" + Dbcs;
+  EXPECT_EQ(AddBackslash(dir), dir + "\\");
+  EXPECT_EQ(RemoveBackslash(dir), dir);
+  EXPECT_EQ(RemoveBackslashUnlessRoot(dir), dir);
+  EXPECT_EQ(RemoveBackslashUnlessRoot(dir + "\\"), dir);
+  EXPECT_EQ(ExtractFileName(dir), Dbcs);
+  EXPECT_EQ(ExtractFilePath(dir + "\\a.txt"), dir + "\\");
+  EXPECT_EQ(ExtractFileDir(dir + "\\a.txt"), dir);
+  std::string s = Dbcs + "\\";
+  StringChange(s, "\\", "/");
+  EXPECT_EQ(s, Dbcs + "/");
+  // A lead byte at the very end stands alone.
+  EXPECT_EQ(AddBackslash("C:\\\x95"), "C:\\\x95\\");
+}
+
+TEST(PathFunc, WithoutLeadBytesEveryBackslashCounts) {
+  EXPECT_EQ(RemoveBackslash("C:\\" + Dbcs), "C:\\\x95");
+}
+
+TEST(PathFunc, Extract) {
+  struct Case {
+    const char* In;
+    const char* Path;
+    const char* Name;
+    const char* Ext;
+    const char* Dir;
+    const char* Drive;
+  } cases[] = {
+      {"C:\\dir\\file.txt", "C:\\dir\\", "file.txt", ".txt", "C:\\dir", "C:"},
+      {"C:\\file", "C:\\", "file", "", "C:\\", "C:"},
+      {"C:file.a.b", "C:", "file.a.b", ".b", "C:", "C:"},
+      {"file", "", "file", "", "", ""},
+      {"C:\\dir.x\\file", "C:\\dir.x\\", "file", "", "C:\\dir.x", "C:"},
+      {"\\\\srv\\share\\dir\\f", "\\\\srv\\share\\dir\\", "f", "", "\\\\srv\\share\\dir",
+       "\\\\srv\\share"},
+      {"\\\\srv\\share", "\\\\srv\\", "share", "", "\\\\srv", "\\\\srv\\share"},
+      {"\\\\f", "\\\\", "f", "", "\\\\", "\\\\f"},
+      {"dir\\.ext", "dir\\", ".ext", ".ext", "dir", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.In);
+    EXPECT_EQ(ExtractFilePath(c.In), c.Path);
+    EXPECT_EQ(ExtractFileName(c.In), c.Name);
+    EXPECT_EQ(ExtractFileExt(c.In), c.Ext);
+    EXPECT_EQ(ExtractFileDir(c.In), c.Dir);
+    EXPECT_EQ(ExtractFileDrive(c.In), c.Drive);
+  }
+  EXPECT_EQ(ChangeFileExt("C:\\a.b\\setup.exe", ".msg"), "C:\\a.b\\setup.msg");
+  EXPECT_EQ(ChangeFileExt("C:\\a.b\\setup", ".msg"), "C:\\a.b\\setup.msg");
+  EXPECT_EQ(ChangeFileExt("setup.exe", ""), "setup");
+}
+
+TEST(PathFunc, ComparePathsFoldsOnlyAsciiLetters) {
+  EXPECT_EQ(ComparePaths("C:\\Program Files", "c:\\PROGRAM FILES"), 0);
+  EXPECT_NE(ComparePaths("C:\\a", "C:\\b"), 0);
+  EXPECT_LT(ComparePaths("C:\\a", "C:\\B"), 0);
+  EXPECT_NE(ComparePaths("\xC4", "\xE4"), 0);  // not an A..Z letter: no folding
+}
+
+TEST(PathFunc, QuotesAndTrim) {
+  EXPECT_EQ(AddQuotes("  C:\\Program Files\\a.exe "), "\"C:\\Program Files\\a.exe\"");
+  EXPECT_EQ(AddQuotes("\"C:\\Program Files\\a.exe\""), "\"C:\\Program Files\\a.exe\"");
+  EXPECT_EQ(AddQuotes("C:\\a.exe"), "C:\\a.exe");
+  EXPECT_EQ(AddQuotes("\"a b"), "\"\"a b\"");
+  EXPECT_EQ(AddQuotes(""), "");
+  EXPECT_EQ(RemoveQuotes("\"\"a \"b\"\"\""), "a \"b");
+  EXPECT_EQ(RemoveQuotes("\"\"\""), "");
+  EXPECT_EQ(Trim("\t\r\n a b \x01"), "a b");
+  EXPECT_EQ(TrimLeft("  a "), "a ");
+  EXPECT_EQ(TrimRight("  a "), "  a");
+}
+
+TEST(PathFunc, StringChange) {
+  struct Case {
+    const char* In;
+    const char* From;
+    const char* To;
+    const char* Out;
+  } cases[] = {
+      {"a%1b%1", "%1", "X", "aXbX"},
+      {"aaa", "a", "aa", "aaaaaa"},  // continues after the inserted text
+      {"abab", "ab", "", ""},
+      {"abc", "", "x", "abc"},
+      {"ABC", "b", "x", "ABC"},
+  };
+  for (const Case& c : cases) {
+    std::string s = c.In;
+    StringChange(s, c.From, c.To);
+    EXPECT_EQ(s, c.Out) << c.In;
+  }
+}
+
+TEST(PathFunc, AddPeriod) {
+  EXPECT_EQ(AddPeriod("Done"), "Done.");
+  EXPECT_EQ(AddPeriod("Code 5"), "Code 5.");
+  EXPECT_EQ(AddPeriod("Done."), "Done.");
+  EXPECT_EQ(AddPeriod("Done!"), "Done!");
+  EXPECT_EQ(AddPeriod("(x)"), "(x)");
+  EXPECT_EQ(AddPeriod(""), "");
+  EXPECT_EQ(AddPeriod("x/"), "x/.");  // "/" is code 47, above "."
+}
+
+}  // namespace
+}  // namespace cw
