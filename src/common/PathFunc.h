@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "common/StringFunc.h"  // the text helpers that go with paths (AddQuotes, AddPeriod, ...)
+
 namespace cw {
 
 std::string AddBackslash(const std::string& S);  // S + "\" unless empty or ending in "\"
