@@ -1,0 +1,136 @@
+#include "cwbuild/Builder.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "common/Exceptions.h"
+#include "cwbuild/FileData.h"
+#include "cwbuild/FileTime.h"
+#include "cwbuild/PEVersion.h"
+#include "setupdata/Messages.h"
+
+namespace cw {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder for the output under construction, removed with whatever is left in it.
+class TTempFolder {
+public:
+  explicit TTempFolder(const fs::path& Parent) {
+    std::string pattern = (Parent / ".cwbuild-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      throw Exception("cannot create a temporary folder in \"" + Parent.string() + "\": " + std::strerror(errno));
+    Path = pattern;
+  }
+  ~TTempFolder() {
+    std::error_code ec;
+    fs::remove_all(Path, ec);
+  }
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+  fs::path Path;
+};
+
+// A file written in the temporary folder and where it goes in the output folder.
+struct TProducedFile {
+  fs::path Temp, Final;
+};
+
+TFileDataItem BuildLocation(const TLocationSource& Source, TFileDataWriter& Writer) {
+  TStdioFileStream file(Source.Path.string(), TStdioFileStream::TMode::fmOpenRead);
+  std::optional<TFileVersion> version = ReadPEFileVersion(file);
+  file.Seek(0, TSeekOrigin::soBeginning);
+  TFileDataItem location = WriteFileRecord(file, Source.Path.string(), Writer);
+  location.FileTime = Source.FileTime ? *Source.FileTime : SourceFileTime(Source.Path);
+  if (version) {
+    location.VersionHigh = version->VersionMS;
+    location.VersionLow = version->VersionLS;
+    location.Flags.Include(dlHasVersion);
+  }
+  return location;
+}
+
+void BuildLocations(const TBuildDescription& Desc, TSetupData& Setup, TFileDataWriter& Writer) {
+  for (const auto& source : Desc.Locations) Setup.ItemLists.FileData.push_back(BuildLocation(source, Writer));
+  Writer.Finish();
+}
+
+void WriteTextFile(const fs::path& File, const std::string& Text) {
+  std::ofstream out(File, std::ios::binary);
+  out << Text;
+  if (!out.flush()) throw Exception("cannot write \"" + File.string() + "\"");
+}
+
+std::vector<TProducedFile> BuildLoaderOutput(const TBuildDescription& Desc, TSetupData& Setup,
+                                             const fs::path& Temp, TBuildResult& Result) {
+  const std::string& name = Desc.Output.LoaderFile;
+  {
+    TStdioFileStream fileData((Temp / "file-data.tmp").string(), TStdioFileStream::TMode::fmCreate);
+    TContiguousWriter writer(fileData);
+    BuildLocations(Desc, Setup, writer);
+    TStdioFileStream combined((Temp / name).string(), TStdioFileStream::TMode::fmCreate);
+    Result.Loader = WriteLoaderFile(combined, Desc.Output.LoaderPrefix, Desc.MessageTexts, Setup, fileData);
+  }
+  std::string offsetsName = LoaderOffsetsFileName(name);
+  WriteTextFile(Temp / offsetsName, LoaderOffsetsJson(*Result.Loader, name));
+  return {{Temp / name, name}, {Temp / offsetsName, offsetsName}};
+}
+
+std::vector<TProducedFile> BuildSliceOutput(const TBuildDescription& Desc, TSetupData& Setup,
+                                            const fs::path& Temp) {
+  const TOutputOptions& o = Desc.Output;
+  auto inDisk = [&](int n, const std::string& file) {
+    return o.DiskLayout ? fs::path("DISK" + std::to_string(n)) / file : fs::path(file);
+  };
+  TSliceWriter writer(Temp, Setup.InstallHeader.SliceBaseName, o.SliceSize ? o.SliceSize : MaxFileDataSize);
+  BuildLocations(Desc, Setup, writer);
+  {
+    TStdioFileStream messages((Temp / "SETUP.MSG").string(), TStdioFileStream::TMode::fmCreate);
+    WriteMessagesBlock(messages, Desc.MessageTexts);
+    TStdioFileStream setup((Temp / "SETUP.0").string(), TStdioFileStream::TMode::fmCreate);
+    WriteSetupData(setup, Setup);
+  }
+  std::vector<TProducedFile> files = {{Temp / "SETUP.0", inDisk(1, "SETUP.0")},
+                                      {Temp / "SETUP.MSG", inDisk(1, "SETUP.MSG")}};
+  const auto& slices = writer.SliceFileNames();
+  for (size_t i = 0; i < slices.size(); ++i)
+    files.push_back({Temp / slices[i], inDisk(static_cast<int>(i + 1), slices[i])});
+  return files;
+}
+
+void MoveIntoPlace(const std::vector<TProducedFile>& Files, const fs::path& OutDir, TBuildResult& Result) {
+  for (const auto& f : Files) {
+    fs::path target = OutDir / f.Final;
+    fs::create_directories(target.parent_path());
+    fs::rename(f.Temp, target);
+    Result.Files.push_back(f.Final);
+  }
+}
+
+}  // namespace
+
+std::string LoaderOffsetsFileName(const std::string& LoaderFile) {
+  return fs::path(LoaderFile).stem().string() + "-offsets.json";
+}
+
+TBuildResult BuildSetup(const TBuildDescription& Desc) {
+  const fs::path& outDir = Desc.Output.Dir;
+  if (outDir.empty()) throw Exception("no output folder given");
+  try {
+    fs::create_directories(outDir);
+    TTempFolder temp(outDir);
+    TSetupData setup = Desc.Setup;
+    TBuildResult result;
+    auto files = Desc.Output.Loader ? BuildLoaderOutput(Desc, setup, temp.Path, result)
+                                    : BuildSliceOutput(Desc, setup, temp.Path);
+    MoveIntoPlace(files, outDir, result);
+    return result;
+  } catch (const fs::filesystem_error& e) {
+    throw Exception(e.what());
+  }
+}
+
+}  // namespace cw

@@ -1,0 +1,26 @@
+#pragma once
+// Builds the output of a loaded description: "SETUP.0", "SETUP.MSG" and the slice files (flat
+// or in DISKn folders), or in loader mode one combined file and its offsets file.
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "cwbuild/Description.h"
+#include "cwbuild/LoaderFile.h"
+
+namespace cw {
+
+struct TBuildResult {
+  std::vector<std::filesystem::path> Files;  // written, relative to the output folder
+  std::optional<TLoaderOffsets> Loader;      // loader mode only
+};
+
+// Everything is written into a temporary folder inside Desc.Output.Dir (created when missing)
+// and moved into place only when complete, so a failure leaves no partial output behind.
+// Raises Exception (file errors, sources that cannot be read or are too large).
+TBuildResult BuildSetup(const TBuildDescription& Desc);
+
+// The name of the loader mode offsets file that goes with a combined file.
+std::string LoaderOffsetsFileName(const std::string& LoaderFile);
+
+}  // namespace cw

@@ -1,0 +1,92 @@
+#include "cwbuild/CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "cwbuild/FileData.h"
+
+namespace cw {
+
+const char* const UsageText =
+    "Usage: cwbuild [options] DESCRIPTION.json -o OUTDIR\n"
+    "\n"
+    "Builds the setup data described by a JSON file: SETUP.0, SETUP.MSG and the slice files\n"
+    "<SliceBaseName>-<n>.bin, or in loader mode one combined file with its offsets file.\n"
+    "Options given here override the description's \"Output\" object.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output DIR        folder to write into (default: Output.Dir of the description)\n"
+    "  --slice-size BYTES      split the file data into slice files of at most BYTES bytes\n"
+    "  --disks                 put slice n into DISKn/, and SETUP.0 and SETUP.MSG into DISK1/\n"
+    "  --loader                write one combined file for loader mode (/SL3) and its offsets\n"
+    "  --loader-prefix FILE    start the combined file with a copy of FILE (implies --loader)\n"
+    "  --loader-file NAME      name of the combined file (default: setup-loader.bin)\n"
+    "  -h, --help              show this text\n"
+    "\n"
+    "Exit code 0 on success, 1 when the description or the build fails, 2 for a bad command line.\n";
+
+namespace {
+
+int64_t ParseByteCount(const std::string& Option, const std::string& Text) {
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(Text.c_str(), &end, 10);
+  if (Text.empty() || *end != '\0' || errno != 0 || v < MinSliceSize || v > MaxFileDataSize)
+    throw EUsageError(Option + ": expected a number of bytes from " + std::to_string(MinSliceSize) +
+                      " to " + std::to_string(MaxFileDataSize) + ", not \"" + Text + "\"");
+  return v;
+}
+
+}  // namespace
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
+  TCommandLine line;
+  bool haveDescription = false;
+  for (size_t i = 0; i < Args.size(); ++i) {
+    std::string arg = Args[i], value;
+    bool inlineValue = false;
+    if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
+      value = arg.substr(arg.find('=') + 1);
+      arg = arg.substr(0, arg.find('='));
+      inlineValue = true;
+    }
+    auto takeValue = [&]() {
+      if (inlineValue) return value;
+      if (i + 1 >= Args.size()) throw EUsageError(arg + ": a value is missing");
+      return Args[++i];
+    };
+    if (arg == "-h" || arg == "--help") line.Help = true;
+    else if (arg == "-o" || arg == "--output") line.OutputDir = takeValue();
+    else if (arg == "--slice-size") line.SliceSize = ParseByteCount(arg, takeValue());
+    else if (arg == "--disks") line.DiskLayout = true;
+    else if (arg == "--loader") line.Loader = true;
+    else if (arg == "--loader-prefix") {
+      line.LoaderPrefix = takeValue();
+      line.Loader = true;
+    } else if (arg == "--loader-file") line.LoaderFile = takeValue();
+    else if (!arg.empty() && arg[0] == '-') throw EUsageError("unknown option \"" + arg + "\"");
+    else if (haveDescription) throw EUsageError("more than one description given (\"" + arg + "\")");
+    else {
+      line.Description = arg;
+      haveDescription = true;
+    }
+  }
+  if (!line.Help && !haveDescription) throw EUsageError("no description given");
+  if (line.LoaderFile && line.LoaderFile->find_first_of("/\\") != std::string::npos)
+    throw EUsageError("--loader-file: expected a file name without a folder");
+  return line;
+}
+
+void ApplyCommandLine(const TCommandLine& Line, TOutputOptions& Options) {
+  if (Line.OutputDir) Options.Dir = *Line.OutputDir;
+  if (Line.SliceSize) Options.SliceSize = *Line.SliceSize;
+  if (Line.DiskLayout) Options.DiskLayout = true;
+  if (Line.Loader) Options.Loader = true;
+  if (Line.LoaderPrefix) Options.LoaderPrefix = *Line.LoaderPrefix;
+  if (Line.LoaderFile) Options.LoaderFile = *Line.LoaderFile;
+  std::string problem = CheckOutputOptions(Options);
+  if (!problem.empty()) throw EUsageError(problem);
+  if (Options.Dir.empty()) throw EUsageError("no output folder given (use -o DIR or Output.Dir)");
+}
+
+}  // namespace cw

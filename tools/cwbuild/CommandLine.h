@@ -1,0 +1,40 @@
+#pragma once
+// The command line of cwbuild: cwbuild [options] DESCRIPTION.json -o OUTDIR.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/Exceptions.h"
+#include "cwbuild/Description.h"
+
+namespace cw {
+
+// A malformed command line; the message says what is wrong.
+class EUsageError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+struct TCommandLine {
+  bool Help = false;
+  std::filesystem::path Description;
+  std::optional<std::filesystem::path> OutputDir;
+  std::optional<int64_t> SliceSize;
+  bool DiskLayout = false;
+  bool Loader = false;
+  std::optional<std::filesystem::path> LoaderPrefix;
+  std::optional<std::string> LoaderFile;
+};
+
+extern const char* const UsageText;
+
+// Args without the program name. Raises EUsageError.
+TCommandLine ParseCommandLine(const std::vector<std::string>& Args);
+
+// The command line's choices override the description's; raises EUsageError when the result
+// does not go together or names no output folder.
+void ApplyCommandLine(const TCommandLine& Line, TOutputOptions& Options);
+
+}  // namespace cw

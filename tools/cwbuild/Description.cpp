@@ -1,0 +1,406 @@
+#include "cwbuild/Description.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+
+#include "common/Exceptions.h"
+#include "cwbuild/CodePage.h"
+#include "cwbuild/DefaultMessages.h"
+#include "cwbuild/DefaultPictures.h"
+#include "cwbuild/DescriptionError.h"
+#include "cwbuild/FileData.h"
+#include "cwbuild/FileTime.h"
+#include "cwbuild/JsonField.h"
+#include "cwbuild/RecordFields.h"
+#include "setupdata/Crc32.h"
+#include "setupdata/Messages.h"
+
+namespace cw {
+
+const TVersionRequirement DefaultMinVersion{0x04000000, 0x03330000, 0};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int DefaultCodePage = 1252;
+
+const char* const TopLevelKeys[] = {
+    "CodePage", "Setup", "WindowFonts", "Messages", "MessagesFile", "WizardImage",
+    "WizardSmallImage", "Output", "Types", "Components", "Tasks", "Dirs", "Files", "Shortcuts",
+    "Ini", "Registry", "InstallDelete", "UninstallDelete", "Run", "UninstallRun"};
+
+// The header's texts that may instead come from a file: JSON field -> record field.
+const std::pair<const char*, const char*> DocumentFileFields[] = {
+    {"LicenseDocFile", "LicenseDoc"},
+    {"PreInstallDocFile", "PreInstallDoc"},
+    {"PostInstallDocFile", "PostInstallDoc"},
+    {"ScriptFile", "ScriptText"}};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> SplitNames(const std::string& List) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start <= List.size()) {
+    size_t comma = List.find(',', start);
+    if (comma == std::string::npos) comma = List.size();
+    std::string name = Trim(List.substr(start, comma - start));
+    if (!name.empty()) names.push_back(name);
+    start = comma + 1;
+  }
+  return names;
+}
+
+// Names of types, components or tasks; compared without regard to case, like the runtime.
+using TNameSet = std::vector<std::string>;
+
+bool HasName(const TNameSet& Names, const std::string& Name) {
+  return std::find(Names.begin(), Names.end(), Lower(Name)) != Names.end();
+}
+
+// ---- header and fonts ----
+
+TInstallHeader DefaultInstallHeader() {
+  TInstallHeader h;
+  h.SliceBaseName = "SETUP";
+  h.UninstallerDir = "{app}";
+  h.MinVersion = DefaultMinVersion;
+  h.BackgroundColor1 = 0xFF0000;  // blue (red is the low byte)
+  h.BackgroundColor2 = 0x000000;  // black
+  h.WizardBitmapBackColor = 0xFFFFFF;
+  h.WizardSmallBitmapBackColor = 0xFFFFFF;
+  return h;
+}
+
+TWindowFontSettings DefaultWindowFonts() {
+  TWindowFontSettings f;
+  f.DialogFontName = "MS Sans Serif";
+  f.DialogFontSize = 8;
+  f.DialogFontStandardHeight = 13;
+  f.TitleFontName = "Arial";
+  f.TitleFontSize = 29;
+  f.WelcomeFontName = "Arial";
+  f.WelcomeFontSize = 12;
+  f.CopyrightFontName = "Arial";
+  f.CopyrightFontSize = 8;
+  return f;
+}
+
+void CheckSliceBaseName(const TJsonField& Field, const std::string& Name) {
+  if (Name.empty()) Field.Fail("the slice base name must not be empty");
+  if (Name.find_first_of("\\/:*?\"<>|") != std::string::npos)
+    Field.Fail("\"" + Name + "\" cannot be part of a file name");
+}
+
+TInstallHeader ReadInstallHeader(const TJsonField& Setup, const TCodePage& CodePage) {
+  TInstallHeader h = DefaultInstallHeader();
+  TRecordRules rules;
+  rules.Required = {"ProductName"};
+  rules.Computed = {"TypeCount", "ComponentCount", "TaskCount", "DirCount", "FileCount",
+                    "FileDataCount", "ShortcutCount", "IniCount", "RegistryCount",
+                    "InstallDeleteCount", "UninstallDeleteCount", "RunCount", "UninstallRunCount"};
+  rules.Extra = {"Password"};
+  for (const auto& [fileKey, field] : DocumentFileFields) rules.Extra.push_back(fileKey);
+  ReadRecordFields(Setup, h, rules);
+
+  for (const auto& [fileKey, field] : DocumentFileFields) {
+    auto file = Setup.Find(fileKey);
+    if (!file) continue;
+    if (Setup.Find(field)) file->Fail(std::string("give either ") + field + " or " + fileKey + ", not both");
+    *LayoutOf<TInstallHeader>().FindString(field)->Address(&h) = file->FileContents();
+  }
+  if (auto password = Setup.Find("Password")) {
+    std::string text = password->Text();
+    h.PasswordChecksum = CRC32Of(text.data(), text.size());
+    h.Options.Include(hfPassword);
+  }
+  if (!Setup.Find("ProductTitle")) h.ProductTitle = h.ProductName;
+  if (!Setup.Find("ProductIdent")) h.ProductIdent = h.ProductName;
+  if (!Setup.Find("DefaultMenuFolder")) h.DefaultMenuFolder = h.ProductName;
+  if (!Setup.Find("DBCSLeadBytes")) h.DBCSLeadBytes = CodePage.LeadBytes();
+  if (auto base = Setup.Find("SliceBaseName")) CheckSliceBaseName(*base, h.SliceBaseName);
+  return h;
+}
+
+TWindowFontSettings ReadWindowFonts(const std::optional<TJsonField>& Fonts) {
+  TWindowFontSettings f = DefaultWindowFonts();
+  if (Fonts) {
+    TRecordRules rules;
+    rules.Hidden = {"Reserved", "ReservedInt"};
+    ReadRecordFields(*Fonts, f, rules);
+  }
+  return f;
+}
+
+// ---- entry lists ----
+
+template <typename T>
+using TFinishEntry = std::function<void(const TJsonField& Item, T& Entry)>;
+
+template <typename T>
+std::vector<T> ReadEntryList(const TJsonField& Root, const char* Key, const TRecordRules& Rules,
+                             const TFinishEntry<T>& Finish = {}) {
+  std::vector<T> entries;
+  auto list = Root.Find(Key);
+  if (!list) return entries;
+  for (const auto& item : list->Items()) {
+    T entry;
+    entry.MinVersion = DefaultMinVersion;
+    item.RequireObject();
+    ReadRecordFields(item, entry, Rules);
+    if (Finish) Finish(item, entry);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+TRecordRules Rules(std::vector<std::string> Required, std::vector<std::string> Computed = {},
+                   std::vector<std::string> Extra = {}) {
+  TRecordRules r;
+  r.Required = std::move(Required);
+  r.Computed = std::move(Computed);
+  r.Extra = std::move(Extra);
+  return r;
+}
+
+std::optional<uint64_t> ReadFileTimeOverride(const std::optional<TJsonField>& Field) {
+  if (!Field) return std::nullopt;
+  if (!Field->Value().is_string()) return static_cast<uint64_t>(Field->Integer(0, INT64_MAX));
+  uint64_t time = 0;
+  if (!ParseFileTimeText(Field->Utf8(), time))
+    Field->Fail("\"" + Field->Utf8() + "\" is not a time (expected \"YYYY-MM-DD HH:MM:SS\")");
+  return time;
+}
+
+// The file entries' sources: each distinct source (and time stamp) becomes one location.
+class TLocationTable {
+public:
+  explicit TLocationTable(std::vector<TLocationSource>& Locations) : Locations(Locations) {}
+
+  void ReadSource(const TJsonField& Item, TFileItem& File) {
+    auto external = Item.Find("External");
+    auto source = Item.Find("Source");
+    auto fileTime = Item.Find("FileTime");
+    if (external && external->Boolean()) {
+      if (source) source->Fail("an external file has no Source; SourceName names it on the target machine");
+      if (fileTime) fileTime->Fail("an external file keeps the time stamp it has on the target machine");
+      if (File.SourceName.empty()) Item.Fail("an external file needs a SourceName");
+      File.DataIndex = -1;
+      return;
+    }
+    if (!source) Item.Fail("missing required field \"Source\"");
+    TLocationSource location{source->ExistingFile(), ReadFileTimeOverride(fileTime)};
+    if (!Item.Find("SourceName")) File.SourceName = source->Text();
+    File.DataIndex = IndexOf(location);
+  }
+
+private:
+  int32_t IndexOf(const TLocationSource& Location) {
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(Location.Path, ec);
+    auto key = std::make_pair((ec ? Location.Path : canonical).string(), Location.FileTime);
+    auto found = Index.find(key);
+    if (found != Index.end()) return found->second;
+    Locations.push_back(Location);
+    int32_t index = static_cast<int32_t>(Locations.size() - 1);
+    Index.emplace(key, index);
+    return index;
+  }
+
+  std::vector<TLocationSource>& Locations;
+  std::map<std::pair<std::string, std::optional<uint64_t>>, int32_t> Index;
+};
+
+void ReadEntryLists(const TJsonField& Root, TItemLists& Lists, std::vector<TLocationSource>& Locations) {
+  Lists.Types = ReadEntryList<TTypeItem>(Root, "Types", Rules({"Name"}, {"Size"}));
+  Lists.Components = ReadEntryList<TComponentItem>(Root, "Components", Rules({"Name"}, {"Size"}));
+  Lists.Tasks = ReadEntryList<TTaskItem>(Root, "Tasks", Rules({"Name"}));
+  Lists.Dirs = ReadEntryList<TDirItem>(Root, "Dirs", Rules({"Name"}));
+
+  TLocationTable table(Locations);
+  Lists.Files = ReadEntryList<TFileItem>(
+      Root, "Files", Rules({"TargetName"}, {"DataIndex", "ExternalFileSize"}, {"Source", "External", "FileTime"}),
+      [&](const TJsonField& Item, TFileItem& File) { table.ReadSource(Item, File); });
+
+  Lists.Shortcuts = ReadEntryList<TShortcutItem>(Root, "Shortcuts", Rules({"ShortcutName", "Filename"}));
+  // An entry that gives a Value writes it.
+  Lists.Ini = ReadEntryList<TIniItem>(Root, "Ini", Rules({"Section"}), [](const TJsonField& Item, TIniItem& Ini) {
+    if (Item.Find("Value")) Ini.Options.Include(ieHasValue);
+  });
+  Lists.Registry = ReadEntryList<TRegistryItem>(
+      Root, "Registry", Rules({"RootKey", "Subkey"}, {}, {"ValueData"}),
+      [](const TJsonField& Item, TRegistryItem& Reg) {
+        auto data = Item.Find("ValueData");
+        if (data) Reg.ValueData = ReadRegistryValueData(*data, Reg.Typ);
+        else if (Reg.Typ == rtDWord) Item.Fail("missing required field \"ValueData\" (a dword value needs its number)");
+      });
+  Lists.InstallDeletes = ReadEntryList<TDeleteItem>(Root, "InstallDelete", Rules({"Name"}));
+  Lists.UninstallDeletes = ReadEntryList<TDeleteItem>(Root, "UninstallDelete", Rules({"Name"}));
+  Lists.Runs = ReadEntryList<TRunItem>(Root, "Run", Rules({"Name"}));
+  Lists.UninstallRuns = ReadEntryList<TRunItem>(Root, "UninstallRun", Rules({"Name"}));
+}
+
+// ---- names of types, components and tasks ----
+
+template <typename T>
+TNameSet CollectNames(const TJsonField& Root, const char* Key, const std::vector<T>& Entries, const char* What) {
+  TNameSet names;
+  for (size_t i = 0; i < Entries.size(); ++i) {
+    const std::string& name = Entries[i].Name;
+    if (Trim(name).empty() || name.find(',') != std::string::npos)
+      Root.Find(Key)->Items()[i].Find("Name")->Fail(std::string("\"") + name + "\" is not a valid " + What + " name");
+    if (HasName(names, name))
+      Root.Find(Key)->Items()[i].Find("Name")->Fail(std::string("duplicate ") + What + " name \"" + name + "\"");
+    names.push_back(Lower(name));
+  }
+  return names;
+}
+
+template <typename T>
+void CheckReferences(const TJsonField& Root, const char* Key, const std::vector<T>& Entries,
+                     std::string T::*Member, const char* Field, const TNameSet& Known, const char* What) {
+  for (size_t i = 0; i < Entries.size(); ++i)
+    for (const auto& name : SplitNames(Entries[i].*Member))
+      if (!HasName(Known, name))
+        Root.Find(Key)->Items()[i].Find(Field)->Fail(std::string("unknown ") + What + " \"" + name + "\"");
+}
+
+template <typename T>
+void CheckSelection(const TJsonField& Root, const char* Key, const std::vector<T>& Entries,
+                    const TNameSet& Components, const TNameSet& Tasks) {
+  CheckReferences(Root, Key, Entries, &T::Components, "Components", Components, "component");
+  CheckReferences(Root, Key, Entries, &T::Tasks, "Tasks", Tasks, "task");
+}
+
+void CheckNames(const TJsonField& Root, const TItemLists& L) {
+  TNameSet types = CollectNames(Root, "Types", L.Types, "type");
+  TNameSet components = CollectNames(Root, "Components", L.Components, "component");
+  TNameSet tasks = CollectNames(Root, "Tasks", L.Tasks, "task");
+  CheckReferences(Root, "Components", L.Components, &TComponentItem::Types, "Types", types, "type");
+  CheckReferences(Root, "Tasks", L.Tasks, &TTaskItem::Components, "Components", components, "component");
+  CheckSelection(Root, "Dirs", L.Dirs, components, tasks);
+  CheckSelection(Root, "Files", L.Files, components, tasks);
+  CheckSelection(Root, "Shortcuts", L.Shortcuts, components, tasks);
+  CheckSelection(Root, "Ini", L.Ini, components, tasks);
+  CheckSelection(Root, "Registry", L.Registry, components, tasks);
+  CheckSelection(Root, "InstallDelete", L.InstallDeletes, components, tasks);
+  CheckSelection(Root, "UninstallDelete", L.UninstallDeletes, components, tasks);
+  CheckSelection(Root, "Run", L.Runs, components, tasks);
+  CheckSelection(Root, "UninstallRun", L.UninstallRuns, components, tasks);
+}
+
+// ---- messages and pictures ----
+
+void ApplyMessageTexts(const TJsonField& Object, std::vector<std::string>& Texts) {
+  Object.ForEachMember([&](const std::string& Name, const TJsonField& Text) {
+    auto* end = SetupMessageNames + SetupMessageCount;
+    auto* found = std::find_if(SetupMessageNames, end, [&](const char* n) { return Name == n; });
+    if (found == end) Text.Fail("unknown message name");
+    Texts[static_cast<size_t>(found - SetupMessageNames)] = Text.Text();
+  });
+}
+
+std::vector<std::string> ReadMessageTexts(const TJsonField& Root) {
+  std::vector<std::string> texts = DefaultMessageTexts();
+  if (texts.size() != SetupMessageCount) throw Exception("cwbuild: the default message table is incomplete");
+  if (auto file = Root.Find("MessagesFile")) {
+    fs::path path = file->ExistingFile();
+    TJsonDocument doc{(fs::path(Root.Document().DisplayName).parent_path() / file->Utf8()).generic_string(),
+                      path.parent_path(), Root.Document().CodePage};
+    TJson json = ParseJsonFile(path, doc.DisplayName);
+    ApplyMessageTexts(TJsonField(doc, json, ""), texts);
+  }
+  if (auto inline_ = Root.Find("Messages")) ApplyMessageTexts(*inline_, texts);
+  return texts;
+}
+
+std::vector<uint8_t> ReadPicture(const TJsonField& Root, const char* Key, std::vector<uint8_t> (*Default)()) {
+  auto field = Root.Find(Key);
+  if (!field) return Default();
+  std::string bytes = field->FileContents();
+  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') field->Fail("\"" + field->Utf8() + "\" is not a bitmap file");
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// ---- output ----
+
+TOutputOptions ReadOutputOptions(const TJsonField& Root) {
+  TOutputOptions o;
+  auto output = Root.Find("Output");
+  if (!output) return o;
+  output->ForEachMember([&](const std::string& Key, const TJsonField& Value) {
+    if (Key == "Dir") o.Dir = Root.Document().Dir / fs::path(Value.Utf8());
+    else if (Key == "SliceSize") o.SliceSize = Value.Integer(MinSliceSize, MaxFileDataSize);
+    else if (Key == "DiskLayout") o.DiskLayout = Value.Boolean();
+    else if (Key == "Loader") o.Loader = Value.Boolean();
+    else if (Key == "LoaderPrefix") {
+      o.LoaderPrefix = Value.ExistingFile();
+      o.Loader = true;
+    } else if (Key == "LoaderFile") {
+      o.LoaderFile = Value.Utf8();
+      if (o.LoaderFile.empty() || o.LoaderFile.find_first_of("/\\") != std::string::npos)
+        Value.Fail("expected a file name without a folder");
+    } else Value.Fail("unknown field");
+  });
+  std::string problem = CheckOutputOptions(o);
+  if (!problem.empty()) output->Fail(problem);
+  return o;
+}
+
+std::unique_ptr<TCodePage> ReadCodePage(const TJsonField& Root) {
+  auto field = Root.Find("CodePage");
+  int number = field ? static_cast<int>(field->Integer(1, 65535)) : DefaultCodePage;
+  try {
+    return std::make_unique<TCodePage>(number);
+  } catch (const Exception& e) {
+    if (field) field->Fail(e.what());
+    throw;
+  }
+}
+
+}  // namespace
+
+std::string CheckOutputOptions(const TOutputOptions& Options) {
+  if (Options.Loader && Options.SliceSize != 0) return "loader mode keeps all file data in one file; it has no slice size";
+  if (Options.Loader && Options.DiskLayout) return "loader mode keeps all file data in one file; it has no disk layout";
+  return "";
+}
+
+TBuildDescription LoadDescription(const fs::path& File, const std::string& DisplayName) {
+  TJsonDocument doc{DisplayName.empty() ? File.string() : DisplayName, File.parent_path(), nullptr};
+  TJson json = ParseJsonFile(File, doc.DisplayName);
+  TJsonField root(doc, json, "");
+  root.RequireObject();
+  root.ForEachMember([](const std::string& Key, const TJsonField& Value) {
+    if (std::none_of(std::begin(TopLevelKeys), std::end(TopLevelKeys), [&](const char* k) { return Key == k; }))
+      Value.Fail("unknown field");
+  });
+  auto codePage = ReadCodePage(root);
+  doc.CodePage = codePage.get();
+
+  TBuildDescription d;
+  auto setup = root.Find("Setup");
+  if (!setup) root.Fail("missing required field \"Setup\"");
+  d.Setup.InstallHeader = ReadInstallHeader(*setup, *codePage);
+  d.Setup.WindowFontSettings = ReadWindowFonts(root.Find("WindowFonts"));
+  ReadEntryLists(root, d.Setup.ItemLists, d.Locations);
+  CheckNames(root, d.Setup.ItemLists);
+  d.MessageTexts = ReadMessageTexts(root);
+  d.Setup.WizardBitmap = ReadPicture(root, "WizardImage", DefaultWizardImage);
+  d.Setup.WizardSmallBitmap = ReadPicture(root, "WizardSmallImage", DefaultWizardSmallImage);
+  d.Output = ReadOutputOptions(root);
+  return d;
+}
+
+}  // namespace cw

@@ -1,0 +1,51 @@
+#pragma once
+// The installation description: a JSON file, read into the setup data it describes plus what
+// the build needs besides (the sources of the files, the message texts, the output options).
+// The format is documented in tools/cwbuild/README.md.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "setupdata/SetupData.h"
+
+namespace cw {
+
+struct TOutputOptions {
+  std::filesystem::path Dir;  // empty: not given
+  int64_t SliceSize = 0;      // upper limit of a slice file's size in bytes; 0: none
+  bool DiskLayout = false;    // slice n in DISKn/, SETUP.0 and SETUP.MSG in DISK1/
+  bool Loader = false;        // one combined file instead of SETUP.0, SETUP.MSG and slices
+  std::filesystem::path LoaderPrefix;  // copied to the start of the combined file; may be empty
+  std::string LoaderFile = "setup-loader.bin";
+};
+
+// Empty when the options go together, otherwise the reason they do not.
+std::string CheckOutputOptions(const TOutputOptions& Options);
+
+// A file location to build: the file on the build machine and the time stamp it gets.
+struct TLocationSource {
+  std::filesystem::path Path;
+  std::optional<uint64_t> FileTime;  // given in the description; otherwise the source's time
+};
+
+struct TBuildDescription {
+  // Everything except the file location list, which the build fills; the file entries'
+  // DataIndex values index Locations.
+  TSetupData Setup;
+  std::vector<TLocationSource> Locations;
+  std::vector<std::string> MessageTexts;  // all 182, in TSetupMessageID order
+  TOutputOptions Output;
+};
+
+// Reads and checks a description. Any fault raises EDescriptionError naming the file (as
+// DisplayName, by default the path as given), the field and the reason.
+TBuildDescription LoadDescription(const std::filesystem::path& File,
+                                  const std::string& DisplayName = "");
+
+// The version requirement entries and the whole setup get when the description gives none:
+// Windows 95 family from 4.0, NT from 3.51, no upper limit.
+extern const TVersionRequirement DefaultMinVersion;
+
+}  // namespace cw

@@ -1,0 +1,129 @@
+#include "cwbuild/JsonField.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "cwbuild/DescriptionError.h"
+
+namespace cw {
+
+namespace {
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is the reason.
+std::string WithoutExceptionId(const std::string& Message) {
+  if (!Message.empty() && Message[0] == '[') {
+    auto end = Message.find("] ");
+    if (end != std::string::npos) return Message.substr(end + 2);
+  }
+  return Message;
+}
+
+std::string QuotedPath(const std::filesystem::path& p) { return "\"" + p.generic_string() + "\""; }
+
+}  // namespace
+
+TJson ParseJsonFile(const std::filesystem::path& File, const std::string& DisplayName) {
+  std::string text;
+  if (!ReadWholeFile(File, text)) throw EDescriptionError(DisplayName, "", "cannot read the file");
+  try {
+    return TJson::parse(text);
+  } catch (const TJson::exception& e) {
+    throw EDescriptionError(DisplayName, "", "invalid JSON: " + WithoutExceptionId(e.what()));
+  }
+}
+
+bool ReadWholeFile(const std::filesystem::path& File, std::string& Contents) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(File, ec)) return false;
+  std::ifstream in(File, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) return false;
+  Contents = s.str();
+  return true;
+}
+
+std::string JsonTypeText(const TJson& Value) {
+  if (Value.is_object()) return "an object";
+  if (Value.is_array()) return "an array";
+  if (Value.is_string()) return "a string";
+  if (Value.is_boolean()) return "true or false";
+  if (Value.is_number_integer()) return "an integer";
+  if (Value.is_number()) return "a number with a fraction";
+  return "null";
+}
+
+void TJsonField::Fail(const std::string& Reason) const {
+  throw EDescriptionError(Doc->DisplayName, FieldPath, Reason);
+}
+
+void TJsonField::RequireObject() const {
+  if (!Json->is_object()) Fail("expected an object, not " + JsonTypeText(*Json));
+}
+
+std::optional<TJsonField> TJsonField::Find(const std::string& Key) const {
+  RequireObject();
+  auto it = Json->find(Key);
+  if (it == Json->end()) return std::nullopt;
+  return TJsonField(*Doc, *it, FieldPath.empty() ? Key : FieldPath + "." + Key);
+}
+
+void TJsonField::ForEachMember(
+    const std::function<void(const std::string& Key, const TJsonField&)>& Visit) const {
+  RequireObject();
+  for (auto it = Json->begin(); it != Json->end(); ++it)
+    Visit(it.key(), TJsonField(*Doc, it.value(), FieldPath.empty() ? it.key() : FieldPath + "." + it.key()));
+}
+
+std::vector<TJsonField> TJsonField::Items() const {
+  if (!Json->is_array()) Fail("expected an array, not " + JsonTypeText(*Json));
+  std::vector<TJsonField> items;
+  for (size_t i = 0; i < Json->size(); ++i)
+    items.emplace_back(*Doc, (*Json)[i], FieldPath + "[" + std::to_string(i) + "]");
+  return items;
+}
+
+std::string TJsonField::Utf8() const {
+  if (!Json->is_string()) Fail("expected a string, not " + JsonTypeText(*Json));
+  return Json->get<std::string>();
+}
+
+std::string TJsonField::Text() const {
+  std::string converted, problem;
+  if (!Doc->CodePage) return Utf8();
+  if (!Doc->CodePage->FromUTF8(Utf8(), converted, problem)) Fail(problem);
+  return converted;
+}
+
+int64_t TJsonField::Integer(int64_t Min, int64_t Max) const {
+  if (!Json->is_number_integer()) Fail("expected an integer, not " + JsonTypeText(*Json));
+  bool tooBig = Json->is_number_unsigned() && Json->get<uint64_t>() > uint64_t(INT64_MAX);
+  int64_t v = tooBig ? INT64_MAX : Json->get<int64_t>();
+  if (tooBig || v < Min || v > Max)
+    Fail(Json->dump() + " is out of range (" + std::to_string(Min) + ".." + std::to_string(Max) + ")");
+  return v;
+}
+
+bool TJsonField::Boolean() const {
+  if (!Json->is_boolean()) Fail("expected true or false, not " + JsonTypeText(*Json));
+  return Json->get<bool>();
+}
+
+std::filesystem::path TJsonField::ExistingFile() const {
+  std::string name = Utf8();
+  if (name.empty()) Fail("expected a file name, not an empty string");
+  std::filesystem::path p = Doc->Dir / std::filesystem::path(name);
+  std::error_code ec;
+  if (!std::filesystem::exists(p, ec)) Fail("file " + QuotedPath(name) + " not found");
+  if (!std::filesystem::is_regular_file(p, ec)) Fail(QuotedPath(name) + " is not a file");
+  return p;
+}
+
+std::string TJsonField::FileContents() const {
+  std::string contents;
+  if (!ReadWholeFile(ExistingFile(), contents)) Fail("cannot read " + QuotedPath(Utf8()));
+  return contents;
+}
+
+}  // namespace cw

@@ -1,0 +1,30 @@
+#pragma once
+// Loader mode: one file that holds an optional prefix (for example a copy of the setup
+// program), the messages block, the setup data and the file data, in that order. The setup
+// runtime is then started as "setup.exe /SL3 <window> <file> <MessagesOffset>
+// <SetupDataOffset> <FileDataOffset>".
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/Stream.h"
+#include "setupdata/SetupData.h"
+
+namespace cw {
+
+struct TLoaderOffsets {
+  int64_t MessagesOffset = 0, SetupDataOffset = 0, FileDataOffset = 0;
+};
+
+// Writes the combined file from the stream's start. Prefix may be empty (no prefix); FileData
+// is copied from its start to its end, its records addressed from FileDataOffset.
+TLoaderOffsets WriteLoaderFile(TStream& Out, const std::filesystem::path& Prefix,
+                               const std::vector<std::string>& MessageTexts,
+                               const TSetupData& Setup, TStream& FileData);
+
+// The offsets as a small JSON object naming the combined file:
+// {"File": ..., "MessagesOffset": ..., "SetupDataOffset": ..., "FileDataOffset": ...}.
+std::string LoaderOffsetsJson(const TLoaderOffsets& Offsets, const std::string& FileName);
+
+}  // namespace cw

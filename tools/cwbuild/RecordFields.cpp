@@ -1,0 +1,352 @@
+#include "cwbuild/RecordFields.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace cw {
+
+namespace {
+
+struct TNamedValue {
+  const char* Name;
+  int64_t Value;
+};
+
+struct TNamedField {
+  const char* Field;
+  std::vector<TNamedValue> Values;
+};
+
+// Readable names for the values of fields that hold a small enumeration or a handle.
+const std::vector<TNamedField>& NamedFields() {
+  static const std::vector<TNamedField> fields = {
+      {"RootKey",
+       {{"HKCR", 0x80000000}, {"HKCU", 0x80000001}, {"HKLM", 0x80000002}, {"HKU", 0x80000003},
+        {"HKCC", 0x80000005}, {"HKEY_CLASSES_ROOT", 0x80000000}, {"HKEY_CURRENT_USER", 0x80000001},
+        {"HKEY_LOCAL_MACHINE", 0x80000002}, {"HKEY_USERS", 0x80000003},
+        {"HKEY_CURRENT_CONFIG", 0x80000005}}},
+      {"Typ",
+       {{"none", rtNone}, {"string", rtString}, {"expandsz", rtExpandString}, {"dword", rtDWord},
+        {"binary", rtBinary}, {"multisz", rtMultiString}}},
+      {"ReplaceMode",
+       {{"normal", rmNormal}, {"onlyifdoesntexist", rmOnlyIfDoesntExist}, {"always", rmAlways},
+        {"keepnewer", rmKeepNewer}}},
+      {"FileKind", {{"ordinary", fkOrdinary}, {"uninstaller", fkUninstaller}, {"registrar", fkRegistrar}}},
+      {"DeleteKind",
+       {{"files", dkFiles}, {"filesandsubdirs", dkFilesAndSubdirs}, {"dirifempty", dkDirIfEmpty}}},
+      {"WaitMode",
+       {{"waituntilterminated", rwWaitUntilTerminated}, {"nowait", rwNoWait},
+        {"waituntilidle", rwWaitUntilIdle}}},
+      {"QuietLevel", {{"normal", qlNormal}, {"silent", qlSilent}, {"verysilent", qlVerySilent}}},
+      {"LogAppendMode", {{"append", 0}, {"new", 1}, {"overwrite", 2}}},
+      {"ExistingDirWarning", {{"auto", 0}, {"no", 1}, {"yes", 2}}},
+      {"CloseOnExit", {{"unchanged", 0}, {"yes", 1}, {"no", 2}}},
+      // Window show commands: SW_HIDE, SW_SHOWNORMAL, SW_SHOWMAXIMIZED, SW_SHOWMINNOACTIVE.
+      {"ShowCmd", {{"hidden", 0}, {"normal", 1}, {"maximized", 3}, {"minimized", 7}}},
+  };
+  return fields;
+}
+
+const TNamedValue AttributeNames[] = {
+    {"readonly", 0x01}, {"hidden", 0x02}, {"system", 0x04}, {"archive", 0x20}};
+
+// String fields that hold comma-separated names and may be given as an array of names.
+const char* const NameListFields[] = {"Components", "Tasks", "Types", "ProductMutexes"};
+
+bool SameText(const std::string& a, const char* b) {
+  size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& s) {
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+const TNamedField* NamedFieldOf(const std::string& Field) {
+  for (const auto& f : NamedFields())
+    if (Field == f.Field) return &f;
+  return nullptr;
+}
+
+std::string NameChoices(const std::vector<TNamedValue>& Values) {
+  std::string s;
+  for (const auto& v : Values) s += (s.empty() ? "\"" : ", \"") + std::string(v.Name) + "\"";
+  return s;
+}
+
+bool EndsWith(const std::string& s, const char* suffix) {
+  size_t n = std::strlen(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// Digits only, within Max; false otherwise.
+bool ParseNumber(const std::string& Text, uint32_t Max, uint32_t& Value) {
+  if (Text.empty() || Text.size() > 10) return false;
+  uint64_t v = 0;
+  for (char c : Text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + uint64_t(c - '0');
+  }
+  if (v > Max) return false;
+  Value = static_cast<uint32_t>(v);
+  return true;
+}
+
+std::vector<std::string> SplitDots(const std::string& Text) {
+  std::vector<std::string> parts(1);
+  for (char c : Text) {
+    if (c == '.') parts.emplace_back();
+    else parts.back() += c;
+  }
+  return parts;
+}
+
+// An integer, or for fields with readable value names, one of those names.
+int64_t ReadIntegerOrName(const TJsonField& Value, const std::string& Field, int64_t Min, int64_t Max) {
+  const TNamedField* named = NamedFieldOf(Field);
+  if (named && Value.Value().is_string()) {
+    std::string name = Value.Utf8();
+    for (const auto& v : named->Values)
+      if (SameText(name, v.Name)) return v.Value;
+    Value.Fail("unknown value \"" + name + "\" (expected a number or one of " +
+               NameChoices(named->Values) + ")");
+  }
+  if (named && !Value.Value().is_number_integer())
+    Value.Fail("expected a number or one of " + NameChoices(named->Values) + ", not " +
+               JsonTypeText(Value.Value()));
+  return Value.Integer(Min, Max);
+}
+
+// A colour: a 32-bit colour value (RGB with red in the low byte, or 0x80000000 + a system
+// colour index) or "#RRGGBB".
+int32_t ReadColor(const TJsonField& Value) {
+  if (Value.Value().is_string()) {
+    std::string s = Value.Utf8();
+    bool ok = s.size() == 7 && s[0] == '#' &&
+              std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (!ok) Value.Fail("\"" + s + "\" is not a colour (expected \"#RRGGBB\" or a number)");
+    uint32_t rgb = static_cast<uint32_t>(std::stoul(s.substr(1), nullptr, 16));
+    uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+    return static_cast<int32_t>(r | g << 8 | b << 16);
+  }
+  return static_cast<int32_t>(static_cast<uint32_t>(Value.Integer(0, UINT32_MAX)));
+}
+
+// File attributes: a number or an array of "readonly", "hidden", "system", "archive".
+int32_t ReadAttributes(const TJsonField& Value) {
+  if (!Value.Value().is_array()) return static_cast<int32_t>(Value.Integer(0, INT32_MAX));
+  int32_t attributes = 0;
+  for (const auto& item : Value.Items()) {
+    std::string name = item.Utf8();
+    const TNamedValue* found = nullptr;
+    for (const auto& a : AttributeNames)
+      if (SameText(name, a.Name)) found = &a;
+    if (!found) item.Fail("unknown attribute \"" + name + "\"");
+    attributes |= static_cast<int32_t>(found->Value);
+  }
+  return attributes;
+}
+
+uint64_t ReadFlagNames(const TJsonField& Value, const TFixedField& Field) {
+  if (!Value.Value().is_array())
+    Value.Fail("expected an array of flag names, not " + JsonTypeText(Value.Value()));
+  uint64_t bits = 0;
+  for (const auto& item : Value.Items()) {
+    if (!item.Value().is_string()) item.Fail("expected a flag name, not " + JsonTypeText(item.Value()));
+    std::string name = item.Utf8();
+    uint32_t bit = 0;
+    while (bit < Field.FlagCount && !(Field.FlagNames[bit] && name == Field.FlagNames[bit])) ++bit;
+    if (bit == Field.FlagCount) item.Fail("unknown flag \"" + name + "\"");
+    bits |= uint64_t(1) << bit;
+  }
+  return bits;
+}
+
+// A set of byte values (DBCSLeadBytes) as an array of numbers.
+void ReadByteSet(const TJsonField& Value, const TFixedField& Field, uint8_t* Set) {
+  std::memset(Set, 0, Field.Width);
+  for (const auto& item : Value.Items()) {
+    auto b = static_cast<uint32_t>(item.Integer(0, Field.Width * 8 - 1));
+    Set[b / 8] |= static_cast<uint8_t>(1u << (b % 8));
+  }
+}
+
+std::string ReadStringValue(const TJsonField& Value, const std::string& Field) {
+  bool isList = std::any_of(std::begin(NameListFields), std::end(NameListFields),
+                            [&](const char* f) { return Field == f; });
+  if (isList && Value.Value().is_array()) {
+    std::string joined;
+    for (const auto& item : Value.Items()) joined += (joined.empty() ? "" : ",") + item.Text();
+    return joined;
+  }
+  if (!Value.Value().is_string())
+    Value.Fail(std::string(isList ? "expected a string or an array of names" : "expected a string") +
+               ", not " + JsonTypeText(Value.Value()));
+  return Value.Text();
+}
+
+void ReadFixedValue(const TJsonField& Value, const TFixedField& Field, void* Record) {
+  void* m = Field.Address(Record);
+  const std::string name = Field.Name;
+  switch (Field.Kind) {
+    case TFieldKind::Int32:
+      if (EndsWith(name, "Color")) *static_cast<int32_t*>(m) = ReadColor(Value);
+      else if (name == "Attributes") *static_cast<int32_t*>(m) = ReadAttributes(Value);
+      else *static_cast<int32_t*>(m) = static_cast<int32_t>(ReadIntegerOrName(Value, name, INT32_MIN, INT32_MAX));
+      break;
+    case TFieldKind::UInt32:
+      *static_cast<uint32_t*>(m) = static_cast<uint32_t>(ReadIntegerOrName(Value, name, 0, UINT32_MAX));
+      break;
+    case TFieldKind::UInt16:
+      *static_cast<uint16_t*>(m) = static_cast<uint16_t>(ReadIntegerOrName(Value, name, 0, UINT16_MAX));
+      break;
+    case TFieldKind::Byte:
+      *static_cast<uint8_t*>(m) = static_cast<uint8_t>(ReadIntegerOrName(Value, name, 0, UINT8_MAX));
+      break;
+    case TFieldKind::UInt64:
+      *static_cast<uint64_t*>(m) = static_cast<uint64_t>(Value.Integer(0, INT64_MAX));
+      break;
+    case TFieldKind::Version:
+      ReadVersionRequirement(Value, *static_cast<TVersionRequirement*>(m));
+      break;
+    case TFieldKind::Flags:
+      *static_cast<uint64_t*>(m) = ReadFlagNames(Value, Field);
+      break;
+    case TFieldKind::Bytes:
+      ReadByteSet(Value, Field, static_cast<uint8_t*>(m));
+      break;
+  }
+}
+
+uint32_t ReadVersionPart(const TJsonField& Value) {
+  if (!Value.Value().is_string()) return static_cast<uint32_t>(Value.Integer(0, UINT32_MAX));
+  uint32_t packed = 0;
+  if (!ParseWindowsVersion(Value.Utf8(), packed))
+    Value.Fail("\"" + Value.Utf8() + "\" is not a version (expected major.minor[.build])");
+  return packed;
+}
+
+uint16_t ReadServicePackPart(const TJsonField& Value) {
+  if (!Value.Value().is_string()) return static_cast<uint16_t>(Value.Integer(0, UINT16_MAX));
+  uint16_t packed = 0;
+  if (!ParseServicePack(Value.Utf8(), packed))
+    Value.Fail("\"" + Value.Utf8() + "\" is not a service pack (expected major[.minor])");
+  return packed;
+}
+
+// "01 02 ab" (pairs of hex digits, optionally separated by spaces or commas) or [1, 2, 171].
+std::string ReadBinaryData(const TJsonField& Value) {
+  std::string bytes;
+  if (Value.Value().is_array()) {
+    for (const auto& item : Value.Items()) bytes += static_cast<char>(item.Integer(0, 255));
+    return bytes;
+  }
+  std::string text = Value.Utf8(), digits;
+  for (char c : text) {
+    if (c == ' ' || c == ',') continue;
+    if (!std::isxdigit(static_cast<unsigned char>(c)))
+      Value.Fail("\"" + text + "\" is not binary data (expected pairs of hex digits)");
+    digits += c;
+  }
+  if (digits.size() % 2 != 0) Value.Fail("\"" + text + "\" has an odd number of hex digits");
+  for (size_t i = 0; i < digits.size(); i += 2)
+    bytes += static_cast<char>(std::stoul(digits.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+uint32_t ReadDWordData(const TJsonField& Value) {
+  if (!Value.Value().is_string()) return static_cast<uint32_t>(Value.Integer(INT32_MIN, UINT32_MAX));
+  std::string text = Value.Utf8();
+  uint32_t v = 0;
+  bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  if (hex) {
+    std::string digits = text.substr(2);
+    bool ok = digits.size() <= 8 && std::all_of(digits.begin(), digits.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c));
+              });
+    if (ok) return static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
+  } else if (ParseNumber(text, UINT32_MAX, v)) {
+    return v;
+  }
+  Value.Fail("\"" + text + "\" is not a 32-bit number");
+}
+
+}  // namespace
+
+void ReadRecordFields(const TJsonField& Object, const TRecordLayout& Layout, void* Record,
+                      const TRecordRules& Rules) {
+  Object.ForEachMember([&](const std::string& Key, const TJsonField& Value) {
+    if (Contains(Rules.Extra, Key)) return;
+    if (Contains(Rules.Computed, Key)) Value.Fail("set by cwbuild; leave it out");
+    if (!Contains(Rules.Hidden, Key)) {
+      if (const TStringField* s = Layout.FindString(Key)) {
+        *s->Address(Record) = ReadStringValue(Value, Key);
+        return;
+      }
+      if (const TFixedField* f = Layout.FindFixed(Key)) {
+        ReadFixedValue(Value, *f, Record);
+        return;
+      }
+    }
+    Value.Fail("unknown field");
+  });
+  for (const auto& key : Rules.Required)
+    if (!Object.Find(key)) Object.Fail("missing required field \"" + key + "\"");
+}
+
+void ReadVersionRequirement(const TJsonField& Value, TVersionRequirement& Version) {
+  Value.ForEachMember([&](const std::string& Key, const TJsonField& Part) {
+    if (Key == "Win9xPart") Version.Win9xPart = ReadVersionPart(Part);
+    else if (Key == "WinNTPart") Version.WinNTPart = ReadVersionPart(Part);
+    else if (Key == "WinNTServicePack") Version.WinNTServicePack = ReadServicePackPart(Part);
+    else Part.Fail("unknown field");
+  });
+}
+
+bool ParseWindowsVersion(const std::string& Text, uint32_t& Packed) {
+  auto parts = SplitDots(Text);
+  uint32_t major = 0, minor = 0, build = 0;
+  if (parts.size() > 3 || !ParseNumber(parts[0], 255, major)) return false;
+  if (parts.size() > 1 && !ParseNumber(parts[1], 255, minor)) return false;
+  if (parts.size() > 2 && !ParseNumber(parts[2], 65535, build)) return false;
+  Packed = major << 24 | minor << 16 | build;
+  return true;
+}
+
+bool ParseServicePack(const std::string& Text, uint16_t& Packed) {
+  auto parts = SplitDots(Text);
+  uint32_t major = 0, minor = 0;
+  if (parts.size() > 2 || !ParseNumber(parts[0], 255, major)) return false;
+  if (parts.size() > 1 && !ParseNumber(parts[1], 255, minor)) return false;
+  Packed = static_cast<uint16_t>(major << 8 | minor);
+  return true;
+}
+
+std::string ReadRegistryValueData(const TJsonField& Value, uint8_t Typ) {
+  switch (Typ) {
+    case rtDWord: {
+      uint32_t v = ReadDWordData(Value);
+      return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                         static_cast<char>(v >> 24)};
+    }
+    case rtBinary:
+      return ReadBinaryData(Value);
+    case rtMultiString:
+      if (Value.Value().is_array()) {
+        std::string joined;
+        auto items = Value.Items();
+        for (size_t i = 0; i < items.size(); ++i) joined += (i ? "{break}" : "") + items[i].Text();
+        return joined;
+      }
+      return Value.Text();
+    default:
+      return Value.Text();
+  }
+}
+
+}  // namespace cw

@@ -1,0 +1,44 @@
+// cwbuild: builds setup data from a JSON description of an installation.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cwbuild/Builder.h"
+#include "cwbuild/CommandLine.h"
+#include "cwbuild/Description.h"
+#include "cwbuild/DescriptionError.h"
+
+int main(int argc, char** argv) {
+  using namespace cw;
+  TCommandLine line;
+  try {
+    line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const EUsageError& e) {
+    std::fprintf(stderr, "cwbuild: %s\nTry \"cwbuild --help\".\n", e.what());
+    return 2;
+  }
+  if (line.Help) {
+    std::fputs(UsageText, stdout);
+    return 0;
+  }
+  try {
+    TBuildDescription desc = LoadDescription(line.Description);
+    try {
+      ApplyCommandLine(line, desc.Output);
+    } catch (const EUsageError& e) {
+      std::fprintf(stderr, "cwbuild: %s\n", e.what());
+      return 2;
+    }
+    TBuildResult result = BuildSetup(desc);
+    for (const auto& file : result.Files)
+      std::printf("%s\n", (desc.Output.Dir / file).string().c_str());
+    return 0;
+  } catch (const EDescriptionError& e) {
+    std::fprintf(stderr, "%s\n", e.what());  // already "file: field: reason"
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cwbuild: %s\n", e.what());
+    return 1;
+  }
+}
