@@ -1,0 +1,83 @@
+#pragma once
+// Constants in braces, such as {app}\Readme.txt or {reg:HKLM\Software\Vendor,Path|{pf}\Tool},
+// replaced by values known only on the user's machine.
+//
+// Syntax: "{" starts a constant and the matching "}" ends it; "{{" outside a constant is one
+// literal "{". Constants nest; inside a constant "{{" is a literal pair and does not nest. A
+// lead byte of the setup header's DBCSLeadBytes and the byte after it are never taken for
+// braces or separators. In the arguments of {reg:}, {ini:}, {param:} and {code:} a "%" and two
+// hexadecimal digits stand for that character (%7c = "|", %2c = ","); text inside a nested
+// constant is left for the nested expansion. Names compare exactly, case included.
+//
+// Values that need the operating system come through TConstantHost (the Windows layer's is in
+// common/win/WinConstantHost.h); directory values come from the run state, shell folders from
+// GetShellFolder, {code:} from the script. A malformed constant raises msgErrorInternal:
+// "C100" {group} without a Programs folder, "C101" a shell folder without a folder, "C102"
+// unknown constant, "C103" malformed {reg:}, "C104" a "{" without its "}", "C105" malformed
+// {ini:}, "C106" malformed {param:}, "C100_Zub" malformed {code:}.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cw {
+
+// One open registry key.
+class TRegistryKeyReader {
+public:
+  virtual ~TRegistryKeyReader() = default;
+  // The value's data as stored, when it is a string or an expandable string.
+  virtual bool QueryStringValue(const std::string& ValueName, std::string& Value) = 0;
+};
+
+class TConstantHost {
+public:
+  virtual ~TConstantHost() = default;
+  virtual uintptr_t MainWindowHandle() = 0;
+  virtual uintptr_t WizardWindowHandle() = 0;  // 0 when the wizard does not exist
+  virtual std::string ComputerName() = 0;      // empty on failure
+  virtual std::string UserName() = 0;          // empty on failure
+  virtual std::string GetEnv(const std::string& Name) = 0;  // empty when unset
+  // Root is a root key's handle value (0x80000002 = HKEY_LOCAL_MACHINE). Null when the key
+  // cannot be opened for reading.
+  virtual std::unique_ptr<TRegistryKeyReader> OpenRegistryKey(uint32_t Root,
+                                                              const std::string& SubKey) = 0;
+  // At most 1023 characters; Default when absent.
+  virtual std::string GetIniString(const std::string& Section, const std::string& Key,
+                                   const std::string& Default, const std::string& FileName) = 0;
+};
+
+// The host every expansion uses (not owned). Without one, host values are empty and registry
+// keys cannot be opened.
+void SetConstantHost(TConstantHost* Host);
+
+// Constants a caller adds for one expansion, e.g. the registry writer's {olddata}.
+struct TCustomConstant {
+  std::string Name, Value;
+};
+using TCustomConstants = std::vector<TCustomConstant>;
+
+std::string ExpandConstants(const std::string& S);
+std::string ExpandConstantsEx(const std::string& S, const TCustomConstants& CustomConsts);
+
+struct TConstantValue {
+  std::string Value;
+  // A path value: a "\" right after it is dropped when the value already ends in one.
+  bool IsPath = false;
+};
+// The value of one constant, given its content (the text between the braces).
+TConstantValue ExpandOneConstant(const std::string& Content, const TCustomConstants& CustomConsts);
+
+// Positions are 0-based; npos means "none".
+// S[Start] is "{": the position after the constant's closing brace, or npos when it has none.
+size_t SkipConstant(const std::string& S, size_t Start);
+// The first Ch outside constants, or npos (also when a constant is unterminated).
+size_t FindOutsideBraces(char Ch, const std::string& S);
+
+// Decodes the %xx escapes outside nested constants; false for a "%" not followed by two
+// hexadecimal digits or for an unterminated constant.
+bool DecodePercentEscapes(std::string& S);
+// Decodes the %xx escapes everywhere (no constants, no lead bytes).
+bool ConvertPercentStr(std::string& S);
+
+}  // namespace cw

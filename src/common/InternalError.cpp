@@ -1,0 +1,12 @@
+#include "common/InternalError.h"
+
+#include "common/Exceptions.h"
+#include "setupdata/Messages.h"
+
+namespace cw {
+
+void RaiseInternalError(const std::string& Code) {
+  throw Exception(FormatMsg1(msgErrorInternal, Code));
+}
+
+}  // namespace cw
