@@ -36,4 +36,6 @@ bool CustomTypeExists = false, ComponentsExist = false, ShortcutsExist = false,
 uint32_t RequiredDiskSpace = 0;
 std::vector<std::string> FilesToDeleteAtEnd, DirsToDeleteAtEnd;
 
+bool AbortRequested = false;
+
 }  // namespace cw

@@ -48,4 +48,8 @@ extern bool CustomTypeExists, ComponentsExist, ShortcutsExist, TaskShortcutsExis
 extern uint32_t RequiredDiskSpace;
 extern std::vector<std::string> FilesToDeleteAtEnd, DirsToDeleteAtEnd;
 
+// Set by the main window when the user has confirmed cancelling during the install step; the
+// engine's event pump raises the silent abort when it sees it.
+extern bool AbortRequested;
+
 }  // namespace cw

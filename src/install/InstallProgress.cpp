@@ -1,0 +1,63 @@
+#include "install/InstallProgress.h"
+
+#include <algorithm>
+
+#include "common/Exceptions.h"
+#include "common/RunState.h"
+#include "install/FileLocation.h"
+#include "install/InstallUI.h"
+
+namespace cw {
+
+TMessagePump MessagePump = nullptr;
+TProgressGauge ProgressGauge;
+
+namespace {
+
+void CheckAbort() {
+  if (AbortRequested) throw EAbort();
+}
+
+void ShowGauge() {
+  if (InstallUI) InstallUI->ShowProgress(ProgressGauge.Position, ProgressGauge.Maximum);
+}
+
+}  // namespace
+
+void PumpEvents() {
+  CheckAbort();
+  if (MessagePump) MessagePump();
+  CheckAbort();
+}
+
+void SetStatus(TSetupMessageID MsgID) {
+  if (InstallUI) InstallUI->ShowStatus(MessageTable[MsgID]);
+}
+
+void SetFilenameText(const std::string& Text) {
+  if (InstallUI) InstallUI->ShowFilename(Text);
+}
+
+void SetProgress(bool Absolute, int64_t Value) {
+  const int64_t Target = Absolute ? Value : ProgressGauge.Position + Value;
+  ProgressGauge.Position = std::clamp<int64_t>(Target, 0, std::max<int64_t>(ProgressGauge.Maximum, 0));
+  ShowGauge();
+}
+
+int64_t FileProgressAmount(const TFileItem& Entry) {
+  if (const TFileDataItem* Location = FileLocationOf(Entry)) return Location->CompressedSize;
+  return Entry.ExternalFileSize;
+}
+
+void InitProgressGauge(const TNameList& Components, const TNameList& Tasks) {
+  const TItemLists& Lists = SetupData.ItemLists;
+  int64_t Maximum = 1000 * static_cast<int64_t>(Lists.Shortcuts.size());
+  for (const TFileItem& Entry : Lists.Files)
+    if (ShouldProcessEntry(&Components, &Tasks, Entry)) Maximum += FileProgressAmount(Entry);
+  if (!Lists.Ini.empty()) Maximum += 1000;
+  if (!Lists.Registry.empty()) Maximum += 1000;
+  ProgressGauge = TProgressGauge{0, Maximum};
+  ShowGauge();
+}
+
+}  // namespace cw

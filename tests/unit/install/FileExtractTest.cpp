@@ -1,0 +1,246 @@
+// Reading file data records from slices: locating slices, switching slices, the checks that
+// report a damaged source, loader mode and raw copies.
+#include <gtest/gtest.h>
+
+#include "common/Exceptions.h"
+#include "common/RunState.h"
+#include "install/FileExtract.h"
+#include "install/InstallProgress.h"
+#include "install/SliceFixtures.h"
+#include "setupdata/Messages.h"
+
+namespace cw::test {
+namespace {
+
+const std::string CorruptText = "The source file is damaged";
+
+class FileExtractTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    MessageTable.Texts[msgSourceIsCorrupted] = CorruptText;
+    SetupData.InstallHeader.SliceBaseName = "app";
+    SetupSourceDir = "C:\\media\\DISK1";
+    SetupProgramFile = "C:\\media\\DISK1\\setup.exe";
+    FileDataOffset = 0;
+    AbortRequested = false;
+    NewDiskPrompt = nullptr;
+    Extractor.LastSliceDir = SetupSourceDir;
+    ProgressGauge = TProgressGauge{0, 1 << 30};
+  }
+  void TearDown() override {
+    NewDiskPrompt = nullptr;
+    AbortRequested = false;
+  }
+
+  // Places slice n (1-based) at Dir\app-n.bin.
+  void PlaceSlice(const std::vector<TBytes>& Slices, int N, const std::string& Dir) {
+    FS.Files[Dir + "\\app-" + std::to_string(N) + ".bin"] = Slices[static_cast<size_t>(N - 1)];
+  }
+
+  TBytes Extract(const TFileDataItem& Location) {
+    TBytes Out;
+    TBytesViewStream Dest(Out);
+    Extractor.OpenSource(Extractor.LocationSourceName(Location));
+    Extractor.SetDest(&Dest);
+    Extractor.ExtractLocationData(Location);
+    Extractor.CloseSource();
+    return Out;
+  }
+
+  void ExpectCorrupted(const TFileDataItem& Location) {
+    try {
+      Extract(Location);
+      FAIL() << "no error";
+    } catch (const EAbort&) {
+      FAIL() << "aborted instead of reporting a damaged source";
+    } catch (const Exception& E) {
+      EXPECT_EQ(CorruptText, E.what());
+    }
+  }
+
+  TMemorySliceFileSystem FS;
+  TFileExtractor Extractor{FS};
+};
+
+TEST_F(FileExtractTest, ExtractsARecordWithinOneSlice) {
+  TSliceBuilder B(1 << 20);
+  B.AddFile(PatternBytes(100, 7));
+  const TBytes Contents = PatternBytes(200000, 3);
+  const TFileDataItem L = B.AddFile(Contents);
+  PlaceSlice(B.Finish(), 1, SetupSourceDir);
+
+  Extractor.ProgressOnRead = true;
+  EXPECT_EQ(Contents, Extract(L));
+  EXPECT_EQ(L.CompressedSize, ProgressGauge.Position);
+}
+
+TEST_F(FileExtractTest, EmptyFileExtractsToNothing) {
+  TSliceBuilder B(1 << 20);
+  const TFileDataItem L = B.AddFile({});
+  PlaceSlice(B.Finish(), 1, SetupSourceDir);
+  EXPECT_TRUE(Extract(L).empty());
+}
+
+// A record spread over three slices; slices 2 and 3 sit where each search place expects them.
+TEST_F(FileExtractTest, FollowsARecordAcrossSlicesInEverySearchPlace) {
+  struct TCase {
+    const char* Name;
+    std::string LastSliceDir, Dir2, Dir3;
+  };
+  const std::string Media = "C:\\media", Source = "C:\\media\\DISK1";
+  const TCase Cases[] = {
+      {"beside the previous slice", "D:\\found", "D:\\found", "D:\\found"},
+      {"beside the setup program", "D:\\elsewhere", Source, Source},
+      {"in DISKn beside the previous slice", "D:\\disks\\DISK1", "D:\\disks\\DISK2", "D:\\disks\\DISK3"},
+      {"in DISKn beside the setup program", "D:\\elsewhere", Media + "\\DISK2", Media + "\\DISK3"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    FS.Files.clear();
+    TSliceBuilder B(40000);
+    const TBytes Contents = PatternBytes(100000, 11);
+    const TFileDataItem L = B.AddFile(Contents);
+    ASSERT_EQ(1, L.FirstSliceNo);
+    ASSERT_EQ(3, L.LastSliceNo);
+    const auto Slices = B.Finish();
+    Extractor.LastSliceDir = C.LastSliceDir;
+    PlaceSlice(Slices, 1, C.LastSliceDir);
+    PlaceSlice(Slices, 2, C.Dir2);
+    PlaceSlice(Slices, 3, C.Dir3);
+    EXPECT_EQ(Contents, Extract(L));
+  }
+}
+
+bool PromptAnswer = false;
+std::string PromptDir;
+std::vector<std::string> PromptCalls;
+bool TestPrompt(int32_t N, const std::string& SliceName, const std::string& InitialPath, std::string& Path) {
+  PromptCalls.push_back(std::to_string(N) + " " + SliceName + " " + InitialPath);
+  Path = PromptDir;
+  return PromptAnswer;
+}
+
+TEST_F(FileExtractTest, AsksForADiskThatIsNowhereToBeFound) {
+  TSliceBuilder B(40000);
+  const TBytes Contents = PatternBytes(60000, 5);
+  const TFileDataItem L = B.AddFile(Contents);
+  const auto Slices = B.Finish();
+  PlaceSlice(Slices, 1, SetupSourceDir);
+  PlaceSlice(Slices, 2, "E:\\disk2");
+
+  NewDiskPrompt = TestPrompt;
+  PromptCalls.clear();
+  PromptAnswer = true;
+  PromptDir = "E:\\disk2";
+  EXPECT_EQ(Contents, Extract(L));
+  EXPECT_EQ(std::vector<std::string>{"2 app-2.bin C:\\media\\DISK1"}, PromptCalls);
+  EXPECT_EQ("E:\\disk2", Extractor.LastSliceDir);
+  // The located disk is looked at first from now on.
+  EXPECT_EQ("E:\\disk2\\app-2.bin", Extractor.LocateSliceFile(2));
+}
+
+TEST_F(FileExtractTest, CancelledOrMissingDiskPromptAbortsSilently) {
+  Extractor.LastSliceDir = SetupSourceDir;
+  EXPECT_THROW(Extractor.LocateSliceFile(4), EAbort);  // no prompt installed
+  NewDiskPrompt = TestPrompt;
+  PromptAnswer = false;
+  EXPECT_THROW(Extractor.LocateSliceFile(4), EAbort);
+}
+
+TEST_F(FileExtractTest, ReportsEveryKindOfDamageAsACorruptedSource) {
+  const TBytes Contents = PatternBytes(50000, 9);
+  struct TCase {
+    const char* Name;
+    void (*Damage)(std::vector<TBytes>& Slices, TFileDataItem& L);
+  };
+  const TCase Cases[] = {
+      {"wrong slice tag", [](auto& S, auto&) { S[0][3] = 'X'; }},
+      {"slice size field differs", [](auto& S, auto&) { PutLE32(S[0], 8, static_cast<uint32_t>(S[0].size() + 1)); }},
+      {"slice shorter than its header", [](auto& S, auto&) { S[0].resize(6); }},
+      {"missing record tag", [](auto& S, auto& L) { S[0][static_cast<size_t>(L.SliceOffset)] = 'Z'; }},
+      {"record offset beyond the slice", [](auto& S, auto& L) { L.SliceOffset = 1 << 24; }},
+      {"record cut short in its last slice",
+       [](auto& S, auto&) { S[0].resize(S[0].size() - 100); PutLE32(S[0], 8, static_cast<uint32_t>(S[0].size())); }},
+      {"more data than UncompressedSize", [](auto&, auto& L) { L.UncompressedSize -= 1; }},
+      {"less data than UncompressedSize", [](auto&, auto& L) { L.UncompressedSize += 1; }},
+      {"checksum differs", [](auto&, auto& L) { L.DataChecksum ^= 1; }},
+      {"zlib data damaged", [](auto& S, auto& L) { S[0][static_cast<size_t>(L.SliceOffset) + 4] ^= 0xFF; }},
+      {"zlib stream cut short by CompressedSize", [](auto&, auto& L) { L.CompressedSize /= 2; }},
+      {"negative sizes", [](auto&, auto& L) { L.CompressedSize = -5; }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSliceBuilder B(1 << 20);
+    TFileDataItem L = B.AddFile(Contents);
+    auto Slices = B.Finish();
+    C.Damage(Slices, L);
+    FS.Files.clear();
+    PlaceSlice(Slices, 1, SetupSourceDir);
+    ExpectCorrupted(L);
+  }
+}
+
+TEST_F(FileExtractTest, DamagedSecondSliceIsReportedAfterTheSwitch) {
+  TSliceBuilder B(40000);
+  const TFileDataItem L = B.AddFile(PatternBytes(60000, 5));
+  auto Slices = B.Finish();
+  Slices[1][0] = 'X';
+  PlaceSlice(Slices, 1, SetupSourceDir);
+  PlaceSlice(Slices, 2, SetupSourceDir);
+  ExpectCorrupted(L);
+}
+
+TEST_F(FileExtractTest, LoaderModeReadsFromTheProgramFileWithoutSliceHeaders) {
+  // The loader's file: a prefix, then the records back to back from FileDataOffset.
+  const TBytes Contents = PatternBytes(30000, 2);
+  const TBytes Stream = ZlibCompress(Contents);
+  TBytes File(777 + 4 + Stream.size(), 0xCC);
+  FileDataOffset = 777;
+  const uint8_t Tag[] = {'z', 'l', 'b', 0x1A};
+  std::copy(std::begin(Tag), std::end(Tag), File.begin() + 777);
+  std::copy(Stream.begin(), Stream.end(), File.begin() + 781);
+  FS.Files[SetupProgramFile] = File;
+
+  TFileDataItem L;
+  L.FirstSliceNo = L.LastSliceNo = 1;
+  L.SliceOffset = 0;
+  L.CompressedSize = static_cast<int32_t>(Stream.size());
+  L.UncompressedSize = static_cast<int32_t>(Contents.size());
+  L.DataChecksum = static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), Contents.data(), static_cast<uInt>(Contents.size())));
+  EXPECT_EQ(SetupProgramFile, Extractor.LocationSourceName(L));
+  EXPECT_EQ(Contents, Extract(L));
+
+  // A record claiming to run past the end of the loader's file is damaged, not a missing disk.
+  L.LastSliceNo = 2;
+  L.CompressedSize += 10;
+  ExpectCorrupted(L);
+}
+
+TEST_F(FileExtractTest, CancelTakesEffectAtTheNextBlock) {
+  TSliceBuilder B(1 << 22);
+  const TFileDataItem L = B.AddFile(PatternBytes(3 << 20, 4));
+  PlaceSlice(B.Finish(), 1, SetupSourceDir);
+  static int Pumps;
+  Pumps = 0;
+  MessagePump = [] {
+    if (++Pumps == 2) AbortRequested = true;
+  };
+  Extractor.ProgressOnRead = true;
+  EXPECT_THROW(Extract(L), EAbort);
+  MessagePump = nullptr;
+  EXPECT_EQ(2, Pumps);
+}
+
+TEST_F(FileExtractTest, RawCopyCopiesEverythingAndAdvancesTheGauge) {
+  FS.Files["C:\\src\\a.dat"] = PatternBytes(100000, 8);
+  TBytes Out;
+  TBytesViewStream Dest(Out);
+  Extractor.OpenSource("C:\\src\\a.dat");
+  Extractor.SetDest(&Dest);
+  Extractor.CopyRawData();
+  EXPECT_EQ(FS.Files["C:\\src\\a.dat"], Out);
+  EXPECT_EQ(100000, ProgressGauge.Position);
+}
+
+}  // namespace
+}  // namespace cw::test

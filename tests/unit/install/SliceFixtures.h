@@ -1,0 +1,147 @@
+#pragma once
+// Slice files made by hand for the file data tests, and a file system of named byte vectors
+// with Windows-style paths. The slices are assembled here independently of cwbuild's writer.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Exceptions.h"
+#include "common/Stream.h"
+#include "install/FileExtract.h"
+#include "setupdata/SetupRecords.h"
+
+namespace cw::test {
+
+using TBytes = std::vector<uint8_t>;
+
+inline TBytes PatternBytes(size_t Size, uint32_t Seed = 1) {
+  TBytes B(Size);
+  uint32_t X = Seed;
+  for (auto& C : B) {
+    X = X * 1103515245u + 12345u;
+    C = static_cast<uint8_t>(X >> 16);
+  }
+  return B;
+}
+
+inline TBytes ZlibCompress(const TBytes& Data) {
+  uLongf Size = compressBound(static_cast<uLong>(Data.size()));
+  TBytes Out(Size);
+  compress2(Out.data(), &Size, Data.data(), static_cast<uLong>(Data.size()), 9);
+  Out.resize(Size);
+  return Out;
+}
+
+inline void PutLE32(TBytes& B, size_t At, uint32_t V) {
+  for (int I = 0; I < 4; ++I) B[At + I] = static_cast<uint8_t>(V >> (8 * I));
+}
+
+// Records written one after another into slices of at most SliceLimit bytes (header included);
+// a record's 4-byte tag always starts in the slice where its location says.
+class TSliceBuilder {
+public:
+  explicit TSliceBuilder(size_t SliceLimit) : Limit(SliceLimit) {}
+
+  TFileDataItem AddFile(const TBytes& Contents) {
+    const TBytes Stream = ZlibCompress(Contents);
+    if (Slices.empty() || Limit - Slices.back().size() < 5) StartSlice();
+    TFileDataItem L;
+    L.FirstSliceNo = static_cast<int32_t>(Slices.size());
+    L.SliceOffset = static_cast<int32_t>(Slices.back().size());
+    TBytes Record = {'z', 'l', 'b', 0x1A};
+    Record.insert(Record.end(), Stream.begin(), Stream.end());
+    for (size_t At = 0; At < Record.size();) {
+      if (Slices.back().size() == Limit) StartSlice();
+      const size_t N = std::min(Record.size() - At, Limit - Slices.back().size());
+      Slices.back().insert(Slices.back().end(), Record.begin() + At, Record.begin() + At + N);
+      At += N;
+    }
+    L.LastSliceNo = static_cast<int32_t>(Slices.size());
+    L.CompressedSize = static_cast<int32_t>(Stream.size());
+    L.UncompressedSize = static_cast<int32_t>(Contents.size());
+    L.DataChecksum = static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), Contents.data(),
+                                                   static_cast<uInt>(Contents.size())));
+    return L;
+  }
+
+  // The finished slices, their size fields filled in.
+  std::vector<TBytes> Finish() {
+    for (auto& S : Slices) PutLE32(S, 8, static_cast<uint32_t>(S.size()));
+    return Slices;
+  }
+
+private:
+  void StartSlice() { Slices.push_back(TBytes{'i', 'd', 's', 'k', 'a', '3', '2', 0x1A, 0, 0, 0, 0}); }
+  size_t Limit;
+  std::vector<TBytes> Slices;
+};
+
+// A stream over a byte vector that the file system keeps.
+class TBytesViewStream : public TStream {
+public:
+  explicit TBytesViewStream(TBytes& Data) : Data(Data) {}
+  size_t Read(void* Buffer, size_t Count) override {
+    const size_t N = Pos >= Data.size() ? 0 : std::min(Count, Data.size() - Pos);
+    std::copy_n(Data.begin() + static_cast<ptrdiff_t>(Pos), N, static_cast<uint8_t*>(Buffer));
+    Pos += N;
+    return N;
+  }
+  void Write(const void* Buffer, size_t Count) override {
+    if (Pos + Count > Data.size()) Data.resize(Pos + Count);
+    std::copy_n(static_cast<const uint8_t*>(Buffer), Count, Data.begin() + static_cast<ptrdiff_t>(Pos));
+    Pos += Count;
+  }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+    const int64_t Base = Origin == TSeekOrigin::soBeginning ? 0
+                         : Origin == TSeekOrigin::soCurrent ? static_cast<int64_t>(Pos)
+                                                            : static_cast<int64_t>(Data.size());
+    Pos = static_cast<size_t>(std::max<int64_t>(Base + Offset, 0));
+    return static_cast<int64_t>(Pos);
+  }
+  int64_t Position() override { return static_cast<int64_t>(Pos); }
+  int64_t Size() override { return static_cast<int64_t>(Data.size()); }
+
+private:
+  TBytes& Data;
+  size_t Pos = 0;
+};
+
+// Files by full Windows path; ExpandFileName resolves "." and ".." segments.
+class TMemorySliceFileSystem : public TSliceFileSystem {
+public:
+  std::map<std::string, TBytes> Files;
+  std::vector<std::string> Opened;
+
+  bool FileExists(const std::string& Name) override { return Files.count(Name) != 0; }
+  std::string ExpandFileName(const std::string& Name) override {
+    std::vector<std::string> Parts;
+    size_t Start = 0;
+    for (;;) {
+      const size_t End = Name.find('\\', Start);
+      const std::string Part = Name.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
+      if (Part == "..") {
+        if (Parts.size() > 1) Parts.pop_back();
+      } else if (Part != "." && !(Part.empty() && End != std::string::npos)) {
+        Parts.push_back(Part);
+      }
+      if (End == std::string::npos) break;
+      Start = End + 1;
+    }
+    std::string Result;
+    for (size_t I = 0; I < Parts.size(); ++I) Result += (I ? "\\" : "") + Parts[I];
+    return Result;
+  }
+  std::unique_ptr<TStream> OpenSource(const std::string& Name) override {
+    auto It = Files.find(Name);
+    if (It == Files.end()) throw EInOutError("The system cannot find the file specified");
+    Opened.push_back(Name);
+    return std::make_unique<TBytesViewStream>(It->second);
+  }
+};
+
+}  // namespace cw::test
