@@ -1,0 +1,91 @@
+// The messages data as the loader reads it. Any bad input must end in one of the runtime's own
+// exceptions, and a rejected load leaves the table empty.
+#include <cstdlib>
+
+#include "FuzzSupport.h"
+#include "common/Exceptions.h"
+#include "setupdata/Messages.h"
+
+namespace {
+
+using cw::fuzz::TBytes;
+
+std::vector<std::string> SampleTexts() {
+  std::vector<std::string> texts;
+  for (int i = 0; i < cw::SetupMessageCount; ++i)
+    texts.push_back(std::string(cw::SetupMessageNames[i]) + ": %1 and %2 100%%");
+  texts[1] = "";
+  return texts;
+}
+
+const std::vector<TBytes>& Seeds() {
+  static std::vector<TBytes> seeds;
+  if (!seeds.empty()) return seeds;
+  const std::vector<std::string> texts = SampleTexts();
+  for (bool compress : {true, false}) {
+    cw::TMemoryStream file;
+    file.Data.push_back(0);  // mode byte: the file as it is
+    file.Seek(1, cw::TSeekOrigin::soBeginning);
+    cw::WriteMessagesBlock(file, texts, compress);
+    seeds.push_back(file.Data);
+  }
+  TBytes wrapped{1};
+  const TBytes data = cw::BuildMessagesData(texts);
+  wrapped.insert(wrapped.end(), data.begin(), data.end());
+  seeds.push_back(wrapped);
+  return seeds;
+}
+
+constexpr size_t LengthsAt = 88, TextsAt = 452;
+
+// Wrapped mode repairs the size complement and both CRCs, so that mutations of the lengths,
+// sizes and texts reach the parser.
+void Reseal(TBytes& D) {
+  if (D.size() < TextsAt) return;
+  auto put = [&D](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) D[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put(72, ~cw::fuzz::LE32At(D.data() + 68));
+  put(80, cw::CRC32Of(D.data() + LengthsAt, TextsAt - LengthsAt));
+  const int32_t reserved = static_cast<int32_t>(cw::fuzz::LE32At(D.data() + 76));
+  if (reserved < 0) return;
+  size_t pos = TextsAt + static_cast<size_t>(reserved);
+  uint32_t crc = 0xFFFFFFFFu;
+  for (int i = 0; i < cw::SetupMessageCount && pos < D.size(); ++i) {
+    const int16_t length = static_cast<int16_t>(D[LengthsAt + 2 * i] | D[LengthsAt + 2 * i + 1] << 8);
+    if (length <= 0) break;
+    const size_t n = std::min<size_t>(static_cast<size_t>(length), D.size() - pos);
+    crc = cw::CRC32Continue(crc, D.data() + pos, n);
+    pos += n;
+  }
+  put(84, ~crc);
+}
+
+TBytes FileFromInput(const uint8_t* Data, size_t Size) {
+  const uint8_t mode = Data[0];
+  TBytes contents(Data + 1, Data + Size);
+  if ((mode & 1) == 0) return contents;
+  Reseal(contents);
+  return cw::fuzz::MakeBlock(contents, (mode & 2) != 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  cw::fuzz::SeedEmptyCorpus(argc, argv, Seeds);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size == 0) return 0;
+  cw::TMemoryStream file(FileFromInput(Data, Size));
+  try {
+    cw::LoadMessageTable(file, 0);
+    (void)cw::FormatMsg(cw::msgAboutSetupMessage, {"a", "b", "c"});
+  } catch (const cw::Exception&) {
+    if (!cw::MessageTable.RawData.empty() || !cw::MessageTable[cw::msgYesRadio].empty())
+      std::abort();  // a rejected load must leave the table empty
+  }
+  cw::FreeMessageTable();
+  return 0;
+}
