@@ -30,9 +30,10 @@ const std::vector<TNamedField>& NamedFields() {
        {{"none", rtNone}, {"string", rtString}, {"expandsz", rtExpandString}, {"dword", rtDWord},
         {"binary", rtBinary}, {"multisz", rtMultiString}}},
       {"ReplaceMode",
-       {{"normal", rmNormal}, {"onlyifdoesntexist", rmOnlyIfDoesntExist}, {"always", rmAlways},
-        {"keepnewer", rmKeepNewer}}},
-      {"FileKind", {{"ordinary", fkOrdinary}, {"uninstaller", fkUninstaller}, {"registrar", fkRegistrar}}},
+       {{"normal", rmNormal}, {"onlyifmissing", rmOnlyIfDoesntExist}, {"always", rmAlways},
+        {"keepnewerquietly", rmKeepNewer}}},
+      {"FileKind",
+       {{"userfile", fkOrdinary}, {"uninstallerexe", fkUninstaller}, {"registrarexe", fkRegistrar}}},
       {"DeleteKind",
        {{"files", dkFiles}, {"filesandsubdirs", dkFilesAndSubdirs}, {"dirifempty", dkDirIfEmpty}}},
       {"WaitMode",
@@ -79,11 +80,6 @@ std::string NameChoices(const std::vector<TNamedValue>& Values) {
   return s;
 }
 
-bool EndsWith(const std::string& s, const char* suffix) {
-  size_t n = std::strlen(suffix);
-  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
 // Digits only, within Max; false otherwise.
 bool ParseNumber(const std::string& Text, uint32_t Max, uint32_t& Value) {
   if (Text.empty() || Text.size() > 10) return false;
@@ -122,7 +118,7 @@ int64_t ReadIntegerOrName(const TJsonField& Value, const std::string& Field, int
   return Value.Integer(Min, Max);
 }
 
-// A colour: a 32-bit colour value (RGB with red in the low byte, or 0x80000000 + a system
+// A colour (the header's fields named ...Color...): a 32-bit colour value (RGB with red in the low byte, or 0x80000000 + a system
 // colour index) or "#RRGGBB".
 int32_t ReadColor(const TJsonField& Value) {
   if (Value.Value().is_string()) {
@@ -195,7 +191,7 @@ void ReadFixedValue(const TJsonField& Value, const TFixedField& Field, void* Rec
   const std::string name = Field.Name;
   switch (Field.Kind) {
     case TFieldKind::Int32:
-      if (EndsWith(name, "Color")) *static_cast<int32_t*>(m) = ReadColor(Value);
+      if (name.find("Color") != std::string::npos) *static_cast<int32_t*>(m) = ReadColor(Value);
       else if (name == "Attributes") *static_cast<int32_t*>(m) = ReadAttributes(Value);
       else *static_cast<int32_t*>(m) = static_cast<int32_t>(ReadIntegerOrName(Value, name, INT32_MIN, INT32_MAX));
       break;
