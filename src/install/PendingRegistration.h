@@ -1,0 +1,27 @@
+#pragma once
+// Files to register once the copy is done, and the text that hands them to the registration
+// program when they can only be registered after the next start of Windows: a list file beside
+// that program and a RunOnce value that starts it with " /REG".
+#include <string>
+#include <vector>
+
+namespace cw {
+
+struct TPendingRegistration {
+  std::string Filename;  // the installed file
+  bool TypeLib = false;  // register as a type library rather than as a COM server
+  bool NoErrorMessages = false;
+};
+using TPendingRegistrations = std::vector<TPendingRegistration>;
+
+extern const char* const RunOnceKey;  // "Software\Microsoft\Windows\CurrentVersion\RunOnce"
+
+// The list file's text: a header line, an empty line, then "[s]" or "[t]" + file name per item;
+// every line ends in CR LF.
+std::string RegistrationListText(const TPendingRegistrations& Items);
+// "CobaltwiseRegFile." + N in ten zero-filled digits.
+std::string RegistrationRunOnceName(int N);
+// The registration program, quoted when its name contains a space, + " /REG".
+std::string RegistrationRunOnceCommand(const std::string& RegistrarExeName);
+
+}  // namespace cw

@@ -1,0 +1,59 @@
+#include "install/ReplaceRules.h"
+
+namespace cw {
+
+namespace {
+
+enum class TVersionVerdict { Skip, GoOn };
+
+uint64_t PackedVersion(uint32_t MS, uint32_t LS) { return uint64_t(MS) << 32 | LS; }
+
+// An existing file that is newer than the source is kept silently with rmKeepNewer, else when
+// the user says so.
+TVersionVerdict KeepNewerExistingFile(const TFileItem& Entry, TExistingFile& Existing) {
+  if (Entry.ReplaceMode == rmKeepNewer || Existing.AskKeepNewerFile()) return TVersionVerdict::Skip;
+  return TVersionVerdict::GoOn;
+}
+
+TVersionVerdict CompareTimeStamps(const TFileItem& Entry, const TSourceFacts& Source, TExistingFile& Existing) {
+  uint64_t ExistingTime = 0;
+  if (!Source.TimeValid || !Existing.GetFileDateTime(ExistingTime)) return TVersionVerdict::GoOn;
+  if (ExistingTime == Source.Time) return TVersionVerdict::Skip;
+  if (ExistingTime > Source.Time) return KeepNewerExistingFile(Entry, Existing);
+  return TVersionVerdict::GoOn;
+}
+
+TVersionVerdict CompareVersions(const TFileItem& Entry, const TSourceFacts& Source, TExistingFile& Existing) {
+  uint32_t MS = 0, LS = 0;
+  if (Entry.ReplaceMode == rmAlways || !Existing.GetVersionNumbers(MS, LS)) return TVersionVerdict::GoOn;
+  const uint64_t ExistingVersion = PackedVersion(MS, LS);
+  const uint64_t SourceVersion = PackedVersion(Source.VersionMS, Source.VersionLS);
+  if (!Source.HasVersion || ExistingVersion > SourceVersion) return KeepNewerExistingFile(Entry, Existing);
+  if (ExistingVersion < SourceVersion || Entry.Options.Contains(ffReplaceSameVersion)) return TVersionVerdict::GoOn;
+  if (!Entry.Options.Contains(ffCompareTimeStamp)) return TVersionVerdict::Skip;
+  return CompareTimeStamps(Entry, Source, Existing);
+}
+
+// False when the user chose to skip the read-only file.
+bool MakeWritable(const TFileItem& Entry, TExistingFile& Existing, TLastOperation& LastOperation) {
+  uint32_t Attributes = 0;
+  while (Existing.GetAttributes(Attributes) && (Attributes & FileAttributeReadOnly)) {
+    if (!Entry.Options.Contains(ffOverwriteReadOnly) && Existing.AskReadOnlySkip()) return false;
+    LastOperation = msgErrorChangingAttr;
+    Existing.ClearReadOnly(Attributes);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ShouldReplaceExistingFile(const TFileItem& Entry, const TSourceFacts& Source, TExistingFile& Existing,
+                               TLastOperation& LastOperation) {
+  if (Entry.ReplaceMode == rmOnlyIfDoesntExist) return false;
+  LastOperation = msgErrorReadingExistingDest;
+  if (CompareVersions(Entry, Source, Existing) == TVersionVerdict::Skip) return false;
+  if (Entry.Options.Contains(ffConfirmOverwrite) && !Existing.AskOverwrite()) return false;
+  return MakeWritable(Entry, Existing, LastOperation);
+}
+
+}  // namespace cw
