@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers shared by the whole runtime: trimming, quoting, replacing, periods.
 // DBCS-aware where a position matters (PathDBCSLeadBytes).
+#include <cstdint>
 #include <string>
 
 namespace cw {
@@ -22,5 +23,9 @@ void StringChange(std::string& S, const std::string& From, const std::string& To
 // S + "." when S is not empty and its last character's code is above that of "."; so a text
 // ending in a letter or digit gains a period and one ending in ".", "!" or ")" does not.
 std::string AddPeriod(const std::string& S);
+
+// A whole text as a 32-bit integer: decimal with an optional sign, or "$" and hexadecimal digits
+// (up to $FFFFFFFF, read as the 32-bit pattern). False for anything else or out of range.
+bool TryStrToInt(const std::string& S, int32_t& Value);
 
 }  // namespace cw

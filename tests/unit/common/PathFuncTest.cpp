@@ -156,3 +156,30 @@ TEST(PathFunc, AddPeriod) {
 
 }  // namespace
 }  // namespace cw
+
+namespace cw {
+namespace {
+
+TEST(StringFunc, TryStrToInt) {
+  struct Case {
+    const char* S;
+    bool Ok;
+    int32_t Value;
+  } cases[] = {
+      {"0", true, 0},          {"42", true, 42},           {"-17", true, -17},
+      {"+5", true, 5},         {"$1F", true, 31},          {"$ffffffff", true, -1},
+      {"-$10", true, -16},     {"2147483647", true, INT32_MAX},
+      {"-2147483648", true, INT32_MIN},                    {"2147483648", false, 0},
+      {"$100000000", false, 0}, {"", false, 0},            {"-", false, 0},
+      {"$", false, 0},         {"1x", false, 0},           {" 1", false, 0},
+      {"yes", false, 0},       {"12a", false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t v = 99;
+    EXPECT_EQ(TryStrToInt(c.S, v), c.Ok) << c.S;
+    EXPECT_EQ(v, c.Ok ? c.Value : 99) << c.S;
+  }
+}
+
+}  // namespace
+}  // namespace cw

@@ -1,0 +1,101 @@
+#include "common/win/FileUtil.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "common/PathFunc.h"
+#include "common/RunState.h"
+#include "common/win/Handles.h"
+#include "common/win/RegUtil.h"
+
+namespace cw {
+
+namespace {
+
+DWORD AttributesOf(const std::string& Name) {
+  TCriticalErrorModeScope noCriticalErrors;
+  return GetFileAttributesA(RemoveBackslashUnlessRoot(Name).c_str());
+}
+
+bool IsDirectory(DWORD Attributes) {
+  return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A text the system writes into a buffer and whose needed size it reports when too small.
+template <typename Query>
+std::string QueryGrowingText(Query query) {
+  std::vector<char> buffer(MAX_PATH + 1);
+  for (;;) {
+    const DWORD n = query(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return std::string();
+    if (n < buffer.size()) return std::string(buffer.data(), n);
+    buffer.resize(n + 1);
+  }
+}
+
+std::string DirFromEnv(const char* Name) {
+  const std::string dir = GetEnv(Name);
+  return (!dir.empty() && DirExists(dir)) ? dir : std::string();
+}
+
+}  // namespace
+
+bool FileExistsNotDir(const std::string& Name) {
+  const DWORD a = AttributesOf(Name);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirExists(const std::string& Name) { return IsDirectory(AttributesOf(Name)); }
+
+bool FileOrDirExists(const std::string& Name) {
+  return AttributesOf(Name) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string GetWinDir() {
+  char buf[MAX_PATH + 1];
+  const UINT n = GetWindowsDirectoryA(buf, sizeof(buf));
+  return (n > 0 && n < sizeof(buf)) ? std::string(buf, n) : std::string();
+}
+
+std::string GetSystemDir() {
+  char buf[MAX_PATH + 1];
+  const UINT n = GetSystemDirectoryA(buf, sizeof(buf));
+  return (n > 0 && n < sizeof(buf)) ? std::string(buf, n) : std::string();
+}
+
+std::string GetTempDir() {
+  std::string dir = DirFromEnv("TMP");
+  if (dir.empty()) dir = DirFromEnv("TEMP");
+  if (dir.empty()) dir = GetWinDir();
+  const std::string full = QueryGrowingText([&](char* Buffer, DWORD Size) {
+    return GetFullPathNameA(dir.c_str(), Size, Buffer, nullptr);
+  });
+  return AddBackslash(full.empty() ? dir : full);
+}
+
+std::string GetEnv(const std::string& Name) {
+  return QueryGrowingText([&](char* Buffer, DWORD Size) {
+    return GetEnvironmentVariableA(Name.c_str(), Buffer, Size);
+  });
+}
+
+std::string GetShortName(const std::string& Path) {
+  const std::string shortName = QueryGrowingText([&](char* Buffer, DWORD Size) {
+    return GetShortPathNameA(Path.c_str(), Buffer, Size);
+  });
+  return shortName.empty() ? Path : shortName;
+}
+
+std::string ReadWindowsPathValue(const std::string& ValueName) {
+  if (!UsingNewGUI) return std::string();
+  TRegKey key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0,
+                    KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
+    return std::string();
+  std::string value;
+  RegQueryStringValue(key.Get(), ValueName, value);
+  return value;
+}
+
+}  // namespace cw

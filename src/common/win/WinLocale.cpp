@@ -1,0 +1,33 @@
+#include "common/win/WinLocale.h"
+
+#include <windows.h>
+
+#include "common/Locale.h"
+
+namespace cw {
+
+namespace {
+
+int CompareInLocale(const std::string& A, const std::string& B, DWORD Flags) {
+  const int r = CompareStringA(LOCALE_USER_DEFAULT, Flags, A.data(), static_cast<int>(A.size()),
+                               B.data(), static_cast<int>(B.size()));
+  if (r == 0) return CompareStr(A, B);  // the system refused: fall back to character codes
+  return r - CSTR_EQUAL;
+}
+
+int LocaleCompareStr(const std::string& A, const std::string& B) { return CompareInLocale(A, B, 0); }
+int LocaleCompareText(const std::string& A, const std::string& B) {
+  return CompareInLocale(A, B, NORM_IGNORECASE);
+}
+
+}  // namespace
+
+void InitLocaleSupport() {
+  PathDBCSLeadBytes = TLeadByteSet();
+  if (GetSystemMetrics(SM_DBCSENABLED))
+    for (int c = 0x80; c <= 0xFF; ++c)
+      if (IsDBCSLeadByte(static_cast<BYTE>(c))) PathDBCSLeadBytes.Include(static_cast<unsigned char>(c));
+  SetLocaleCompare(LocaleCompareStr, LocaleCompareText);
+}
+
+}  // namespace cw
