@@ -36,6 +36,9 @@ bool CustomTypeExists = false, ComponentsExist = false, ShortcutsExist = false,
 uint32_t RequiredDiskSpace = 0;
 std::vector<std::string> FilesToDeleteAtEnd, DirsToDeleteAtEnd;
 
+bool RestartRequested = false;
+bool WizardNoIcons = false;
+std::vector<std::string> WizardComponents, WizardTasks;
 bool AbortRequested = false;
 
 }  // namespace cw

@@ -37,6 +37,10 @@ extern std::string WindowsDir, SystemDir, SystemDrive, RunTempDir, ProgramFilesD
 
 // The wizard's choices that constants expand to: {app} and the program group name.
 extern std::string WizardDirValue, WizardGroupValue;
+// The rest of the choices taken over from the wizard: the no-icons check box, the selected
+// components and tasks.
+extern bool WizardNoIcons;
+extern std::vector<std::string> WizardComponents, WizardTasks;
 
 // The loaded setup data (header, font settings, bitmaps, entry lists).
 extern TSetupData SetupData;
@@ -51,5 +55,7 @@ extern std::vector<std::string> FilesToDeleteAtEnd, DirsToDeleteAtEnd;
 // Set by the main window when the user has confirmed cancelling during the install step; the
 // engine's event pump raises the silent abort when it sees it.
 extern bool AbortRequested;
+// Set by the main window when the run ends with a restart of Windows (done at shutdown).
+extern bool RestartRequested;
 
 }  // namespace cw
