@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <functional>
 
 #include "common/Exceptions.h"
 #include "cwbuild/FileData.h"
@@ -58,24 +58,32 @@ void BuildLocations(const TBuildDescription& Desc, TSetupData& Setup, TFileDataW
   Writer.Finish();
 }
 
-void WriteTextFile(const fs::path& File, const std::string& Text) {
-  std::ofstream out(File, std::ios::binary);
-  out << Text;
-  if (!out.flush()) throw Exception("cannot write \"" + File.string() + "\"");
+// Creates File, lets Write fill it, closes it and checks that everything arrived.
+void WriteOutputFile(const fs::path& File, const std::function<void(TStream&)>& Write) {
+  int64_t size = 0;
+  {
+    TStdioFileStream out(File.string(), TStdioFileStream::TMode::fmCreate);
+    Write(out);
+    size = out.Position();
+  }
+  CheckWrittenFile(File, size);
 }
 
 std::vector<TProducedFile> BuildLoaderOutput(const TBuildDescription& Desc, TSetupData& Setup,
                                              const fs::path& Temp, TBuildResult& Result) {
   const std::string& name = Desc.Output.LoaderFile;
-  {
-    TStdioFileStream fileData((Temp / "file-data.tmp").string(), TStdioFileStream::TMode::fmCreate);
-    TContiguousWriter writer(fileData);
+  const fs::path fileData = Temp / "file-data.tmp";
+  WriteOutputFile(fileData, [&](TStream& f) {
+    TContiguousWriter writer(f);
     BuildLocations(Desc, Setup, writer);
-    TStdioFileStream combined((Temp / name).string(), TStdioFileStream::TMode::fmCreate);
-    Result.Loader = WriteLoaderFile(combined, Desc.Output.LoaderPrefix, Desc.MessageTexts, Setup, fileData);
-  }
+  });
+  TStdioFileStream data(fileData.string(), TStdioFileStream::TMode::fmOpenRead);
+  WriteOutputFile(Temp / name, [&](TStream& f) {
+    Result.Loader = WriteLoaderFile(f, Desc.Output.LoaderPrefix, Desc.MessageTexts, Setup, data);
+  });
   std::string offsetsName = LoaderOffsetsFileName(name);
-  WriteTextFile(Temp / offsetsName, LoaderOffsetsJson(*Result.Loader, name));
+  std::string offsets = LoaderOffsetsJson(*Result.Loader, name);
+  WriteOutputFile(Temp / offsetsName, [&](TStream& f) { f.Write(offsets.data(), offsets.size()); });
   return {{Temp / name, name}, {Temp / offsetsName, offsetsName}};
 }
 
@@ -87,12 +95,8 @@ std::vector<TProducedFile> BuildSliceOutput(const TBuildDescription& Desc, TSetu
   };
   TSliceWriter writer(Temp, Setup.InstallHeader.SliceBaseName, o.SliceSize ? o.SliceSize : MaxFileDataSize);
   BuildLocations(Desc, Setup, writer);
-  {
-    TStdioFileStream messages((Temp / "SETUP.MSG").string(), TStdioFileStream::TMode::fmCreate);
-    WriteMessagesBlock(messages, Desc.MessageTexts);
-    TStdioFileStream setup((Temp / "SETUP.0").string(), TStdioFileStream::TMode::fmCreate);
-    WriteSetupData(setup, Setup);
-  }
+  WriteOutputFile(Temp / "SETUP.MSG", [&](TStream& f) { WriteMessagesBlock(f, Desc.MessageTexts); });
+  WriteOutputFile(Temp / "SETUP.0", [&](TStream& f) { WriteSetupData(f, Setup); });
   std::vector<TProducedFile> files = {{Temp / "SETUP.0", inDisk(1, "SETUP.0")},
                                       {Temp / "SETUP.MSG", inDisk(1, "SETUP.MSG")}};
   const auto& slices = writer.SliceFileNames();

@@ -32,6 +32,13 @@ struct TDeflater {
 
 }  // namespace
 
+void CheckWrittenFile(const std::filesystem::path& File, int64_t Size) {
+  std::error_code ec;
+  auto actual = std::filesystem::file_size(File, ec);
+  if (ec || static_cast<int64_t>(actual) != Size)
+    throw Exception("writing \"" + File.string() + "\" failed (is the disk full?)");
+}
+
 // ---- slices ----
 
 TSliceWriter::TSliceWriter(std::filesystem::path Dir, std::string BaseName, int64_t SliceSizeLimit)
@@ -66,6 +73,7 @@ void TSliceWriter::CloseSlice() {
   Slice->Seek(8, TSeekOrigin::soBeginning);
   Slice->Write(size, sizeof size);
   Slice.reset();
+  CheckWrittenFile(Dir / Names.back(), Used);
 }
 
 void TSliceWriter::BeginRecord(int32_t& SliceNoOut, int32_t& Offset) {

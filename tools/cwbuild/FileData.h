@@ -23,6 +23,11 @@ constexpr int64_t MinSliceSize = SliceHeaderSize + RecordStartRoom;
 // Offsets and sizes in the setup data are signed 32-bit numbers.
 constexpr int64_t MaxFileDataSize = INT32_MAX;
 
+// Raises Exception unless File, written and closed, holds Size bytes. The C library may report
+// a failed write (a full disk) only when the file is closed, and the stream's destructor
+// cannot pass that on; checking the size afterwards catches it.
+void CheckWrittenFile(const std::filesystem::path& File, int64_t Size);
+
 // Where records are put.
 class TFileDataWriter {
 public:
