@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "common/CommaText.h"
 #include "common/Exceptions.h"
+#include "common/PathFunc.h"
 #include "common/RunState.h"
 
 namespace cw {
@@ -57,26 +59,6 @@ bool StartsWithIgnoreCase(const std::string& a, const char* prefix, std::string&
   if (a.size() < n || !EqualsIgnoreCase(a.substr(0, n), prefix)) return false;
   rest = a.substr(n);
   return true;
-}
-
-// Directory part of a path, without its trailing backslash except at a drive root.
-std::string DirectoryOf(const std::string& Path) {
-  size_t p = Path.find_last_of("\\:");
-  std::string dir = p == std::string::npos ? std::string() : Path.substr(0, p + 1);
-  if (dir.size() >= 2 && dir.back() == '\\' && dir[dir.size() - 2] != ':') dir.pop_back();
-  return dir;
-}
-
-std::vector<std::string> CommaList(const std::string& Text) {
-  std::vector<std::string> items;
-  size_t start = 0;
-  for (;;) {
-    size_t comma = Text.find(',', start);
-    std::string item = Text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (!item.empty()) items.push_back(item);
-    if (comma == std::string::npos) return items;
-    start = comma + 1;
-  }
 }
 
 }  // namespace
@@ -150,7 +132,7 @@ void DetermineStartMode() {
     SetupProgramFile = CmdLineParam(0);
     MessagesOffset = SetupDataOffset = FileDataOffset = 0;
   }
-  SetupSourceDir = DirectoryOf(SetupProgramFile);
+  SetupSourceDir = RemoveBackslashUnlessRoot(ExtractFilePath(SetupProgramFile));
 }
 
 void ScanSwitches() {
@@ -162,7 +144,7 @@ void ScanSwitches() {
     else if (EqualsIgnoreCase(p, "/NoRestart")) CmdNoRestart = true;
     else if (EqualsIgnoreCase(p, "/NoIcons")) CmdNoIcons = true;
     else if (EqualsIgnoreCase(p, "/DETACHEDMSG")) CmdDetachedMsg = true;
-    else if (StartsWithIgnoreCase(p, "/Components=", rest)) CmdComponents = CommaList(rest);
+    else if (StartsWithIgnoreCase(p, "/Components=", rest)) CmdComponents = SetCommaText(rest);
     else if (StartsWithIgnoreCase(p, "/LoadInf=", rest)) CmdLoadInf = rest;
     else if (StartsWithIgnoreCase(p, "/SaveInf=", rest)) CmdSaveInf = rest;
     else if (StartsWithIgnoreCase(p, "/DIR=", rest)) CmdDir = rest;

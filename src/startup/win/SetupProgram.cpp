@@ -5,6 +5,8 @@
 #include <string>
 
 #include "common/Exceptions.h"
+#include "common/PathFunc.h"
+#include "common/win/WinConstantHost.h"
 #include "common/win/WindowsVersion.h"
 #include "setupdata/Messages.h"
 #include "startup/CmdLine.h"
@@ -12,10 +14,6 @@
 
 namespace cw {
 namespace {
-
-std::string AddPeriod(const std::string& S) {
-  return !S.empty() && static_cast<unsigned char>(S.back()) > '.' ? S + "." : S;
-}
 
 void ShowTopLevelError(const std::string& Text) {
   // Before the messages are loaded the caption is empty.
@@ -42,6 +40,7 @@ std::string ModuleFileName() {
 int RunProgram() {
   SetCommandLine(GetCommandLineA(), ModuleFileName());
   DetectWindowsVersion();
+  InitCommonFunctions();
   Protected([] { RunStartup(); });
   Protected([] { RunShutdown(); });
   return 0;

@@ -2,49 +2,52 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "common/CommaText.h"
+#include "common/ConstantExpansion.h"
+#include "common/EntrySelection.h"
 #include "common/Exceptions.h"
+#include "common/PathFunc.h"
 #include "common/RunState.h"
+#include "common/ShellFolders.h"
+#include "common/VersionCheck.h"
+#include "common/win/FileUtil.h"
+#include "common/win/MsgBox.h"
+#include "common/win/ShellFolderLibrary.h"
 #include "common/win/Win32File.h"
+#include "common/win/WindowsVersion.h"
+#include "install/win/InstUtil.h"
+#include "setupdata/Crc32.h"
 #include "setupdata/SetupData.h"
 #include "startup/CmdLine.h"
+#include "startup/win/ChoicesFile.h"
 
 namespace cw {
 
 std::string ApplicationTitle = "Setup";
+TStartupScriptCalls StartupScriptCalls;
 
 namespace {
 
 using TFile = TWin32FileStream;
-
-// Interim helpers until the shared utilities land.
-std::string AddBackslash(const std::string& S) {
-  return S.empty() || S.back() == '\\' ? S : S + "\\";
-}
-bool FileExistsNotDir(const std::string& Name) {
-  DWORD a = GetFileAttributesA(Name.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-enum TMsgBoxType { mbInformation, mbConfirmation, mbError, mbCriticalError };
-std::string Captions[4];
-void SetMessageBoxTitle(TMsgBoxType T, const std::string& C) { Captions[T] = C; }
-int MsgBox(const std::string& Text, const std::string& Caption, TMsgBoxType T, UINT Buttons) {
-  static const UINT icons[] = {MB_ICONINFORMATION, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONSTOP};
-  const std::string& c = Caption.empty() ? Captions[T] : Caption;
-  return MessageBoxA(nullptr, Text.c_str(), c.c_str(), icons[T] | Buttons | MB_TASKMODAL);
-}
+constexpr int64_t MaxFileSizeSum = 2147483647;
+constexpr UINT WM_LOADER_RESTART = WM_USER + 150;
 
 std::unique_ptr<TFile> OpenReadDenyWrite(const std::string& FileName) {
   return std::make_unique<TFile>(FileName, TFile::TMode::fmOpenReadDenyWrite);
 }
 
+TInstallHeader& Header() { return SetupData.InstallHeader; }
+
+// ---- Steps 2 and 3: messages ----
+
 void LoadMessages() {
   const std::string file = LoaderMode ? SetupProgramFile : AddBackslash(SetupSourceDir) + "SETUP.MSG";
-  const int64_t offset = LoaderMode ? MessagesOffset : 0;
   if (!FileExistsNotDir(file)) throw Exception(MessagesFileMissingText(file));
   auto f = OpenReadDenyWrite(file);
-  LoadMessageTable(*f, offset);
+  LoadMessageTable(*f, LoaderMode ? MessagesOffset : 0);
 }
 
 void SetMessageBoxCaptions() {
@@ -53,6 +56,21 @@ void SetMessageBoxCaptions() {
   SetMessageBoxTitle(mbError, MessageTable[msgErrorTitle]);
   SetMessageBoxTitle(mbCriticalError, MessageTable[msgErrorTitle]);
 }
+
+// ---- Steps 7 and 8: switches ----
+
+void TakeOverSwitches() {
+  ScanSwitches();
+  if (!CmdLoadInf.empty()) {
+    // A relative name means the current directory, not the Windows directory the INI
+    // functions would look in.
+    char full[MAX_PATH];
+    if (GetFullPathNameA(CmdLoadInf.c_str(), MAX_PATH, full, nullptr)) CmdLoadInf = full;
+    LoadChoicesFile(CmdLoadInf);
+  }
+}
+
+// ---- Steps 9..13: the setup data ----
 
 std::unique_ptr<TFile> OpenSetupData() {
   std::string file = SetupProgramFile;
@@ -72,15 +90,205 @@ std::unique_ptr<TFile> OpenSetupData() {
   return f;
 }
 
-// Steps 10..13: the header, then (after the checks that need it) the rest of the data.
+void CheckWholeSetupVersion() {
+  const TVersionRequirement& min = Header().MinVersion;
+  const TVersionRequirement& below = Header().OnlyBelowVersion;
+  switch (InstallOnThisVersion(min, below, CurrentOSVersion())) {
+    case irInstall: return;
+    case irNotOnThisPlatform:
+      ShowStartupError(OnNTPlatform ? msgNotOnThisPlatform : msgOnlyOnThisPlatform, "Windows NT");
+    case irVerTooLow:
+      if (OnNTPlatform)
+        ShowVersionError(msgWinVersionTooLowError, "Windows NT", min.WinNTPart, min.WinNTServicePack);
+      ShowVersionError(msgWinVersionTooLowError, "Windows", min.Win9xPart, 0);
+    case irVerTooHigh:
+      if (OnNTPlatform)
+        ShowVersionError(msgWinVersionTooHighError, "Windows NT", below.WinNTPart, below.WinNTServicePack);
+      ShowVersionError(msgWinVersionTooHighError, "Windows", below.Win9xPart, 0);
+  }
+}
+
+void CheckAdminAndRestart() {
+  PasswordNeeded = Header().Options.Contains(hfPassword);
+  if (Header().Options.Contains(hfAdminRequired) && !UserIsAdmin)
+    ShowStartupError(msgAdminPrivilegesRequired);
+  RestartNeeded = Header().Options.Contains(hfAlwaysRestart);
+}
+
 void ReadSetupData(TFile& File) {
   try {
     TSetupDataReader reader(File);
     reader.ReadInstallHeader(SetupData);
+    CheckWholeSetupVersion();
+    CheckAdminAndRestart();
     reader.ReadRest(SetupData, CurrentOSVersion());
   } catch (const EZlibDataError&) {
     ShowStartupError(msgSetupFileCorrupt);
   }
+}
+
+// ---- Step 14: install mode ----
+
+void DecideInstallMode() {
+  if (CmdSilent)
+    Header().QuietLevel = qlSilent;
+  else if (CmdVerySilent)
+    Header().QuietLevel = qlVerySilent;
+  if (Header().QuietLevel != qlNormal) Header().Options.Exclude(hfBackgroundVisible);
+}
+
+// ---- Step 15: running application ----
+
+void CheckRunningApplication() {
+  while (CheckForMutexes(Header().ProductMutexes)) {
+    if (MsgBox(FormatMsg1(msgSetupAppRunningError, Header().ProductName),
+               MessageTable[msgSetupAppTitle], mbError, MB_OKCANCEL) != IDOK)
+      throw EAbort();
+  }
+}
+
+// ---- Steps 16..19: directories ----
+
+bool CanCreateFileIn(const std::string& Dir) {
+  try {
+    const std::string name = GenerateUniqueName(Dir, ".tmp");
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    DeleteFileA(name.c_str());
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+void FindWindowsDirectories() {
+  WindowsDir = GetWinDir();
+  SystemDir = GetSystemDir();
+  // A system directory outside the Windows directory may be a shared read-only one.
+  if (SystemDir.compare(0, WindowsDir.size(), WindowsDir) != 0 && !CanCreateFileIn(SystemDir))
+    SystemDir = WindowsDir;
+  SystemDrive = OnNTPlatform ? GetEnv("SystemDrive") : "";
+  if (SystemDrive.empty()) SystemDrive = ExtractFileDrive(WindowsDir);
+  if (SystemDrive.empty()) SystemDrive = "C:";
+}
+
+void CreateRunTempDir() {
+  const std::string dir = GenerateUniqueName(GetTempDir(), ".tmp");
+  if (!CreateDirectoryA(dir.c_str(), nullptr)) throw Exception(FormatMsg1(msgErrorCreatingDir, dir));
+  RunTempDir = dir;
+  if (UsingNewGUI) LoadShellFolderLibrary();
+}
+
+void ComputeDirectoryValues() {
+  ProgramFilesDir = ReadWindowsPathValue("ProgramFilesDir");
+  if (ProgramFilesDir.empty()) ProgramFilesDir = SystemDrive + "\\Program Files";
+  CommonFilesDir = ReadWindowsPathValue("CommonFilesDir");
+  if (CommonFilesDir.empty()) CommonFilesDir = PathCombine(ProgramFilesDir, "Common Files");
+  FontsFallbackDir = GetShellFolder(false, sfFonts);
+  if (FontsFallbackDir.empty()) FontsFallbackDir = SystemDir;
+  DaoDir = UsingNewGUI ? PathCombine(CommonFilesDir, "Microsoft Shared\\DAO")
+                       : PathCombine(WindowsDir, "MSAPPS\\DAO");
+}
+
+// ---- Steps 20 and 21: script and check filters ----
+
+void StartScriptIfPresent() {
+  ScriptPresent = !Header().ScriptText.empty();
+  if (!ScriptPresent || !StartupScriptCalls.Start) return;
+  StartupScriptCalls.Start();
+  if (StartupScriptCalls.HasRoutine && StartupScriptCalls.HasRoutine("CheckPassword"))
+    PasswordNeeded = true;
+  if (StartupScriptCalls.InitializeSetup && !StartupScriptCalls.InitializeSetup()) throw EAbort();
+}
+
+template <typename TEntry> void RemoveFailingChecks(std::vector<TEntry>& List) {
+  std::erase_if(List, [](const TEntry& e) { return !ShouldProcessEntry(nullptr, nullptr, "", "", e.Check); });
+}
+
+// ---- Steps 22..24: summary ----
+
+void ComputeUninstallKeyName() {
+  const std::string& id = Header().ProductIdent;
+  UninstallKeyName = id;
+  if (id.size() > 57) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.48s~%.8X", id.c_str(), CRC32Of(id.data(), id.size()));
+    UninstallKeyName = buf;
+  }
+}
+
+void ComputeSummaryFlags() {
+  const TItemLists& lists = SetupData.ItemLists;
+  CustomTypeExists = std::any_of(lists.Types.begin(), lists.Types.end(),
+                                 [](const TTypeItem& t) { return t.Options.Contains(tyCustom); });
+  ComponentsExist = !lists.Components.empty();
+  ShortcutsExist = !lists.Shortcuts.empty() ||
+                   (Header().Options.Contains(hfUninstallable) &&
+                    (Header().Options.Contains(hfAlwaysUninstallShortcut) || !UsingNewGUI));
+  TaskShortcutsExist = std::any_of(lists.Shortcuts.begin(), lists.Shortcuts.end(),
+                                   [](const TShortcutItem& s) { return !s.Tasks.empty(); });
+  TasksExist = !lists.Tasks.empty();
+}
+
+// Total size of the files an external entry's source names (wildcards allowed).
+int64_t ExternalFilesSize(const TFileItem& File) {
+  int64_t total = 0;
+  try {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(ExpandConstants(File.SourceName).c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    do {
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        total = std::min(MaxFileSizeSum, total + (int64_t(fd.nFileSizeHigh) << 32) + fd.nFileSizeLow);
+    } while (total < MaxFileSizeSum && FindNextFileA(h, &fd));
+    FindClose(h);
+  } catch (const std::exception&) {
+    return 0;
+  }
+  return total;
+}
+
+int32_t ClampToInt32(int64_t V) { return static_cast<int32_t>(std::min<int64_t>(V, MaxFileSizeSum)); }
+
+void ComputeDiskSpace() {
+  UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+  TItemLists& lists = SetupData.ItemLists;
+  int64_t required = Header().ExtraSpaceNeeded;
+  std::vector<int64_t> fileSizes;
+  for (TFileItem& f : lists.Files) {
+    int64_t size = 0;
+    if (f.DataIndex >= 0 && static_cast<size_t>(f.DataIndex) < lists.FileData.size())
+      size = lists.FileData[f.DataIndex].UncompressedSize;
+    else if (f.DataIndex < 0)
+      f.ExternalFileSize = ClampToInt32(size = ExternalFilesSize(f));
+    fileSizes.push_back(size);
+    if (f.Components.empty() && f.Tasks.empty() && f.Check.empty()) required += size;
+  }
+  for (TComponentItem& c : lists.Components) {
+    int64_t size = c.ExtraSpaceNeeded;
+    for (size_t i = 0; i < lists.Files.size(); ++i) {
+      const TFileItem& f = lists.Files[i];
+      if (f.Tasks.empty() && f.Check.empty() && CommaTextContainsName(f.Components, c.Name))
+        size += fileSizes[i];
+    }
+    c.Size = ClampToInt32(size);
+  }
+  for (TTypeItem& t : lists.Types) {
+    int64_t size = 0;
+    for (const TComponentItem& c : lists.Components)
+      if (CommaTextContainsName(c.Types, t.Name) && (!t.Options.Contains(tyCustom) || c.Options.Contains(cpFixed)))
+        size += c.Size;
+    t.Size = ClampToInt32(size);
+  }
+  if (!lists.Types.empty()) {
+    auto smallest = std::min_element(lists.Types.begin(), lists.Types.end(),
+                                     [](const TTypeItem& a, const TTypeItem& b) { return a.Size < b.Size; });
+    required += smallest->Size;
+  }
+  RequiredDiskSpace = static_cast<uint32_t>(std::clamp<int64_t>(required, 0, 0xFFFFFFFF));
+  SetErrorMode(oldMode);
 }
 
 }  // namespace
@@ -90,16 +298,59 @@ void ShowStartupError(TSetupMessageID MsgID, const std::string& Arg) {
   throw EAbort();
 }
 
+void ShowVersionError(TSetupMessageID MsgID, const std::string& PlatformName, uint32_t Version,
+                      uint16_t ServicePack) {
+  MsgBox(FormatMsg(MsgID, {PlatformName, FormatWindowsVersion(Version, ServicePack)}), "",
+         mbCriticalError, MB_OK);
+  throw EAbort();
+}
+
 void RunStartup() {
   DetermineStartMode();
   LoadMessages();
   SetMessageBoxCaptions();
+  if (OnWin32sPlatform()) ShowStartupError(msgNotOnThisPlatform, "Win32s");
   ApplicationTitle = MessageTable[msgSetupAppTitle];
-  ScanSwitches();
-  auto file = OpenSetupData();
-  ReadSetupData(*file);
+  UserIsAdmin = IsAdminLoggedOn();
+  Randomize();
+  TakeOverSwitches();
+  {
+    auto file = OpenSetupData();
+    ReadSetupData(*file);
+  }
+  DecideInstallMode();
+  CheckRunningApplication();
+  FindWindowsDirectories();
+  CreateRunTempDir();
+  ComputeDirectoryValues();
+  StartScriptIfPresent();
+  RemoveFailingChecks(SetupData.ItemLists.Types);
+  RemoveFailingChecks(SetupData.ItemLists.Components);
+  RemoveFailingChecks(SetupData.ItemLists.Tasks);
+  ComputeUninstallKeyName();
+  ComputeSummaryFlags();
+  ComputeDiskSpace();
 }
 
-void RunShutdown() {}
+void RunShutdown() {
+  if (ScriptPresent && StartupScriptCalls.DeInitializeSetup) StartupScriptCalls.DeInitializeSetup();
+  for (const std::string& f : FilesToDeleteAtEnd) DeleteFileA(f.c_str());
+  for (const std::string& d : DirsToDeleteAtEnd) RemoveDirectoryA(d.c_str());
+  FilesToDeleteAtEnd.clear();
+  DirsToDeleteAtEnd.clear();
+  if (StartupScriptCalls.Stop) StartupScriptCalls.Stop();
+  UnloadShellFolderLibrary();
+  if (!RunTempDir.empty()) {
+    DelTree(RunTempDir, true, true, true);
+    RunTempDir.clear();
+  }
+  if (RestartRequested) {
+    RestartRequested = false;
+    if (LoaderMode)
+      SendMessageA(reinterpret_cast<HWND>(LoaderWindow), WM_LOADER_RESTART, 10000, 0);
+    else
+      RestartWindows();
+  }
+}
 
 }  // namespace cw
