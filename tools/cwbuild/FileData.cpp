@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/Exceptions.h"
+#include "setupdata/LittleEndian.h"
 
 namespace cw {
 
@@ -14,10 +15,6 @@ const uint8_t CompressedFileTag[4] = {'z', 'l', 'b', 0x1A};
 namespace {
 
 constexpr size_t BufferSize = 65536;
-
-void PutLE32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // A deflate stream released on every exit path.
 struct TDeflater {

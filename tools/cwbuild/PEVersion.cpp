@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "setupdata/LittleEndian.h"
+
 namespace cw {
 
 namespace {
@@ -12,10 +14,8 @@ constexpr uint32_t FixedFileInfoSignature = 0xFEEF04BD;
 constexpr uint32_t SubdirectoryBit = 0x80000000;
 constexpr uint16_t MaxSectionCount = 96;  // the most the platform's loader accepts
 
-uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t LE32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(GetLE16Signed(p)); }
+uint32_t LE32(const uint8_t* p) { return GetLE32(p); }
 
 struct TSection {
   uint32_t VirtualAddress, VirtualSize, RawOffset, RawSize;

@@ -352,5 +352,22 @@ TEST_F(DescriptionTest, AFailedBuildLeavesNothingBehind) {
   EXPECT_TRUE(fs::is_empty(OutDir()));
 }
 
+TEST_F(DescriptionTest, TheSampleInstallationBuilds) {
+  const fs::path sample = fs::path(__FILE__).parent_path() / "../../../examples/sample/sample.json";
+  TBuildDescription desc = LoadDescription(sample);
+  desc.Output.Dir = OutDir();
+  BuildSetup(desc);
+  TSetupData d = ReadSetupFile(OutDir() / "SETUP.0");
+  const TInstallHeader& h = d.InstallHeader;
+  EXPECT_EQ(h.DefaultInstallDir, "{pf}\\Sample App");
+  EXPECT_EQ(h.DefaultMenuFolder, "Sample App");
+  for (auto flag : {hfUninstallable, hfCreateProductDir, hfUninstallRegKey}) EXPECT_TRUE(h.Options.Contains(flag));
+  EXPECT_FALSE(h.LicenseDoc.empty());
+  EXPECT_EQ(d.ItemLists.Files.size(), d.ItemLists.FileData.size());
+  for (const auto& file : d.ItemLists.Files)
+    EXPECT_EQ(ExtractFromSlices(OutDir(), h.SliceBaseName, d.ItemLists.FileData.at(file.DataIndex)),
+              ReadFileText(sample.parent_path() / file.SourceName));
+}
+
 }  // namespace
 }  // namespace cw::test
