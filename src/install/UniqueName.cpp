@@ -6,22 +6,36 @@
 
 namespace cw {
 
-std::string UniqueNameCandidate(const std::string& Path, uint32_t N, const std::string& Extension) {
+namespace {
+
+constexpr size_t DigitCount = 5;
+constexpr const char* NamePrefix = "cw-";
+
+// Writes N as five base-32 digits, most significant first.
+void PutDigits(char* Out, uint32_t N) {
   static constexpr char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
-  char Name[5];
-  for (int I = 4; I >= 0; --I, N >>= 5) Name[I] = Digits[N & 31];
-  return AddBackslash(Path) + "cw-" + std::string(Name, 5) + Extension;
+  for (size_t I = DigitCount; I-- > 0; N >>= 5) Out[I] = Digits[N & 31];
+}
+
+}  // namespace
+
+std::string UniqueNameCandidate(const std::string& Path, uint32_t N, const std::string& Extension) {
+  std::string Name = AddBackslash(Path) + NamePrefix + std::string(DigitCount, '0') + Extension;
+  PutDigits(Name.data() + Name.size() - Extension.size() - DigitCount, N);
+  return Name;
 }
 
 std::string GenerateUniqueName(const std::string& Path, const std::string& Extension,
                                const TRandomSource& Random, const TNameExists& Exists) {
   const uint32_t Start = Random(UniqueNameCount) % UniqueNameCount;
   uint32_t N = Start;
-  std::string Name;
+  // One buffer whose digits are rewritten for every try.
+  std::string Name = UniqueNameCandidate(Path, N, Extension);
+  char* Digits = Name.data() + Name.size() - Extension.size() - DigitCount;
   do {
     N = (N + 1) % UniqueNameCount;
     if (N == Start) throw Exception(FormatMsg1(msgErrorTooManyFilesInDir, RemoveBackslashUnlessRoot(Path)));
-    Name = UniqueNameCandidate(Path, N, Extension);
+    PutDigits(Digits, N);
   } while (Exists(Name));
   return Name;
 }
