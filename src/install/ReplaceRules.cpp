@@ -8,10 +8,10 @@ enum class TVersionVerdict { Skip, GoOn };
 
 uint64_t PackedVersion(uint32_t MS, uint32_t LS) { return uint64_t(MS) << 32 | LS; }
 
-// An existing file that is newer than the source is kept silently with rmKeepNewer, else when
+// An existing file that is newer than the source is kept silently with rmKeepNewerQuietly, else when
 // the user says so.
 TVersionVerdict KeepNewerExistingFile(const TFileItem& Entry, TExistingFile& Existing) {
-  if (Entry.ReplaceMode == rmKeepNewer || Existing.AskKeepNewerFile()) return TVersionVerdict::Skip;
+  if (Entry.ReplaceMode == rmKeepNewerQuietly || Existing.AskKeepNewerFile()) return TVersionVerdict::Skip;
   return TVersionVerdict::GoOn;
 }
 
@@ -49,7 +49,7 @@ bool MakeWritable(const TFileItem& Entry, TExistingFile& Existing, TLastOperatio
 
 bool ShouldReplaceExistingFile(const TFileItem& Entry, const TSourceFacts& Source, TExistingFile& Existing,
                                TLastOperation& LastOperation) {
-  if (Entry.ReplaceMode == rmOnlyIfDoesntExist) return false;
+  if (Entry.ReplaceMode == rmOnlyIfMissing) return false;
   LastOperation = msgErrorReadingExistingDest;
   if (CompareVersions(Entry, Source, Existing) == TVersionVerdict::Skip) return false;
   if (Entry.Options.Contains(ffConfirmOverwrite) && !Existing.AskOverwrite()) return false;

@@ -67,9 +67,9 @@ enum TRunFlag : uint8_t {
 };
 
 enum TQuietLevel : uint8_t { qlNormal = 0, qlSilent = 1, qlVerySilent = 2 };
-enum TFileReplaceMode : uint8_t { rmNormal, rmOnlyIfDoesntExist, rmAlways, rmKeepNewer };
-enum TFileKind : uint8_t { fkOrdinary, fkUninstaller, fkRegistrar };
-enum TRegistryValueType : uint8_t { rtNone, rtString, rtExpandString, rtDWord, rtBinary, rtMultiString };
+enum TFileReplaceMode : uint8_t { rmNormal, rmOnlyIfMissing, rmAlways, rmKeepNewerQuietly };
+enum TFileKind : uint8_t { fkUserFile, fkUninstallerExe, fkRegistrarExe };
+enum TRegistryValueType : uint8_t { vtNone, vtString, vtExpandString, vtDWord, vtBinary, vtMultiString };
 enum TDeleteKind : uint8_t { dkFiles, dkFilesAndSubdirs, dkDirIfEmpty };
 enum TRunWaitMode : uint8_t { rwWaitUntilTerminated, rwNoWait, rwWaitUntilIdle };
 
@@ -133,7 +133,7 @@ struct TFileItem {
   int32_t ExternalFileSize = 0;  // computed at startup
   uint8_t ReplaceMode = rmNormal;
   TFlagSet<TFileFlag> Options;
-  uint8_t FileKind = fkOrdinary;
+  uint8_t FileKind = fkUserFile;
 };
 
 struct TFileDataItem {
@@ -165,7 +165,7 @@ struct TRegistryItem {
   std::string Subkey, ValueName, ValueData, Components, Tasks, Check;
   TVersionRequirement MinVersion, OnlyBelowVersion;
   uint32_t RootKey = 0;
-  uint8_t Typ = rtNone;
+  uint8_t Typ = vtNone;
   TFlagSet<TRegistryFlag> Options;
 };
 

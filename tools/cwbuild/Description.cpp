@@ -243,7 +243,7 @@ void ReadEntryLists(const TJsonField& Root, TItemLists& Lists, std::vector<TLoca
       [](const TJsonField& Item, TRegistryItem& Reg) {
         auto data = Item.Find("ValueData");
         if (data) Reg.ValueData = ReadRegistryValueData(*data, Reg.Typ);
-        else if (Reg.Typ == rtDWord) Item.Fail("missing required field \"ValueData\" (a dword value needs its number)");
+        else if (Reg.Typ == vtDWord) Item.Fail("missing required field \"ValueData\" (a dword value needs its number)");
       });
   Lists.InstallDeletes = ReadEntryList<TDeleteItem>(Root, "InstallDelete", Rules({"Name"}));
   Lists.UninstallDeletes = ReadEntryList<TDeleteItem>(Root, "UninstallDelete", Rules({"Name"}));

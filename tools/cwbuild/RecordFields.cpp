@@ -27,13 +27,13 @@ const std::vector<TNamedField>& NamedFields() {
         {"HKEY_LOCAL_MACHINE", 0x80000002}, {"HKEY_USERS", 0x80000003},
         {"HKEY_CURRENT_CONFIG", 0x80000005}}},
       {"Typ",
-       {{"none", rtNone}, {"string", rtString}, {"expandsz", rtExpandString}, {"dword", rtDWord},
-        {"binary", rtBinary}, {"multisz", rtMultiString}}},
+       {{"none", vtNone}, {"string", vtString}, {"expandsz", vtExpandString}, {"dword", vtDWord},
+        {"binary", vtBinary}, {"multisz", vtMultiString}}},
       {"ReplaceMode",
-       {{"normal", rmNormal}, {"onlyifmissing", rmOnlyIfDoesntExist}, {"always", rmAlways},
-        {"keepnewerquietly", rmKeepNewer}}},
+       {{"normal", rmNormal}, {"onlyifmissing", rmOnlyIfMissing}, {"always", rmAlways},
+        {"keepnewerquietly", rmKeepNewerQuietly}}},
       {"FileKind",
-       {{"userfile", fkOrdinary}, {"uninstallerexe", fkUninstaller}, {"registrarexe", fkRegistrar}}},
+       {{"userfile", fkUserFile}, {"uninstallerexe", fkUninstallerExe}, {"registrarexe", fkRegistrarExe}}},
       {"DeleteKind",
        {{"files", dkFiles}, {"filesandsubdirs", dkFilesAndSubdirs}, {"dirifempty", dkDirIfEmpty}}},
       {"WaitMode",
@@ -325,14 +325,14 @@ bool ParseServicePack(const std::string& Text, uint16_t& Packed) {
 
 std::string ReadRegistryValueData(const TJsonField& Value, uint8_t Typ) {
   switch (Typ) {
-    case rtDWord: {
+    case vtDWord: {
       uint32_t v = ReadDWordData(Value);
       return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
                          static_cast<char>(v >> 24)};
     }
-    case rtBinary:
+    case vtBinary:
       return ReadBinaryData(Value);
-    case rtMultiString:
+    case vtMultiString:
       if (Value.Value().is_array()) {
         std::string joined;
         auto items = Value.Items();

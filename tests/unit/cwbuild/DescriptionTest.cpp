@@ -83,8 +83,8 @@ TEST_F(DescriptionTest, EveryListAndReadableValueNameRoundTrips) {
   const TFileItem& f = l.Files[0];
   EXPECT_EQ(f.SourceName, "app.txt");
   EXPECT_EQ(f.DataIndex, 0);
-  EXPECT_EQ(f.ReplaceMode, rmKeepNewer);
-  EXPECT_EQ(f.FileKind, fkUninstaller);
+  EXPECT_EQ(f.ReplaceMode, rmKeepNewerQuietly);
+  EXPECT_EQ(f.FileKind, fkUninstallerExe);
   EXPECT_EQ(f.Attributes, 0x03);
   EXPECT_EQ(f.Options.Bits, (1u << ffShared) | (1u << ffNoRegisterError));
   EXPECT_EQ(f.Components, "main");
@@ -97,7 +97,7 @@ TEST_F(DescriptionTest, EveryListAndReadableValueNameRoundTrips) {
   EXPECT_EQ(l.Ini[1].Options.Bits, 1u << ieUninstallDeleteSection);
   ASSERT_EQ(l.Registry.size(), 3u);
   EXPECT_EQ(l.Registry[0].RootKey, 0x80000002u);
-  EXPECT_EQ(l.Registry[0].Typ, rtDWord);
+  EXPECT_EQ(l.Registry[0].Typ, vtDWord);
   EXPECT_EQ(l.Registry[0].ValueData, std::string("\x04\x03\x02\x01", 4));
   EXPECT_EQ(l.Registry[1].RootKey, 0x80000001u);
   EXPECT_EQ(l.Registry[1].ValueData, std::string("\x00\xff\x7f", 3));

@@ -70,10 +70,10 @@ struct TCase {
 
 TEST(ReplaceRules, DecidesByModeVersionsAndTimeStamps) {
   const TCase Cases[] = {
-      {"only if missing", rmOnlyIfDoesntExist, {}, false, 0, false, 0, 5, 5, true, false, {}},
+      {"only if missing", rmOnlyIfMissing, {}, false, 0, false, 0, 5, 5, true, false, {}},
       {"no versions at all: replaced", rmNormal, {}, false, 0, false, 0, 5, 5, true, true, {}},
       {"existing has version, source none: asked, kept", rmNormal, {}, true, V1, false, 0, 5, 5, true, false, {"newer"}},
-      {"existing has version, source none: quietly kept", rmKeepNewer, {}, true, V1, false, 0, 5, 5, true, false, {}},
+      {"existing has version, source none: quietly kept", rmKeepNewerQuietly, {}, true, V1, false, 0, 5, 5, true, false, {}},
       {"existing newer, user says replace", rmNormal, {}, true, V2, true, V1, 5, 5, false, true, {"newer"}},
       {"existing older: replaced", rmNormal, {}, true, V1, true, V2, 5, 5, true, true, {}},
       {"always ignores versions", rmAlways, {}, true, V2, true, V1, 5, 5, true, true, {}},
@@ -82,7 +82,7 @@ TEST(ReplaceRules, DecidesByModeVersionsAndTimeStamps) {
       {"same version, same time: skipped", rmNormal, {ffCompareTimeStamp}, true, V1, true, V1, 5, 5, true, false, {}},
       {"same version, existing earlier: replaced", rmNormal, {ffCompareTimeStamp}, true, V1, true, V1, 4, 5, true, true, {}},
       {"same version, existing later: asked", rmNormal, {ffCompareTimeStamp}, true, V1, true, V1, 6, 5, true, false, {"newer"}},
-      {"same version, existing later: quietly kept", rmKeepNewer, {ffCompareTimeStamp}, true, V1, true, V1, 6, 5, true, false, {}},
+      {"same version, existing later: quietly kept", rmKeepNewerQuietly, {ffCompareTimeStamp}, true, V1, true, V1, 6, 5, true, false, {}},
       {"confirmation asked after the versions", rmNormal, {ffConfirmOverwrite}, true, V1, true, V2, 5, 5, true, true, {"overwrite"}},
   };
   for (const TCase& C : Cases) {
