@@ -39,6 +39,7 @@ std::vector<std::string> FilesToDeleteAtEnd, DirsToDeleteAtEnd;
 bool RestartRequested = false;
 bool WizardNoIcons = false;
 std::vector<std::string> WizardComponents, WizardTasks;
+const TTypeItem* WizardSetupType = nullptr;
 bool AbortRequested = false;
 
 }  // namespace cw

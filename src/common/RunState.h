@@ -41,6 +41,16 @@ extern std::string WizardDirValue, WizardGroupValue;
 // components and tasks.
 extern bool WizardNoIcons;
 extern std::vector<std::string> WizardComponents, WizardTasks;
+// The setup type chosen in the wizard (an entry of SetupData's type list), or nullptr.
+extern const TTypeItem* WizardSetupType;
+
+// The steps of the run and the wizard's pages, in the order the script sees them as integers.
+enum TCurStep : uint8_t { csStart, csWizard, csCopy, csFinished, csTerminate };
+enum TWizardPage : uint8_t {
+  wpWelcome, wpLicense, wpPassword, wpInfoBefore, wpSelectDir, wpSelectComponents,
+  wpSelectProgramGroup, wpSelectTasks, wpReady, wpInstalling, wpInfoAfter, wpFinished
+};
+constexpr int WizardPageCount = wpFinished + 1;
 
 // The loaded setup data (header, font settings, bitmaps, entry lists).
 extern TSetupData SetupData;
