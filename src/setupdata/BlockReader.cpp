@@ -47,9 +47,9 @@ struct TBlockReader::TState {
 
   void ReadHeader();
   void LoadChunk();
-  void ProduceOutput();
-  void Inflate();
-  void CopyStored();
+  size_t Produce(uint8_t* Dest, size_t Space);
+  size_t Inflate(uint8_t* Dest, size_t Space);
+  size_t CopyStored(uint8_t* Dest, size_t Space);
   void SkipUnreadChunks() noexcept;
 };
 
@@ -91,39 +91,38 @@ void TBlockReader::TState::LoadChunk() {
   InputLeft = n;
 }
 
-// Called when every produced byte has been delivered and more are wanted; the window has free
-// space then. Either produces bytes, consumes input, loads a chunk, or raises.
-void TBlockReader::TState::ProduceOutput() {
+// Produces up to Space bytes of the block's data into Dest, loading the next chunk first when
+// the current one is used up. May produce nothing (zlib consumed input only); raises at the end
+// of the data and on any fault.
+size_t TBlockReader::TState::Produce(uint8_t* Dest, size_t Space) {
   if (StreamEnded) throw EZlibDataError();  // asked for more than the block holds
   if (InputLeft == 0 && !NoMoreInput) LoadChunk();
-  if (Compressed)
-    Inflate();
-  else
-    CopyStored();
+  return Compressed ? Inflate(Dest, Space) : CopyStored(Dest, Space);
 }
 
-void TBlockReader::TState::Inflate() {
+size_t TBlockReader::TState::Inflate(uint8_t* Dest, size_t Space) {
   Z.next_in = const_cast<Bytef*>(InputNext);
   Z.avail_in = static_cast<uInt>(InputLeft);
-  Z.next_out = Window + Filled;
-  Z.avail_out = static_cast<uInt>(BlockChunkSize - Filled);
+  Z.next_out = Dest;
+  Z.avail_out = static_cast<uInt>(std::min<size_t>(Space, 1u << 30));
+  const uInt offered = Z.avail_out;
   const int result = inflate(&Z, NoMoreInput ? Z_FINISH : Z_NO_FLUSH);
   InputNext = Z.next_in;
   InputLeft = Z.avail_in;
-  Filled = BlockChunkSize - Z.avail_out;
   if (result == Z_STREAM_END)
     StreamEnded = true;
   else if (result != Z_OK)
     RaiseZlibError(result);  // a stream cut short ends here with Z_BUF_ERROR
+  return offered - Z.avail_out;
 }
 
-void TBlockReader::TState::CopyStored() {
-  const size_t n = std::min(BlockChunkSize - Filled, InputLeft);
+size_t TBlockReader::TState::CopyStored(uint8_t* Dest, size_t Space) {
+  const size_t n = std::min(Space, InputLeft);
   if (n == 0) throw EZlibDataError();  // the stored data is exhausted
-  std::memcpy(Window + Filled, InputNext, n);
-  Filled += n;
+  std::memcpy(Dest, InputNext, n);
   InputNext += n;
   InputLeft -= n;
+  return n;
 }
 
 // Chunks that were never needed (typically the last one, holding only the end of the zlib
@@ -153,17 +152,28 @@ TBlockReader::~TBlockReader() {
   if (S->ZActive) inflateEnd(&S->Z);
 }
 
+// Small reads are served from the output window. Once the window is used up, a read of at
+// least a window's worth is produced straight into the caller's buffer, which saves a copy and
+// lets zlib work on large spans; chunks are still loaded only when output is wanted.
 void TBlockReader::Read(void* Buffer, size_t Count) {
   auto* out = static_cast<uint8_t*>(Buffer);
   TState& s = *S;
   while (Count > 0) {
-    if (s.ReadPos == s.Filled) s.ProduceOutput();
+    if (s.ReadPos == s.Filled) {
+      s.ReadPos = s.Filled = 0;
+      if (Count >= BlockChunkSize) {
+        const size_t n = s.Produce(out, Count);
+        out += n;
+        Count -= n;
+        continue;
+      }
+      s.Filled = s.Produce(s.Window, BlockChunkSize);
+    }
     const size_t n = std::min(Count, s.Filled - s.ReadPos);
     std::memcpy(out, s.Window + s.ReadPos, n);
     s.ReadPos += n;
     out += n;
     Count -= n;
-    if (s.ReadPos == BlockChunkSize) s.ReadPos = s.Filled = 0;
   }
 }
 

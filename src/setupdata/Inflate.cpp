@@ -46,7 +46,6 @@ bool InflateStream(TInflateReadProc ReadProc, TInflateWriteProc WriteProc, void*
   const auto output = std::make_unique<uint8_t[]>(InflateBufferSize);
   TInflater inflater;
   z_stream& z = inflater.Z;
-  uLong adler = adler32(0, nullptr, 0);
   bool inputEnded = false;
 
   for (;;) {
@@ -67,12 +66,13 @@ bool InflateStream(TInflateReadProc ReadProc, TInflateWriteProc WriteProc, void*
         inflater.End();
         return false;
       }
-      adler = adler32(adler, output.get(), static_cast<uInt>(produced));
     }
     if (result == Z_STREAM_END) break;
   }
+  // zlib keeps the Adler-32 of everything it produced, and every produced byte was written;
+  // taking it from there spares a second pass over the output.
+  Adler = static_cast<uint32_t>(z.adler);
   inflater.End();
-  Adler = static_cast<uint32_t>(adler);
   return true;
 }
 
