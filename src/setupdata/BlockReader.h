@@ -18,6 +18,8 @@ class TBlockReader {
 public:
   // File is positioned at the first byte of a block header; it is not owned.
   explicit TBlockReader(TStream& File);
+  // Steps over the chunks that were never loaded, so the file is left right after the block
+  // and the next block can be read from there. Does not close the file.
   ~TBlockReader();
   TBlockReader(const TBlockReader&) = delete;
   TBlockReader& operator=(const TBlockReader&) = delete;
