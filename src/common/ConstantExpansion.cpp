@@ -177,11 +177,10 @@ const std::string* DirectoryConst(const std::string& Name) {
   static const struct {
     const char* Name;
     const std::string* Value;
-  } dirs[] = {{"src", &SetupSourceDir},     {"srcexe", &SetupProgramFile},
-              {"tmp", &RunTempDir},         {"app", &WizardDirValue},
-              {"win", &WindowsDir},         {"sys", &SystemDir},
-              {"sd", &SystemDrive},         {"pf", &ProgramFilesDir},
-              {"cf", &CommonFilesDir},      {"dao", &DaoDir}};
+  } dirs[] = {{"src", &SetupSourceDir}, {"srcexe", &SetupProgramFile}, {"tmp", &RunTempDir},
+              {"app", &WizardDirValue}, {"win", &WindowsDir},          {"sys", &SystemDir},
+              {"sd", &SystemDrive},     {"pf", &ProgramFilesDir},      {"cf", &CommonFilesDir},
+              {"dao", &DaoDir}};
   for (const auto& dir : dirs)
     if (Name == dir.Name) return dir.Value;
   return nullptr;

@@ -34,9 +34,9 @@ class TConstantHost {
 public:
   virtual ~TConstantHost() = default;
   virtual uintptr_t MainWindowHandle() = 0;
-  virtual uintptr_t WizardWindowHandle() = 0;  // 0 when the wizard does not exist
-  virtual std::string ComputerName() = 0;      // empty on failure
-  virtual std::string UserName() = 0;          // empty on failure
+  virtual uintptr_t WizardWindowHandle() = 0;               // 0 when the wizard does not exist
+  virtual std::string ComputerName() = 0;                   // empty on failure
+  virtual std::string UserName() = 0;                       // empty on failure
   virtual std::string GetEnv(const std::string& Name) = 0;  // empty when unset
   // Root is a root key's handle value (0x80000002 = HKEY_LOCAL_MACHINE). Null when the key
   // cannot be opened for reading.

@@ -21,7 +21,8 @@ template <typename Map>
 int CompareMapped(const std::string& A, const std::string& B, Map map) {
   const size_t n = std::min(A.size(), B.size());
   for (size_t i = 0; i < n; ++i) {
-    const int d = int(map(static_cast<unsigned char>(A[i]))) - int(map(static_cast<unsigned char>(B[i])));
+    const int d =
+        int(map(static_cast<unsigned char>(A[i]))) - int(map(static_cast<unsigned char>(B[i])));
     if (d != 0) return d;
   }
   return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;

@@ -14,7 +14,9 @@ struct TLeadByteSet {
   std::array<uint8_t, 32> Bits{};
 
   bool Contains(unsigned char C) const { return (Bits[C >> 3] >> (C & 7)) & 1; }
-  void Include(unsigned char C) { Bits[C >> 3] = static_cast<uint8_t>(Bits[C >> 3] | (1u << (C & 7))); }
+  void Include(unsigned char C) {
+    Bits[C >> 3] = static_cast<uint8_t>(Bits[C >> 3] | (1u << (C & 7)));
+  }
   bool Empty() const;
 };
 

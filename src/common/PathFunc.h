@@ -9,7 +9,7 @@
 
 namespace cw {
 
-std::string AddBackslash(const std::string& S);  // S + "\" unless empty or ending in "\"
+std::string AddBackslash(const std::string& S);     // S + "\" unless empty or ending in "\"
 std::string RemoveBackslash(const std::string& S);  // without one trailing "\"
 // Without one trailing "\", except for a drive root ("C:\") and a lone "\".
 std::string RemoveBackslashUnlessRoot(const std::string& S);

@@ -11,7 +11,8 @@ namespace cw {
 // The script's Boolean function Name, called without parameters.
 using TCheckFunctionCall = std::function<bool(const std::string& Name)>;
 // The script's string function Name, called with one string parameter named "Default".
-using TCodeFunctionCall = std::function<std::string(const std::string& Name, const std::string& Param)>;
+using TCodeFunctionCall =
+    std::function<std::string(const std::string& Name, const std::string& Param)>;
 
 void SetScriptCalls(TCheckFunctionCall CheckCall, TCodeFunctionCall CodeCall);
 

@@ -21,9 +21,9 @@ const char* ShellFolderConstantName(bool Common, TShellFolderID ID);
 bool ShellFolderUsesFolderPath(TShellFolderID ID);
 
 // The platform's answer for one folder: the path, or empty when unknown. FolderNumber is what the
-// system call gets (for SHGetFolderPathA it includes the flag that creates a missing folder). The Windows
-// layer installs it when it loads the shell folder library; until then every folder is unknown
-// (and nothing is cached).
+// system call gets (for SHGetFolderPathA it includes the flag that creates a missing folder). The
+// Windows layer installs it when it loads the shell folder library; until then every folder is
+// unknown (and nothing is cached).
 using TShellFolderLookup = std::function<std::string(int FolderNumber, bool UseFolderPath)>;
 void SetShellFolderLookup(TShellFolderLookup Lookup);
 

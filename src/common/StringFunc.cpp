@@ -24,8 +24,7 @@ std::string Trim(const std::string& S) { return TrimLeft(TrimRight(S)); }
 
 std::string AddQuotes(const std::string& S) {
   std::string r = Trim(S);
-  if (r.find(' ') != std::string::npos && (r.front() != '"' || r.back() != '"'))
-    r = '"' + r + '"';
+  if (r.find(' ') != std::string::npos && (r.front() != '"' || r.back() != '"')) r = '"' + r + '"';
   return r;
 }
 
@@ -65,10 +64,14 @@ bool TryStrToInt(const std::string& S, int32_t& Value) {
   for (; i < S.size(); ++i) {
     const char c = S[i];
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return false;
     n = n * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
     if (n > limit) return false;
   }

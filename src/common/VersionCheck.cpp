@@ -55,8 +55,8 @@ std::optional<TParsedVersionPart> ParseVersionPart(std::string S) {
   uint32_t minor = 0, build = 0;
   if (dot1 != std::string::npos) {
     const size_t dot2 = S.find('.', dot1 + 1);
-    const std::string minorText = S.substr(dot1 + 1, dot2 == std::string::npos ? std::string::npos
-                                                                               : dot2 - dot1 - 1);
+    const std::string minorText =
+        S.substr(dot1 + 1, dot2 == std::string::npos ? std::string::npos : dot2 - dot1 - 1);
     auto m = ParseDecimal(minorText, 99);
     if (!m) return std::nullopt;
     // "4.1" means 4.10, while "4.01" means 4.01.

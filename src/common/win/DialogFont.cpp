@@ -53,7 +53,8 @@ bool ApplyFontSetting(LOGFONTA& Font, std::string Name, int Size, const std::str
 }
 
 const std::string& DefaultDialogFontName() {
-  static const std::string name = IsFontInstalled("MS Shell Dlg") ? "MS Shell Dlg" : "MS Sans Serif";
+  static const std::string name =
+      IsFontInstalled("MS Shell Dlg") ? "MS Shell Dlg" : "MS Sans Serif";
   return name;
 }
 

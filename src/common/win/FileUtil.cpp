@@ -81,18 +81,16 @@ std::string GetEnv(const std::string& Name) {
 }
 
 std::string GetShortName(const std::string& Path) {
-  const std::string shortName = QueryGrowingText([&](char* Buffer, DWORD Size) {
-    return GetShortPathNameA(Path.c_str(), Buffer, Size);
-  });
+  const std::string shortName = QueryGrowingText(
+      [&](char* Buffer, DWORD Size) { return GetShortPathNameA(Path.c_str(), Buffer, Size); });
   return shortName.empty() ? Path : shortName;
 }
 
 std::string ReadWindowsPathValue(const std::string& ValueName) {
   if (!UsingNewGUI) return std::string();
-  TRegKey key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0,
-                    KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
-    return std::string();
+  const TRegKey key = OpenRegKey(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion",
+                                 KEY_QUERY_VALUE);
+  if (!key) return std::string();
   std::string value;
   RegQueryStringValue(key.Get(), ValueName, value);
   return value;

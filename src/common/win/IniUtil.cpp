@@ -9,8 +9,8 @@ namespace cw {
 namespace {
 
 // Section and Key may be null: the list of section names or of a section's keys.
-std::string ReadProfile(const char* Section, const char* Key, const char* Default, size_t BufferSize,
-                        const std::string& FileName) {
+std::string ReadProfile(const char* Section, const char* Key, const char* Default,
+                        size_t BufferSize, const std::string& FileName) {
   std::string buffer(BufferSize, '\0');
   const DWORD n =
       FileName.empty()
@@ -31,11 +31,12 @@ bool WriteProfile(const char* Section, const char* Key, const char* Value,
 
 std::string GetIniString(const std::string& Section, const std::string& Key,
                          const std::string& Default, const std::string& FileName) {
-  return ReadProfile(Section.c_str(), Key.c_str(), Default.c_str(), MaxIniValueLength + 1, FileName);
+  return ReadProfile(Section.c_str(), Key.c_str(), Default.c_str(), MaxIniValueLength + 1,
+                     FileName);
 }
 
-int32_t GetIniInt(const std::string& Section, const std::string& Key, int32_t Default,
-                  int32_t Min, int32_t Max, const std::string& FileName) {
+int32_t GetIniInt(const std::string& Section, const std::string& Key, int32_t Default, int32_t Min,
+                  int32_t Max, const std::string& FileName) {
   int32_t value;
   if (!TryStrToInt(GetIniString(Section, Key, "", FileName), value)) return Default;
   if (Min != Max && (value < Min || value > Max)) return Default;
@@ -74,7 +75,8 @@ bool SetIniBool(const std::string& Section, const std::string& Key, bool Value,
   return SetIniString(Section, Key, Value ? "1" : "0", FileName);
 }
 
-bool DeleteIniEntry(const std::string& Section, const std::string& Key, const std::string& FileName) {
+bool DeleteIniEntry(const std::string& Section, const std::string& Key,
+                    const std::string& FileName) {
   return WriteProfile(Section.c_str(), Key.c_str(), nullptr, FileName);
 }
 

@@ -12,8 +12,8 @@ std::string GetIniString(const std::string& Section, const std::string& Key,
                          const std::string& Default, const std::string& FileName);
 // Decimal or "$"-hexadecimal; Default when absent, empty, not a number, or (when Min != Max)
 // outside Min..Max.
-int32_t GetIniInt(const std::string& Section, const std::string& Key, int32_t Default,
-                  int32_t Min, int32_t Max, const std::string& FileName);
+int32_t GetIniInt(const std::string& Section, const std::string& Key, int32_t Default, int32_t Min,
+                  int32_t Max, const std::string& FileName);
 bool GetIniBool(const std::string& Section, const std::string& Key, bool Default,
                 const std::string& FileName);
 // The key exists, even with an empty value.
@@ -27,7 +27,8 @@ bool SetIniInt(const std::string& Section, const std::string& Key, int32_t Value
                const std::string& FileName);
 bool SetIniBool(const std::string& Section, const std::string& Key, bool Value,
                 const std::string& FileName);
-bool DeleteIniEntry(const std::string& Section, const std::string& Key, const std::string& FileName);
+bool DeleteIniEntry(const std::string& Section, const std::string& Key,
+                    const std::string& FileName);
 bool DeleteIniSection(const std::string& Section, const std::string& FileName);
 
 }  // namespace cw

@@ -8,7 +8,8 @@ namespace {
 
 BOOL CALLBACK CollectOwnWindow(HWND Window, LPARAM List) {
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(Window, GWLP_HINSTANCE));
-  if (instance == GetModuleHandleA(nullptr)) reinterpret_cast<std::vector<HWND>*>(List)->push_back(Window);
+  if (instance == GetModuleHandleA(nullptr))
+    reinterpret_cast<std::vector<HWND>*>(List)->push_back(Window);
   return TRUE;
 }
 
@@ -22,10 +23,14 @@ TApplicationWindowsFunc ApplicationWindows = ThreadWindowsOfThisProgram;
 
 UINT IconOf(TMsgBoxType Type) {
   switch (Type) {
-    case mbInformation: return MB_ICONINFORMATION;
-    case mbConfirmation: return MB_ICONQUESTION;
-    case mbError: return MB_ICONEXCLAMATION;
-    case mbCriticalError: return MB_ICONSTOP;
+    case mbInformation:
+      return MB_ICONINFORMATION;
+    case mbConfirmation:
+      return MB_ICONQUESTION;
+    case mbError:
+      return MB_ICONEXCLAMATION;
+    case mbCriticalError:
+      return MB_ICONSTOP;
   }
   return 0;
 }
@@ -49,7 +54,8 @@ public:
   }
   ~TOtherWindowsSuspension() {
     for (HWND w : UnTopmosted)
-      if (IsWindow(w)) SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      if (IsWindow(w))
+        SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     for (HWND w : Disabled)
       if (IsWindow(w)) EnableWindow(w, TRUE);
     if (Focus && IsWindow(Focus)) SetFocus(Focus);

@@ -44,10 +44,8 @@ bool DefaultValueIsListed(HKEY Key) {
 }
 
 void DeleteSubkeys(HKEY Root, const std::string& Name) {
-  TRegKey key;
-  if (RegOpenKeyExA(Root, Name.c_str(), 0, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE,
-                    key.Receive()) != ERROR_SUCCESS)
-    return;
+  const TRegKey key = OpenRegKey(Root, Name, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE);
+  if (!key) return;
   DWORD maxLength = 0;
   if (RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, nullptr, &maxLength, nullptr, nullptr,
                        nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
@@ -65,6 +63,12 @@ void DeleteSubkeys(HKEY Root, const std::string& Name) {
 }
 
 }  // namespace
+
+TRegKey OpenRegKey(HKEY Root, const std::string& SubKey, REGSAM Access) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(Root, SubKey.c_str(), 0, Access, &key) != ERROR_SUCCESS) return TRegKey();
+  return TRegKey(key);
+}
 
 bool RegQueryStringValue(HKEY Key, const std::string& Name, std::string& S) {
   return QueryTypedValue(Key, Name, REG_SZ, REG_EXPAND_SZ, S);

@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include "common/win/Handles.h"
+
 namespace cw {
+
+// Opens Root\SubKey with Access; an invalid key when that fails (never a stray handle).
+TRegKey OpenRegKey(HKEY Root, const std::string& SubKey, REGSAM Access);
 
 // A string or expandable-string value's text as stored (not environment-expanded, without its
 // terminating zero; a value of fewer than 2 bytes gives ""). On any failure S is unchanged.
@@ -24,6 +29,8 @@ bool RegHasValue(HKEY Key, const std::string& Name);
 bool RegDeleteKeyTree(HKEY Root, const std::string& Name);
 
 // The handle value of a root key as stored in the setup data (0x80000002 = HKEY_LOCAL_MACHINE).
-inline HKEY RootKeyHandle(uint32_t Root) { return reinterpret_cast<HKEY>(static_cast<uintptr_t>(Root)); }
+inline HKEY RootKeyHandle(uint32_t Root) {
+  return reinterpret_cast<HKEY>(static_cast<uintptr_t>(Root));
+}
 
 }  // namespace cw

@@ -57,10 +57,8 @@ public:
 
   std::unique_ptr<TRegistryKeyReader> OpenRegistryKey(uint32_t Root,
                                                       const std::string& SubKey) override {
-    TRegKey key;
-    if (RegOpenKeyExA(RootKeyHandle(Root), SubKey.c_str(), 0, KEY_QUERY_VALUE, key.Receive()) !=
-        ERROR_SUCCESS)
-      return nullptr;
+    TRegKey key = OpenRegKey(RootKeyHandle(Root), SubKey, KEY_QUERY_VALUE);
+    if (!key) return nullptr;
     return std::make_unique<TWinRegistryKeyReader>(std::move(key));
   }
 

@@ -15,7 +15,9 @@ int CompareInLocale(const std::string& A, const std::string& B, DWORD Flags) {
   return r - CSTR_EQUAL;
 }
 
-int LocaleCompareStr(const std::string& A, const std::string& B) { return CompareInLocale(A, B, 0); }
+int LocaleCompareStr(const std::string& A, const std::string& B) {
+  return CompareInLocale(A, B, 0);
+}
 int LocaleCompareText(const std::string& A, const std::string& B) {
   return CompareInLocale(A, B, NORM_IGNORECASE);
 }
@@ -26,7 +28,8 @@ void InitLocaleSupport() {
   PathDBCSLeadBytes = TLeadByteSet();
   if (GetSystemMetrics(SM_DBCSENABLED))
     for (int c = 0x80; c <= 0xFF; ++c)
-      if (IsDBCSLeadByte(static_cast<BYTE>(c))) PathDBCSLeadBytes.Include(static_cast<unsigned char>(c));
+      if (IsDBCSLeadByte(static_cast<BYTE>(c)))
+        PathDBCSLeadBytes.Include(static_cast<unsigned char>(c));
   SetLocaleCompare(LocaleCompareStr, LocaleCompareText);
 }
 

@@ -4,7 +4,7 @@
 
 #include "common/RunState.h"
 #include "common/VersionCheck.h"
-#include "common/win/Handles.h"
+#include "common/win/RegUtil.h"
 
 namespace cw {
 
@@ -12,10 +12,9 @@ namespace {
 
 // NT 4.0 keeps its service pack as a number in the registry (major << 8 | minor).
 uint16_t ServicePackFromRegistry() {
-  TRegKey key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Windows", 0,
-                    KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
-    return 0;
+  const TRegKey key = OpenRegKey(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Windows",
+                                 KEY_QUERY_VALUE);
+  if (!key) return 0;
   DWORD type = 0, value = 0, size = sizeof(value);
   if (RegQueryValueExA(key.Get(), "CSDVersion", nullptr, &type, reinterpret_cast<BYTE*>(&value),
                        &size) != ERROR_SUCCESS ||

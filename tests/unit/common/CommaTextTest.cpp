@@ -22,7 +22,9 @@ TEST(CommaText, Reading) {
       {"\"\"", {""}},
       {"\"open", {"open"}},
       {"\"x\"y", {"x", "y"}},
-      {"a\x01" "b", {"a", "b"}},
+      {"a\x01"
+       "b",
+       {"a", "b"}},
       {std::string("a\0b", 3), {"a"}},
       {"\xE4pfel,\x95\x5C", {"\xE4pfel", "\x95\x5C"}},
   };

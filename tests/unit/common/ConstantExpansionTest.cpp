@@ -79,9 +79,12 @@ protected:
     SetupSourceDir = "D:\\";
     UsingNewGUI = true;
     UserIsAdmin = true;
-    Folders = {{0x10, "C:\\Users\\Ann\\Desktop"}, {0x19, "C:\\Users\\Public\\Desktop"},
-               {0x02, "C:\\Users\\Ann\\Programs\\"}, {0x17, "C:\\All\\Programs"},
-               {0x14, ""}, {0x1A | 0x8000, "C:\\Users\\Ann\\AppData"}};
+    Folders = {{0x10, "C:\\Users\\Ann\\Desktop"},
+               {0x19, "C:\\Users\\Public\\Desktop"},
+               {0x02, "C:\\Users\\Ann\\Programs\\"},
+               {0x17, "C:\\All\\Programs"},
+               {0x14, ""},
+               {0x1A | 0x8000, "C:\\Users\\Ann\\AppData"}};
     ClearShellFolderCache();
     SetShellFolderLookup([this](int Number, bool) {
       ++LookupCount;
@@ -311,8 +314,8 @@ TEST(ConstantScanning, SkipConstant) {
       {"{", 0, std::string::npos},
       {"{{", 0, 2},
       {"{a{b}c}d", 0, 7},
-      {"{a{{b}", 0, 6},       // "{{" inside is a literal pair
-      {"{a{{{b}}", 0, 8},     // the third brace opens a level again
+      {"{a{{b}", 0, 6},    // "{{" inside is a literal pair
+      {"{a{{{b}}", 0, 8},  // the third brace opens a level again
       {"{a{b}", 0, std::string::npos},
       {"x{y}", 1, 4},
   };

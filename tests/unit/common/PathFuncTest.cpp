@@ -132,7 +132,8 @@ TEST(PathFunc, StringChange) {
     const char* Out;
   } cases[] = {
       {"a%1b%1", "%1", "X", "aXbX"},
-      {"aaa", "a", "aa", "aaaaaa"},  // continues after the inserted text
+      {"aaa", "a", "aa", "aaaaaa"},  // continues after the inserted
+                                     // text
       {"abab", "ab", "", ""},
       {"abc", "", "x", "abc"},
       {"ABC", "b", "x", "ABC"},
@@ -166,13 +167,24 @@ TEST(StringFunc, TryStrToInt) {
     bool Ok;
     int32_t Value;
   } cases[] = {
-      {"0", true, 0},          {"42", true, 42},           {"-17", true, -17},
-      {"+5", true, 5},         {"$1F", true, 31},          {"$ffffffff", true, -1},
-      {"-$10", true, -16},     {"2147483647", true, INT32_MAX},
-      {"-2147483648", true, INT32_MIN},                    {"2147483648", false, 0},
-      {"$100000000", false, 0}, {"", false, 0},            {"-", false, 0},
-      {"$", false, 0},         {"1x", false, 0},           {" 1", false, 0},
-      {"yes", false, 0},       {"12a", false, 0},
+      {"0", true, 0},
+      {"42", true, 42},
+      {"-17", true, -17},
+      {"+5", true, 5},
+      {"$1F", true, 31},
+      {"$ffffffff", true, -1},
+      {"-$10", true, -16},
+      {"2147483647", true, INT32_MAX},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0},
+      {"$100000000", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"$", false, 0},
+      {"1x", false, 0},
+      {" 1", false, 0},
+      {"yes", false, 0},
+      {"12a", false, 0},
   };
   for (const Case& c : cases) {
     int32_t v = 99;

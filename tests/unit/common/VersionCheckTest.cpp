@@ -34,13 +34,16 @@ TEST(VersionCheck, InstallOnThisVersion) {
       {"NT below 5.0 sp1 admits sp0", Req(0, Ver(4, 0)), Req(0, Ver(5, 0), 0x0100), w2k, irInstall},
       {"NT below 4.0 sp4 excludes sp4", Req(0, Ver(4, 0)), Req(0, Ver(4, 0), 0x0400),
        TOSVersionInfo{true, Ver(4, 0, 1381), 0x0400}, irVerTooHigh},
-      {"NT below 4.0 sp4 admits sp3", Req(0, Ver(4, 0)), Req(0, Ver(4, 0), 0x0400), nt4sp3, irInstall},
+      {"NT below 4.0 sp4 admits sp3", Req(0, Ver(4, 0)), Req(0, Ver(4, 0), 0x0400), nt4sp3,
+       irInstall},
       {"NT below a build", Req(0, Ver(4, 0)), Req(0, Ver(5, 0, 2195)), w2k, irVerTooHigh},
-      {"NT below a later build", Req(0, Ver(4, 0)), Req(0, Ver(5, 0, 2196), 0x0100), w2k, irInstall},
+      {"NT below a later build", Req(0, Ver(4, 0)), Req(0, Ver(5, 0, 2196), 0x0100), w2k,
+       irInstall},
       {"9x below 4.10.0", Req(Ver(4, 0), 0), Req(Ver(4, 10), 0), w98, irVerTooHigh},
       {"9x below 4.10.2000", Req(Ver(4, 0), 0), Req(Ver(4, 10, 2000), 0), w98, irInstall},
       {"9x below 4.90", Req(Ver(4, 0), 0), Req(Ver(4, 90), 0), w98, irInstall},
-      {"failed query", Req(Ver(4, 0), Ver(4, 0)), Req(0, 0), TOSVersionInfo{true, 0, 0}, irVerTooLow},
+      {"failed query", Req(Ver(4, 0), Ver(4, 0)), Req(0, 0), TOSVersionInfo{true, 0, 0},
+       irVerTooLow},
   };
   for (const Case& c : cases)
     EXPECT_EQ(InstallOnThisVersion(c.Min, c.Below, c.OS), c.Expected) << c.Name;

@@ -41,7 +41,8 @@ TEST(FileUtil, WindowsDirectories) {
 // Sets an environment variable for one scope.
 class TScopedEnv {
 public:
-  TScopedEnv(const char* Name, const char* Value) : Name(Name), Had(!GetEnv(Name).empty()), Old(GetEnv(Name)) {
+  TScopedEnv(const char* Name, const char* Value)
+      : Name(Name), Had(!GetEnv(Name).empty()), Old(GetEnv(Name)) {
     SetEnvironmentVariableA(Name, Value);
   }
   ~TScopedEnv() { SetEnvironmentVariableA(Name, Had ? Old.c_str() : nullptr); }

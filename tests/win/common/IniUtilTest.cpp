@@ -12,7 +12,8 @@ protected:
   void SetUp() override {
     Dir.Write("t.ini",
               "[Sec]\r\nName=value\r\nEmpty=\r\nNum=42\r\nHex=$1F\r\nBig=11\r\nWord=yes\r\n"
-              "Long=" + std::string(1500, 'L') + "\r\n[Blank]\r\n");
+              "Long=" +
+                  std::string(1500, 'L') + "\r\n[Blank]\r\n");
   }
   test::TTempDir Dir;
   const std::string Ini = Dir.File("t.ini");
@@ -29,8 +30,8 @@ TEST_F(IniUtil, Strings) {
 TEST_F(IniUtil, Integers) {
   EXPECT_EQ(GetIniInt("Sec", "Num", 7, 0, 0, Ini), 42);
   EXPECT_EQ(GetIniInt("Sec", "Hex", 7, 0, 0, Ini), 31);
-  EXPECT_EQ(GetIniInt("Sec", "Big", 7, 0, 0, Ini), 11);   // Min = Max: any number
-  EXPECT_EQ(GetIniInt("Sec", "Big", 7, 1, 10, Ini), 7);   // out of range
+  EXPECT_EQ(GetIniInt("Sec", "Big", 7, 0, 0, Ini), 11);  // Min = Max: any number
+  EXPECT_EQ(GetIniInt("Sec", "Big", 7, 1, 10, Ini), 7);  // out of range
   EXPECT_EQ(GetIniInt("Sec", "Num", 7, 1, 100, Ini), 42);
   EXPECT_EQ(GetIniInt("Sec", "Word", 7, 0, 0, Ini), 7);
   EXPECT_EQ(GetIniInt("Sec", "Empty", 7, 0, 0, Ini), 7);

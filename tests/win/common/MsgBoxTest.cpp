@@ -23,8 +23,9 @@ public:
       return RegisterClassA(&wc);
     }();
     (void)cls;
-    Handle = CreateWindowExA(ExStyle, "CwMsgBoxTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                             10, 10, 200, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    Handle =
+        CreateWindowExA(ExStyle, "CwMsgBoxTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10,
+                        10, 200, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     Edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 5, 5, 100, 20, Handle, nullptr,
                            GetModuleHandleA(nullptr), nullptr);
   }

@@ -26,8 +26,10 @@ inline void DeleteTree(const std::string& Dir) {
       const std::string name = data.cFileName;
       if (name == "." || name == "..") continue;
       const std::string path = PathCombine(Dir, name);
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) DeleteTree(path);
-      else DeleteFileA(path.c_str());
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        DeleteTree(path);
+      else
+        DeleteFileA(path.c_str());
     } while (FindNextFileA(find.Get(), &data));
   }
   find.Reset();
@@ -36,11 +38,14 @@ inline void DeleteTree(const std::string& Dir) {
 
 class TTempDir {
 public:
-  TTempDir() : Path(GetTempDir() + "cwtest_" + UniqueSuffix()) { CreateDirectoryA(Path.c_str(), nullptr); }
+  TTempDir() : Path(GetTempDir() + "cwtest_" + UniqueSuffix()) {
+    CreateDirectoryA(Path.c_str(), nullptr);
+  }
   ~TTempDir() { DeleteTree(Path); }
   std::string File(const std::string& Name) const { return PathCombine(Path, Name); }
   void Write(const std::string& Name, const std::string& Content) const {
-    TFileHandle f(CreateFileA(File(Name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    TFileHandle f(
+        CreateFileA(File(Name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     DWORD written = 0;
     WriteFile(f.Get(), Content.data(), static_cast<DWORD>(Content.size()), &written, nullptr);
   }
