@@ -1,0 +1,31 @@
+#pragma once
+// The install steps' shared Windows routines: the Abort/Retry/Ignore question and the creation
+// of directories with their uninstall records.
+#include <string>
+
+#include "install/UninstallLog.h"
+
+namespace cw {
+
+// A message box with Text1, an empty line and Text2, buttons Abort/Retry/Ignore: true for
+// Ignore (skip the item), false for Retry (try again); Abort raises EAbort.
+bool AskAbortRetryIgnore(const std::string& Text1, const std::string& Text2);
+
+// The bit values of TCreateDirOptions.
+enum TCreateDirOption : unsigned {
+  cdoNeverUninstall = 1,
+  cdoAlwaysUninstall = 2,
+  cdoDeleteAfterInstall = 4,
+  cdoNotifyShell = 8,
+};
+using TCreateDirOptions = unsigned;
+
+// Creates Dir and its missing parents, parents first. Each directory created is logged for
+// removal (or queued for deletion at the end with cdoDeleteAfterInstall); an existing one only
+// with cdoAlwaysUninstall, which parents never inherit. A failure raises msgErrorCreatingDir.
+void CreateInstallDir(TUninstallLog& Log, const std::string& Dir, TCreateDirOptions Options);
+
+// The full path of Name (GetFullPathName); Name itself when the system cannot give one.
+std::string ExpandFileName(const std::string& Name);
+
+}  // namespace cw

@@ -1,0 +1,240 @@
+#include "install/win/Registration.h"
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstdio>
+
+#include "common/Exceptions.h"
+#include "common/InternalError.h"
+#include "common/PathFunc.h"
+#include "common/RunState.h"
+#include "common/StringFunc.h"
+#include "common/win/Handles.h"
+#include "common/win/Win32File.h"
+#include "install/win/InstallSteps.h"
+#include "setupdata/Messages.h"
+
+namespace cw {
+
+namespace {
+
+using TServerEntry = HRESULT(STDAPICALLTYPE*)();
+using TUnRegisterTypeLibFunc = HRESULT(STDAPICALLTYPE*)(REFGUID, WORD, WORD, LCID, SYSKIND);
+
+std::string HexResult(HRESULT Result) {
+  char Text[16];
+  std::snprintf(Text, sizeof Text, "0x%.8X", static_cast<unsigned>(Result));
+  return Text;
+}
+
+[[noreturn]] void RaiseComFailed(const char* Function, HRESULT Result) {
+  throw Exception(FormatMsg(msgErrorFunctionFailed, {Function, HexResult(Result)}));
+}
+
+std::wstring WideString(const std::string& S) {
+  const int N = MultiByteToWideChar(CP_ACP, 0, S.c_str(), -1, nullptr, 0);
+  std::wstring W(static_cast<size_t>(N > 0 ? N : 1), L'\0');
+  if (N > 0) MultiByteToWideChar(CP_ACP, 0, S.c_str(), -1, W.data(), N);
+  W.resize(W.size() - 1);
+  return W;
+}
+
+std::string NarrowString(const wchar_t* W) {
+  const int N = WideCharToMultiByte(CP_ACP, 0, W, -1, nullptr, 0, nullptr, nullptr);
+  std::string S(static_cast<size_t>(N > 0 ? N : 1), '\0');
+  if (N > 0) WideCharToMultiByte(CP_ACP, 0, W, -1, S.data(), N, nullptr, nullptr);
+  S.resize(S.size() - 1);
+  return S;
+}
+
+// The error mode and cursor while a server's code runs.
+class TServerCallScope {
+public:
+  explicit TServerCallScope(UINT ErrorMode)
+      : PreviousCursor(SetCursor(LoadCursor(nullptr, IDC_WAIT))), PreviousMode(SetErrorMode(ErrorMode)) {}
+  ~TServerCallScope() {
+    SetErrorMode(PreviousMode);
+    SetCursor(PreviousCursor);
+  }
+  TServerCallScope(const TServerCallScope&) = delete;
+  TServerCallScope& operator=(const TServerCallScope&) = delete;
+
+private:
+  HCURSOR PreviousCursor;
+  UINT PreviousMode;
+};
+
+enum class TServerStage { Loading, Export, Call, Done };
+
+struct TServerCallResult {
+  TServerStage Stage = TServerStage::Loading;
+  DWORD Code = 0;
+};
+
+// Loads the library and calls one of its entry points.
+TServerCallResult CallServerEntry(const std::string& Filename, const char* EntryName, UINT ErrorMode) {
+  TServerCallResult Result;
+  TServerCallScope Scope(ErrorMode);
+  try {
+    TLibrary Library(LoadLibraryA(Filename.c_str()));
+    if (!Library) {
+      Result.Code = GetLastError();
+      return Result;
+    }
+    Result.Stage = TServerStage::Export;
+    const auto Entry = reinterpret_cast<TServerEntry>(reinterpret_cast<void*>(GetProcAddress(Library.Get(), EntryName)));
+    if (!Entry) return Result;
+    Result.Stage = TServerStage::Call;
+    const HRESULT HR = Entry();
+    Result.Code = static_cast<DWORD>(HR);
+    if (SUCCEEDED(HR)) Result.Stage = TServerStage::Done;
+  } catch (...) {
+  }
+  return Result;
+}
+
+std::string RegisterServerFailure(const TServerCallResult& R) {
+  switch (R.Stage) {
+    case TServerStage::Loading:
+      return FormatMsg(msgErrorFunctionFailedWithMessage, {"LoadLibrary", std::to_string(R.Code), Win32ErrorText(R.Code)});
+    case TServerStage::Export: return MessageTable[msgErrorRegisterServerMissingExport];
+    default: return FormatMsg(msgErrorFunctionFailed, {"DllRegisterServer", HexResult(static_cast<HRESULT>(R.Code))});
+  }
+}
+
+// True when the user chose Ignore after a failed registration, false for Retry.
+bool AskRegistrationFailed(const std::string& Filename, const std::string& Error) {
+  return AskAbortRetryIgnore(Filename + "\r\n\r\n" + AddPeriod(Error), MessageTable[msgFileAbortRetryIgnore2]);
+}
+
+// Owns an ITypeLib and releases it.
+class TTypeLibRef {
+public:
+  explicit TTypeLibRef(const std::string& Filename, HRESULT& Result) {
+    Result = LoadTypeLib(WideString(Filename).c_str(), &Lib);
+  }
+  ~TTypeLibRef() {
+    if (Lib) Lib->Release();
+  }
+  TTypeLibRef(const TTypeLibRef&) = delete;
+  TTypeLibRef& operator=(const TTypeLibRef&) = delete;
+  ITypeLib* operator->() const { return Lib; }
+  ITypeLib* Get() const { return Lib; }
+
+private:
+  ITypeLib* Lib = nullptr;
+};
+
+void RegisterTypeLibraryWithRetries(const TPendingRegistration& Item) {
+  for (;;) {
+    try {
+      RegisterTypeLibrary(Item.Filename);
+      return;
+    } catch (const EAbort&) {
+      throw;
+    } catch (const std::exception& E) {
+      if (Item.NoErrorMessages ||
+          AskRegistrationFailed(Item.Filename, FormatMsg1(msgErrorRegisterTypeLib, E.what())))
+        return;
+    }
+  }
+}
+
+// Writes the RunOnce value under Root; false when the key cannot be opened or written.
+enum class TRunOnceResult { Written, OpenFailed, WriteFailed };
+TRunOnceResult WriteRunOnceValue(HKEY Root, const std::string& Command) {
+  TRegKey Key;
+  DWORD Disposition = 0;
+  if (RegCreateKeyExA(Root, RunOnceKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_ENUMERATE_SUB_KEYS, nullptr, Key.Receive(),
+                      &Disposition) != ERROR_SUCCESS)
+    return TRunOnceResult::OpenFailed;
+  int N = 1;
+  while (RegQueryValueExA(Key.Get(), RegistrationRunOnceName(N).c_str(), nullptr, nullptr, nullptr, nullptr) ==
+         ERROR_SUCCESS)
+    ++N;
+  if (RegSetValueExA(Key.Get(), RegistrationRunOnceName(N).c_str(), 0, REG_SZ,
+                     reinterpret_cast<const BYTE*>(Command.c_str()), static_cast<DWORD>(Command.size() + 1)) !=
+      ERROR_SUCCESS)
+    return TRunOnceResult::WriteFailed;
+  return TRunOnceResult::Written;
+}
+
+void PrepareRegistrationAfterRestart(const TPendingRegistrations& Items, const std::string& RegistrarExeName) {
+  if (RegistrarExeName.empty()) RaiseInternalError("R100");
+  const std::string List = RegistrationListText(Items);
+  {
+    TWin32FileStream File(ChangeFileExt(RegistrarExeName, ".lst"), TWin32FileStream::TMode::fmCreateExclusive);
+    File.WriteBuffer(List.data(), List.size());
+  }
+  const std::string Command = RegistrationRunOnceCommand(RegistrarExeName);
+  if (WriteRunOnceValue(HKEY_LOCAL_MACHINE, Command) == TRunOnceResult::Written) return;
+  switch (WriteRunOnceValue(HKEY_CURRENT_USER, Command)) {
+    case TRunOnceResult::Written: return;
+    case TRunOnceResult::OpenFailed: throw Exception(FormatMsg(msgErrorRegCreateKey, {"HKEY_CURRENT_USER", RunOnceKey}));
+    case TRunOnceResult::WriteFailed: throw Exception(FormatMsg(msgErrorRegWriteKey, {"HKEY_CURRENT_USER", RunOnceKey}));
+  }
+}
+
+}  // namespace
+
+void CallRegisterServer(const std::string& Filename, bool NoErrorMessages) {
+  const UINT ErrorMode = SEM_NOOPENFILEERRORBOX | (NoErrorMessages ? SEM_FAILCRITICALERRORS : 0);
+  for (;;) {
+    const TServerCallResult Result = CallServerEntry(Filename, "DllRegisterServer", ErrorMode);
+    if (Result.Stage == TServerStage::Done || NoErrorMessages) return;
+    if (AskRegistrationFailed(Filename, FormatMsg1(msgErrorRegisterServer, RegisterServerFailure(Result)))) return;
+  }
+}
+
+bool CallUnregisterServer(const std::string& Filename) {
+  return CallServerEntry(Filename, "DllUnregisterServer", SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS).Stage ==
+         TServerStage::Done;
+}
+
+void RegisterTypeLibrary(const std::string& Filename) {
+  const std::string FullName = ExpandFileName(Filename);
+  HRESULT Result = S_OK;
+  TTypeLibRef Lib(FullName, Result);
+  if (FAILED(Result)) RaiseComFailed("LoadTypeLib", Result);
+  BSTR HelpFile = nullptr;
+  Result = Lib->GetDocumentation(-1, nullptr, nullptr, nullptr, &HelpFile);
+  if (FAILED(Result)) RaiseComFailed("ITypeLib::GetDocumentation", Result);
+  const std::string HelpDir = HelpFile && *HelpFile ? ExtractFilePath(NarrowString(HelpFile)) : std::string();
+  SysFreeString(HelpFile);
+  std::wstring WideHelpDir = WideString(HelpDir);
+  std::wstring WideName = WideString(FullName);
+  Result = RegisterTypeLib(Lib.Get(), WideName.data(), HelpDir.empty() ? nullptr : WideHelpDir.data());
+  if (FAILED(Result)) RaiseComFailed("RegisterTypeLib", Result);
+}
+
+bool UnregisterTypeLibrary(const std::string& Filename) {
+  const HMODULE OleAut = GetModuleHandleA("OLEAUT32.DLL");
+  if (!OleAut) return false;
+  const auto UnRegister = reinterpret_cast<TUnRegisterTypeLibFunc>(reinterpret_cast<void*>(GetProcAddress(OleAut, "UnRegisterTypeLib")));
+  if (!UnRegister) return false;
+  HRESULT Result = S_OK;
+  TTypeLibRef Lib(Filename, Result);
+  if (FAILED(Result)) return false;
+  TLIBATTR* Attr = nullptr;
+  if (FAILED(Lib->GetLibAttr(&Attr)) || !Attr) return false;
+  Result = UnRegister(Attr->guid, Attr->wMajorVerNum, Attr->wMinorVerNum, Attr->lcid, Attr->syskind);
+  Lib->ReleaseTLibAttr(Attr);
+  return SUCCEEDED(Result);
+}
+
+void RegisterFiles(const TPendingRegistrations& Items, const std::string& RegistrarExeName) {
+  if (RestartNeeded) {
+    PrepareRegistrationAfterRestart(Items, RegistrarExeName);
+    return;
+  }
+  for (const TPendingRegistration& Item : Items) {
+    if (Item.TypeLib)
+      RegisterTypeLibraryWithRetries(Item);
+    else
+      CallRegisterServer(Item.Filename, Item.NoErrorMessages);
+  }
+}
+
+}  // namespace cw

@@ -1,0 +1,26 @@
+#pragma once
+// Registration of installed COM servers and type libraries, now or, when Windows must restart
+// first, by the registration program at the next logon; and their silent unregistration.
+#include <string>
+
+#include "install/PendingRegistration.h"
+
+namespace cw {
+
+// Calls the file's DllRegisterServer. A failure asks Abort/Retry/Ignore unless NoErrorMessages;
+// Abort raises EAbort.
+void CallRegisterServer(const std::string& Filename, bool NoErrorMessages);
+// Calls the file's DllUnregisterServer; false on any failure, without a message.
+bool CallUnregisterServer(const std::string& Filename);
+
+// Registers the type library in the file (with the directory of its help file); a failure
+// raises msgErrorFunctionFailed naming the failing call.
+void RegisterTypeLibrary(const std::string& Filename);
+// Unregisters the type library contained in the file; false on any failure, without a message.
+bool UnregisterTypeLibrary(const std::string& Filename);
+
+// Registers the items in order, or, when RestartNeeded is set, writes the list file beside
+// RegistrarExeName and the RunOnce value that starts it at the next logon (HKLM, else HKCU).
+void RegisterFiles(const TPendingRegistrations& Items, const std::string& RegistrarExeName);
+
+}  // namespace cw

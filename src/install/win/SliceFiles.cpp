@@ -1,0 +1,86 @@
+#include "install/win/SliceFiles.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "common/CommaText.h"
+#include "common/ConstantExpansion.h"
+#include "common/PathFunc.h"
+#include "common/RunState.h"
+#include "common/win/FileUtil.h"
+#include "common/win/Win32File.h"
+#include "install/FileLocation.h"
+#include "install/win/FileInfo.h"
+#include "install/win/InstallSteps.h"
+
+namespace cw {
+
+namespace {
+
+std::string AnsiUpperCase(std::string S) {
+  if (!S.empty()) CharUpperBuffA(S.data(), static_cast<DWORD>(S.size()));
+  return S;
+}
+
+void AddAttributes(const std::string& Name, int32_t Attributes) {
+  const DWORD Current = GetFileAttributesA(Name.c_str());
+  if (Current != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(Name.c_str(), Current | static_cast<DWORD>(Attributes));
+}
+
+}  // namespace
+
+bool TWin32SliceFileSystem::FileExists(const std::string& Name) { return FileExistsNotDir(Name); }
+
+std::string TWin32SliceFileSystem::ExpandFileName(const std::string& Name) { return cw::ExpandFileName(Name); }
+
+std::unique_ptr<TStream> TWin32SliceFileSystem::OpenSource(const std::string& Name) {
+  return std::make_unique<TWin32FileStream>(Name, TWin32FileStream::TMode::fmOpenReadDenyWrite);
+}
+
+TFileExtractor& FileExtractor() {
+  static TWin32SliceFileSystem FileSystem;
+  static TFileExtractor Extractor(FileSystem);
+  return Extractor;
+}
+
+bool ExtractTemporaryFile(const TFileItem& Entry, const TFileDataItem& Location) {
+  TFileExtractor& Extractor = FileExtractor();
+  try {
+    const std::string DestPath = ExpandConstants("{tmp}\\" + ExtractFileName(Entry.TargetName));
+    TWin32FileStream Dest(DestPath, TWin32FileStream::TMode::fmCreateExclusive);
+    Extractor.OpenSource(Extractor.LocationSourceName(Location));
+    Extractor.SetDest(&Dest);
+    Extractor.ProgressOnRead = false;
+    Extractor.ExtractLocationData(Location);
+    SetFileTimesFromLocal(Dest.Handle(), Location.FileTime);
+    Extractor.CloseSource();
+    Extractor.SetDest(nullptr);
+    AddAttributes(DestPath, Entry.Attributes);
+    return true;
+  } catch (...) {
+    Extractor.CloseSource();
+    Extractor.SetDest(nullptr);
+    return false;
+  }
+}
+
+bool ExtractTemporaryFiles(const std::string& Files) {
+  std::vector<std::string> Names = SetCommaText(Files);
+  std::transform(Names.begin(), Names.end(), Names.begin(), AnsiUpperCase);
+  for (const TFileItem& Entry : SetupData.ItemLists.Files) {
+    if (Entry.DataIndex == -1) continue;
+    if (std::find(Names.begin(), Names.end(), AnsiUpperCase(ExtractFileName(Entry.TargetName))) == Names.end())
+      continue;
+    const TFileDataItem* Location = nullptr;
+    try {
+      Location = FileLocationOf(Entry);
+    } catch (...) {
+      return false;
+    }
+    if (!ExtractTemporaryFile(Entry, *Location)) return false;
+  }
+  return true;
+}
+
+}  // namespace cw
