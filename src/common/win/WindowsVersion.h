@@ -10,7 +10,8 @@ void DetectWindowsVersion();
 // The platform is Win32s (the 16-bit Windows extension), on which the runtime does not run.
 bool OnWin32sPlatform();
 
-// Not NT: true. NT: the service control manager can be opened for full access.
+// Not NT: true. NT: the service control manager can be opened for full access. Reads
+// OnNTPlatform, so DetectWindowsVersion runs first.
 bool IsAdminLoggedOn();
 
 }  // namespace cw

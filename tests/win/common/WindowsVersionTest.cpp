@@ -78,7 +78,13 @@ TEST(WindowsVersion, DetectsTheRunningSystem) {
   EXPECT_FALSE(OnWin32sPlatform());
 }
 
+// Only Wine can be told to pretend to be another Windows version.
+bool RunningUnderWine() {
+  return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 TEST(WindowsVersion, OlderSystemsAsWineReportsThem) {
+  if (!RunningUnderWine()) GTEST_SKIP() << "needs Wine's per-program versions";
   struct Case {
     const char* WineVersion;
     int OnNT;
@@ -101,6 +107,7 @@ TEST(WindowsVersion, OlderSystemsAsWineReportsThem) {
 }
 
 TEST(WindowsVersion, NT4ServicePackComesFromTheRegistry) {
+  if (!RunningUnderWine()) GTEST_SKIP() << "needs Wine's per-program versions";
   const TProbeResult r = ProbeAs("nt40");
   EXPECT_EQ(r.OnNT, 1);
   EXPECT_EQ(r.Version, 0x04000565u);
