@@ -7,6 +7,7 @@ import os
 import shutil
 import struct
 import subprocess
+import tempfile
 import zlib
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -40,7 +41,7 @@ def cwbuild(description: dict, out_dir: Path, *args, base_dir: Path | None = Non
     desc = base / f"{out_dir.name}.json"
     desc.write_text(json.dumps(description, indent=1))
     return subprocess.run([str(CWBUILD), *args, str(desc), "-o", str(out_dir)],
-                          capture_output=True, text=True)
+                          capture_output=True, text=True, stdin=subprocess.DEVNULL)
 
 
 def build_setup(description: dict, out_dir: Path, *args, base_dir: Path | None = None) -> Path:
@@ -92,9 +93,15 @@ def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | No
         cmd += ["--cmdline", cmdline]
     else:
         cmd += ["--", winpath(program), *args]
-    p = subprocess.run(cmd, capture_output=True, timeout=timeout + 60)
-    out = p.stdout.decode("cp1252", errors="replace")
-    result = RunResult(raw=out + p.stderr.decode("cp1252", errors="replace"))
+    # Output goes through files, not pipes: Wine's own background processes may inherit a pipe
+    # and keep it open long after the program ended.
+    with tempfile.TemporaryFile() as out_f, tempfile.TemporaryFile() as err_f:
+        subprocess.run(cmd, stdout=out_f, stderr=err_f, stdin=subprocess.DEVNULL, timeout=timeout + 60)
+        out_f.seek(0)
+        err_f.seek(0)
+        out = out_f.read().decode("cp1252", errors="replace")
+        err = err_f.read().decode("cp1252", errors="replace")
+    result = RunResult(raw=out + err)
     for line in out.splitlines():
         if not line.startswith("{"):
             continue
