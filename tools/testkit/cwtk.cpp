@@ -7,6 +7,10 @@
 //     A box that no expectation answers is printed as "unexpected", the program is ended and cwtk
 //     exits with 3; a program still running after the timeout is ended and cwtk exits with 4.
 //     Otherwise the last line gives the program's exit code and cwtk exits with 0.
+//     --env NAME=VALUE sets an environment variable for the program.
+//
+//   cwtk mutex NAME SECONDS
+//     Holds a named mutex for SECONDS (as a running application would), then exits.
 #include <windows.h>
 
 #include <cstdio>
@@ -75,6 +79,12 @@ int Run(int argc, char** argv) {
     if (a == "--timeout" && i + 1 < argc) timeout = std::atof(argv[++i]);
     else if (a == "--cwd" && i + 1 < argc) cwd = argv[++i];
     else if (a == "--cmdline" && i + 1 < argc) cmdline = argv[++i];
+    else if (a == "--env" && i + 1 < argc) {
+      std::string e = argv[++i];
+      size_t eq = e.find('=');
+      if (eq == std::string::npos) return Usage();
+      SetEnvironmentVariableA(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str());
+    }
     else if (a == "--expect" && i + 1 < argc) {
       std::string e = argv[++i];
       size_t eq = e.rfind('=');
@@ -140,7 +150,18 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
+int HoldMutex(int argc, char** argv) {
+  if (argc < 4) return Usage();
+  HANDLE m = CreateMutexA(nullptr, TRUE, argv[2]);
+  if (!m) return 5;
+  Emit("{\"event\":\"holding\"}");
+  Sleep(static_cast<DWORD>(std::atof(argv[3]) * 1000));
+  CloseHandle(m);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "run") == 0) return Run(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "mutex") == 0) return HoldMutex(argc, argv);
   return Usage();
 }
