@@ -4,7 +4,8 @@
 // (install/win/UndoOperations.h); unit tests use a recording fake.
 //
 // Results follow one rule: a Boolean says whether the operation succeeded; the log decides which
-// failures count. Nothing here raises for an ordinary failure, except OpenLogFile.
+// failures count. Only OpenLogFile and DecrementSharedCount (a counter key that cannot be opened)
+// raise; the undo reports such an exception and goes on.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,7 +48,7 @@ public:
   // Files and directories.
   virtual bool FileOrDirExists(const std::string& Name) = 0;
   virtual bool DirExists(const std::string& Name) = 0;
-  virtual TFileDeletion DeleteFile(const std::string& Name) = 0;
+  virtual TFileDeletion RemoveFile(const std::string& Name) = 0;
   virtual bool RemoveDir(const std::string& Dir) = 0;
   // Deletes the files and directories below Path; directories are removed through RemoveDir.
   virtual bool DelTree(const std::string& Path, bool IsDir, bool DeleteFiles, bool DeleteSubdirsAlso,
@@ -64,7 +65,7 @@ public:
   // Removes the font's registration entry (the registry's font key on the Windows 95 family,
   // WIN.INI's [Fonts] elsewhere); False only when the font key cannot be opened.
   virtual bool DeleteFontRegistration(const std::string& FontName) = 0;
-  virtual bool RemoveFontResource(const std::string& FontFile) = 0;
+  virtual bool UnloadFontResource(const std::string& FontFile) = 0;
   virtual void BroadcastFontChange() = 0;
 
   // INI files; an empty file name means WIN.INI.
@@ -75,12 +76,12 @@ public:
   // The registry; Root is a root key's handle value (0x80000002 = HKEY_LOCAL_MACHINE).
   virtual bool RegKeyOpens(uint32_t Root, const std::string& Subkey, unsigned Access) = 0;
   virtual bool RegDeleteKeyTree(uint32_t Root, const std::string& Subkey) = 0;
-  virtual bool RegDeleteKey(uint32_t Root, const std::string& Subkey) = 0;
+  virtual bool RegRemoveKey(uint32_t Root, const std::string& Subkey) = 0;
   // Sets the value to an empty REG_SZ.
   virtual bool RegSetEmptyString(uint32_t Root, const std::string& Subkey, const std::string& ValueName) = 0;
   virtual bool RegQueryCounts(uint32_t Root, const std::string& Subkey, uint32_t& SubKeys, uint32_t& Values) = 0;
   virtual bool RegValueExists(uint32_t Root, const std::string& Subkey, const std::string& ValueName) = 0;
-  virtual bool RegDeleteValue(uint32_t Root, const std::string& Subkey, const std::string& ValueName) = 0;
+  virtual bool RegRemoveValue(uint32_t Root, const std::string& Subkey, const std::string& ValueName) = 0;
 
   // Programs: True when the program was started.
   virtual bool ExecProgram(const std::string& Filename, const std::string& Params, const std::string& WorkingDir,

@@ -180,7 +180,7 @@ void TUndoWalk::DeleteInstalledFile(const TStrings& D, int32_t Flags) {
   if ((Flags & DeleteFileFlag::TypeLib) && Target == Installed) Ops.UnregisterTypeLibrary(Installed);
   if (Flags & DeleteFileFlag::Font) {
     if (!Ops.DeleteFontRegistration(D[2])) Result = false;
-    if (Ops.RemoveFontResource(D[3])) Ops.BroadcastFontChange();
+    if (Ops.UnloadFontResource(D[3])) Ops.BroadcastFontChange();
   }
   if (!DeleteFileOf(Target, Flags)) Result = false;
 }
@@ -188,10 +188,10 @@ void TUndoWalk::DeleteInstalledFile(const TStrings& D, int32_t Flags) {
 // A missing file counts as deleted; a help file takes its index files with it.
 bool TUndoWalk::DeleteFileOf(const std::string& Name, int32_t Flags) {
   if (IsHelpFile(Name)) {
-    Ops.DeleteFile(ChangeFileExt(Name, ".GID"));
-    Ops.DeleteFile(ChangeFileExt(Name, ".FTS"));
+    Ops.RemoveFile(ChangeFileExt(Name, ".GID"));
+    Ops.RemoveFile(ChangeFileExt(Name, ".FTS"));
   }
-  switch (Ops.DeleteFile(Name)) {
+  switch (Ops.RemoveFile(Name)) {
     case TFileDeletion::Failed:
       return false;
     case TFileDeletion::NotFound:
@@ -241,12 +241,12 @@ void TUndoWalk::RemoveRegistryEntry(uint16_t Typ, uint32_t Root, const TStrings&
       if (Ops.RegKeyOpens(Root, Key, raQuery)) {
         uint32_t SubKeys = 0, Values = 0;
         Ok = Ops.RegQueryCounts(Root, Key, SubKeys, Values);
-        if (Ok && SubKeys == 0 && Values == 0) Ok = Ops.RegDeleteKey(Root, Key);
+        if (Ok && SubKeys == 0 && Values == 0) Ok = Ops.RegRemoveKey(Root, Key);
       }
       break;
     case utRegRemoveValue:
       if (Ops.RegKeyOpens(Root, Key, raQuery | raSetValue | raEnumerate) && Ops.RegValueExists(Root, Key, Value))
-        Ok = Ops.RegDeleteValue(Root, Key, Value);
+        Ok = Ops.RegRemoveValue(Root, Key, Value);
       break;
   }
   if (!Ok) Result = false;

@@ -86,7 +86,7 @@ public:
     }
     return Dirs.count(Name) != 0;
   }
-  TFileDeletion DeleteFile(const std::string& Name) override {
+  TFileDeletion RemoveFile(const std::string& Name) override {
     Log("DeleteFile " + Name);
     if (!Files.count(Name)) return TFileDeletion::NotFound;
     if (Undeletable.count(Name)) return TFileDeletion::Failed;
@@ -131,7 +131,7 @@ public:
     Log("DeleteFontRegistration " + FontName);
     return !Fails("DeleteFontRegistration");
   }
-  bool RemoveFontResource(const std::string& FontFile) override {
+  bool UnloadFontResource(const std::string& FontFile) override {
     Log("RemoveFontResource " + FontFile);
     return !Fails("RemoveFontResource");
   }
@@ -152,7 +152,7 @@ public:
     Log("RegDeleteKeyTree " + Key(Root, Subkey));
     return !Fails("RegDeleteKeyTree");
   }
-  bool RegDeleteKey(uint32_t Root, const std::string& Subkey) override {
+  bool RegRemoveKey(uint32_t Root, const std::string& Subkey) override {
     Log("RegDeleteKey " + Key(Root, Subkey));
     return !Fails("RegDeleteKey");
   }
@@ -170,7 +170,7 @@ public:
   bool RegValueExists(uint32_t Root, const std::string& Subkey, const std::string& Name) override {
     return ExistingValues.count(Key(Root, Subkey) + "\\" + Name) != 0;
   }
-  bool RegDeleteValue(uint32_t Root, const std::string& Subkey, const std::string& Name) override {
+  bool RegRemoveValue(uint32_t Root, const std::string& Subkey, const std::string& Name) override {
     Log("RegDeleteValue " + Key(Root, Subkey) + "\\" + Name);
     return !Fails("RegDeleteValue");
   }

@@ -1,0 +1,273 @@
+#include "install/win/UndoOperations.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "common/PathFunc.h"
+#include "common/StringFunc.h"
+#include "common/win/FileUtil.h"
+#include "common/win/Handles.h"
+#include "common/win/IniUtil.h"
+#include "common/win/MsgBox.h"
+#include "common/win/RegUtil.h"
+#include "common/win/Win32File.h"
+#include "common/RunState.h"
+#include "install/win/InstUtil.h"
+#include "install/win/Registration.h"
+#include "install/win/SharedFiles.h"
+
+namespace cw {
+
+namespace {
+
+constexpr const char* FontsKey9x = "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
+constexpr DWORD DdeTimeoutMs = 7500;
+
+REGSAM AccessMask(unsigned Access) {
+  REGSAM Mask = 0;
+  if (Access & raQuery) Mask |= KEY_QUERY_VALUE;
+  if (Access & raSetValue) Mask |= KEY_SET_VALUE;
+  if (Access & raEnumerate) Mask |= KEY_ENUMERATE_SUB_KEYS;
+  return Mask;
+}
+
+TRegKey OpenKey(uint32_t Root, const std::string& Subkey, REGSAM Access) {
+  TRegKey Key;
+  if (RegOpenKeyExA(RootKeyHandle(Root), Subkey.c_str(), 0, Access, Key.Receive()) != ERROR_SUCCESS) Key.Reset();
+  return Key;
+}
+
+// Lets the window messages through while an uninstall-run program is waited for.
+void PumpMessages() {
+  MSG Msg;
+  while (PeekMessageA(&Msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&Msg);
+    DispatchMessageA(&Msg);
+  }
+}
+
+// Creates the process; waits until it is idle and/or until it has ended, serving messages.
+bool StartProcess(const std::string& Filename, const std::string& Params, const std::string& WorkingDir,
+                  bool WaitUntilTerminated, bool WaitUntilIdle, int ShowCmd) {
+  std::string CommandLine = AddQuotes(Filename) + " " + Params;
+  std::string Dir = WorkingDir.empty() ? RemoveBackslashUnlessRoot(ExtractFilePath(Filename)) : WorkingDir;
+  STARTUPINFOA Startup{};
+  Startup.cb = sizeof Startup;
+  Startup.dwFlags = STARTF_USESHOWWINDOW;
+  Startup.wShowWindow = static_cast<WORD>(ShowCmd);
+  PROCESS_INFORMATION Info{};
+  std::vector<char> Buffer(CommandLine.begin(), CommandLine.end());
+  Buffer.push_back('\0');
+  if (!CreateProcessA(nullptr, Buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      Dir.empty() ? nullptr : Dir.c_str(), &Startup, &Info))
+    return false;
+  CloseHandle(Info.hThread);
+  TKernelHandle Process(Info.hProcess);
+  if (WaitUntilIdle) WaitForInputIdle(Process.Get(), INFINITE);
+  if (WaitUntilTerminated) {
+    HANDLE H = Process.Get();
+    do PumpMessages();
+    while (MsgWaitForMultipleObjects(1, &H, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1);
+  }
+  return true;
+}
+
+HDDEDATA CALLBACK DdeCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) { return nullptr; }
+
+}  // namespace
+
+TWin32UndoOperations::~TWin32UndoOperations() { ProgmanDisconnect(); }
+
+std::unique_ptr<TStream> TWin32UndoOperations::OpenLogFile(const std::string& Filename, TLogFileAccess Access) {
+  using TMode = TWin32FileStream::TMode;
+  TMode Mode = Access == TLogFileAccess::ReadDenyWrite     ? TMode::fmOpenReadDenyWrite
+               : Access == TLogFileAccess::CreateExclusive ? TMode::fmCreateExclusive
+                                                           : TMode::fmOpenReadWrite;
+  return std::make_unique<TWin32FileStream>(Filename, Mode);
+}
+
+void TWin32UndoOperations::ShowErrorBox(const std::string& Text, const std::string& Caption) {
+  MsgBox(Text, Caption, mbCriticalError, MB_OK);
+}
+
+bool TWin32UndoOperations::FileOrDirExists(const std::string& Name) { return cw::FileOrDirExists(Name); }
+bool TWin32UndoOperations::DirExists(const std::string& Name) { return cw::DirExists(Name); }
+
+// A read-only file is made writable first; a file that is not there counts as not found.
+TFileDeletion TWin32UndoOperations::RemoveFile(const std::string& Name) {
+  TCriticalErrorModeScope NoErrorBoxes;
+  DWORD Attr = GetFileAttributesA(Name.c_str());
+  if (Attr == INVALID_FILE_ATTRIBUTES) {
+    DWORD Error = GetLastError();
+    return Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND ? TFileDeletion::NotFound
+                                                                          : TFileDeletion::Failed;
+  }
+  if (Attr & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(Name.c_str(), Attr & ~FILE_ATTRIBUTE_READONLY);
+  if (DeleteFileA(Name.c_str())) return TFileDeletion::Deleted;
+  if (Attr & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(Name.c_str(), Attr);
+  return TFileDeletion::Failed;
+}
+
+bool TWin32UndoOperations::RemoveDir(const std::string& Dir) { return RemoveDirectoryA(Dir.c_str()) != 0; }
+
+bool TWin32UndoOperations::DelTree(const std::string& Path, bool IsDir, bool DeleteFiles, bool DeleteSubdirsAlso,
+                                   const TDirRemover& RemoveDir) {
+  return cw::DelTree(Path, IsDir, DeleteFiles, DeleteSubdirsAlso, RemoveDir);
+}
+
+void TWin32UndoOperations::SetCurrentDirToWindowsDir() { SetCurrentDirectoryA(GetWinDir().c_str()); }
+void TWin32UndoOperations::Sleep(unsigned Milliseconds) { ::Sleep(Milliseconds); }
+
+bool TWin32UndoOperations::DecrementSharedCount(const std::string& Filename) {
+  return cw::DecrementSharedCount(Filename);
+}
+bool TWin32UndoOperations::UnregisterServer(const std::string& Filename) { return CallUnregisterServer(Filename); }
+bool TWin32UndoOperations::UnregisterTypeLibrary(const std::string& Filename) {
+  return cw::UnregisterTypeLibrary(Filename);
+}
+
+// The Windows 95 family keeps fonts in the registry; NT maps WIN.INI's [Fonts] onto its own key.
+bool TWin32UndoOperations::DeleteFontRegistration(const std::string& FontName) {
+  if (OnNTPlatform) {
+    cw::DeleteIniEntry("Fonts", FontName, "");
+    return true;
+  }
+  TRegKey Key = OpenKey(0x80000002, FontsKey9x, KEY_SET_VALUE);
+  if (!Key) return false;
+  RegDeleteValueA(Key.Get(), FontName.c_str());
+  return true;
+}
+
+bool TWin32UndoOperations::UnloadFontResource(const std::string& FontFile) {
+  return RemoveFontResourceA(FontFile.c_str()) != 0;
+}
+void TWin32UndoOperations::BroadcastFontChange() { SendNotifyMessageA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0); }
+
+void TWin32UndoOperations::DeleteIniEntry(const std::string& Filename, const std::string& Section,
+                                          const std::string& Key) {
+  cw::DeleteIniEntry(Section, Key, Filename);
+}
+void TWin32UndoOperations::DeleteIniSection(const std::string& Filename, const std::string& Section) {
+  cw::DeleteIniSection(Section, Filename);
+}
+bool TWin32UndoOperations::IsIniSectionEmpty(const std::string& Filename, const std::string& Section) {
+  return cw::IsIniSectionEmpty(Section, Filename);
+}
+
+bool TWin32UndoOperations::RegKeyOpens(uint32_t Root, const std::string& Subkey, unsigned Access) {
+  return static_cast<bool>(OpenKey(Root, Subkey, AccessMask(Access)));
+}
+bool TWin32UndoOperations::RegDeleteKeyTree(uint32_t Root, const std::string& Subkey) {
+  return cw::RegDeleteKeyTree(RootKeyHandle(Root), Subkey);
+}
+bool TWin32UndoOperations::RegRemoveKey(uint32_t Root, const std::string& Subkey) {
+  return RegDeleteKeyA(RootKeyHandle(Root), Subkey.c_str()) == ERROR_SUCCESS;
+}
+bool TWin32UndoOperations::RegSetEmptyString(uint32_t Root, const std::string& Subkey, const std::string& ValueName) {
+  TRegKey Key = OpenKey(Root, Subkey, KEY_SET_VALUE);
+  static const BYTE Empty[1] = {0};
+  return Key && RegSetValueExA(Key.Get(), ValueName.c_str(), 0, REG_SZ, Empty, 1) == ERROR_SUCCESS;
+}
+bool TWin32UndoOperations::RegQueryCounts(uint32_t Root, const std::string& Subkey, uint32_t& SubKeys,
+                                          uint32_t& Values) {
+  TRegKey Key = OpenKey(Root, Subkey, KEY_QUERY_VALUE);
+  DWORD NumKeys = 0, NumValues = 0;
+  if (!Key || RegQueryInfoKeyA(Key.Get(), nullptr, nullptr, nullptr, &NumKeys, nullptr, nullptr, &NumValues,
+                               nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    return false;
+  SubKeys = NumKeys;
+  Values = NumValues;
+  return true;
+}
+bool TWin32UndoOperations::RegValueExists(uint32_t Root, const std::string& Subkey, const std::string& ValueName) {
+  TRegKey Key = OpenKey(Root, Subkey, KEY_QUERY_VALUE);
+  return Key && RegHasValue(Key.Get(), ValueName);
+}
+bool TWin32UndoOperations::RegRemoveValue(uint32_t Root, const std::string& Subkey, const std::string& ValueName) {
+  TRegKey Key = OpenKey(Root, Subkey, KEY_SET_VALUE);
+  return Key && RegDeleteValueA(Key.Get(), ValueName.c_str()) == ERROR_SUCCESS;
+}
+
+bool TWin32UndoOperations::ExecProgram(const std::string& Filename, const std::string& Params,
+                                       const std::string& WorkingDir, bool WaitUntilTerminated, bool WaitUntilIdle,
+                                       int ShowCmd) {
+  return StartProcess(Filename, Params, WorkingDir, WaitUntilTerminated, WaitUntilIdle, ShowCmd);
+}
+
+bool TWin32UndoOperations::ShellExecProgram(const std::string& Filename, const std::string& Params,
+                                            const std::string& WorkingDir, int ShowCmd) {
+  std::string Dir = WorkingDir.empty() ? RemoveBackslashUnlessRoot(ExtractFilePath(Filename)) : WorkingDir;
+  auto Result = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", Filename.c_str(), Params.c_str(),
+                                                        Dir.empty() ? nullptr : Dir.c_str(), ShowCmd));
+  return Result > 32;
+}
+
+void TWin32UndoOperations::NotifyShell(TShellChange Change, const std::string& Path) {
+  switch (Change) {
+    case TShellChange::DirRemoved:
+      SHChangeNotify(SHCNE_RMDIR, SHCNF_PATHA, Path.c_str(), nullptr);
+      break;
+    case TShellChange::FileDeleted:
+      SHChangeNotify(SHCNE_DELETE, SHCNF_PATHA, Path.c_str(), nullptr);
+      break;
+    case TShellChange::DirUpdated:
+      SHChangeNotify(SHCNE_UPDATEDIR, SHCNF_PATHA | SHCNF_FLUSH, Path.c_str(), nullptr);
+      break;
+    case TShellChange::AssociationsChanged:
+      SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+      break;
+  }
+}
+
+bool TWin32UndoOperations::ProgmanConnect() {
+  if (ProgmanConv) return true;
+  if (!DdeInst && DdeInitializeA(&DdeInst, DdeCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
+    DdeInst = 0;
+    return false;
+  }
+  if (!ProgmanName) ProgmanName = DdeCreateStringHandleA(DdeInst, "PROGMAN", CP_WINANSI);
+  if (ProgmanName) ProgmanConv = DdeConnect(DdeInst, ProgmanName, ProgmanName, nullptr);
+  return ProgmanConv != nullptr;
+}
+
+bool TWin32UndoOperations::ProgmanExecute(const std::string& Command) {
+  if (!ProgmanConv) return false;
+  std::vector<BYTE> Data(Command.begin(), Command.end());
+  Data.push_back(0);
+  HDDEDATA Result = DdeClientTransaction(Data.data(), static_cast<DWORD>(Data.size()), ProgmanConv, nullptr, 0,
+                                         XTYP_EXECUTE, DdeTimeoutMs, nullptr);
+  return Result != nullptr;
+}
+
+bool TWin32UndoOperations::ProgmanRequest(const std::string& Item, std::string& Reply) {
+  if (!ProgmanConv) return false;
+  HSZ ItemName = DdeCreateStringHandleA(DdeInst, Item.c_str(), CP_WINANSI);
+  if (!ItemName) return false;
+  HDDEDATA Data = DdeClientTransaction(nullptr, 0, ProgmanConv, ItemName, CF_TEXT, XTYP_REQUEST, DdeTimeoutMs, nullptr);
+  DdeFreeStringHandle(DdeInst, ItemName);
+  if (!Data) return false;
+  DWORD Size = 0;
+  const BYTE* P = DdeAccessData(Data, &Size);
+  if (P) Reply.assign(reinterpret_cast<const char*>(P), strnlen(reinterpret_cast<const char*>(P), Size));
+  if (P) DdeUnaccessData(Data);
+  DdeFreeDataHandle(Data);
+  return P != nullptr;
+}
+
+void TWin32UndoOperations::ProgmanDisconnect() {
+  if (ProgmanConv) DdeDisconnect(ProgmanConv);
+  if (ProgmanName) DdeFreeStringHandle(DdeInst, ProgmanName);
+  if (DdeInst) DdeUninitialize(DdeInst);
+  ProgmanConv = nullptr;
+  ProgmanName = nullptr;
+  DdeInst = 0;
+}
+
+TWin32UndoOperations& Win32UndoOperations() {
+  static TWin32UndoOperations Ops;
+  return Ops;
+}
+
+}  // namespace cw
