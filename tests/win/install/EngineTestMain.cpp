@@ -1,0 +1,31 @@
+// The run state the install engine's Windows-side tests start from: the detected platform, the
+// common functions' Windows layer, COM, message texts that name their message, and the Windows
+// directory.
+#include <gtest/gtest.h>
+#include <objbase.h>
+
+#include "EngineTestSupport.h"
+#include "common/RunState.h"
+#include "common/win/FileUtil.h"
+#include "common/win/WinConstantHost.h"
+#include "common/win/WindowsVersion.h"
+#include "install/win/InstUtil.h"
+
+namespace {
+
+class TInstallEngineEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    CoInitialize(nullptr);
+    cw::DetectWindowsVersion();
+    cw::UserIsAdmin = cw::IsAdminLoggedOn();
+    cw::InitCommonFunctions();
+    cw::test::UseMessageNamesAsTexts();
+    cw::WindowsDir = cw::GetWinDir();
+    cw::Randomize();
+  }
+};
+
+[[maybe_unused]] auto* const Environment = ::testing::AddGlobalTestEnvironment(new TInstallEngineEnvironment);
+
+}  // namespace
