@@ -81,12 +81,14 @@ def _box(d: dict, clicked: str = "") -> Box:
 
 
 def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | None = None,
-                cwd: Path | None = None) -> RunResult:
+                cwd: Path | None = None, env: dict | None = None) -> RunResult:
     """Runs a Windows program under the watcher. expect is a list of (text, button): each box
     shown must contain the next text ("*" = any) and is answered with that button."""
     cmd = ["wine", str(CWTK_EXE), "run", "--timeout", str(timeout)]
     if cwd:
         cmd += ["--cwd", winpath(cwd)]
+    for name, value in (env or {}).items():
+        cmd += ["--env", f"{name}={value}"]
     for text, button in expect:
         cmd += ["--expect", f"{text}={button}"]
     if cmdline is not None:
