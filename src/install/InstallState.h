@@ -1,0 +1,39 @@
+#pragma once
+// The state of one installation run (RunInstallation), created when it starts and shared by its
+// steps: the uninstall log, the uninstaller and registration program files, the registrations
+// to do after the copy, and whether the installation has been committed.
+#include <cstdint>
+#include <string>
+
+#include "install/PendingRegistration.h"
+#include "install/UninstallLog.h"
+
+namespace cw {
+
+enum TUninstallExeStatus : uint8_t {
+  uxNotInstalled = 0,  // the uninstaller program was not installed
+  uxCreated = 1,       // this run created it
+  uxReplaced = 2,      // it replaces an existing one (through UninstallExeTempFilename)
+};
+
+struct TInstallState {
+  explicit TInstallState(TUndoOperations& Ops) : InstallLog(Ops) {}
+
+  TSetupUninstallLog InstallLog;
+  std::string UninstallerExePath;
+  // The registration program, named on first use by the file copy.
+  std::string RegistrarExeName;
+  TPendingRegistrations PendingRegistrations;
+  // A new uninstaller program waiting to replace an existing one.
+  std::string UninstallExeTempFilename;
+  uint8_t UninstallExeStatus = uxNotInstalled;
+  bool CreateUninstallIcon = true;
+  std::string UninstallerDataPath, UninstallerMsgPath;
+  bool UninstallDataCreated = false;
+  bool AppendUninstallData = false;
+  bool UninstallMsgCreated = false;
+  // The uninstall data has been saved: from now on nothing is rolled back.
+  bool InstallCommitted = false;
+};
+
+}  // namespace cw

@@ -1,0 +1,436 @@
+#include "install/win/FileCopy.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "common/ConstantExpansion.h"
+#include "common/EntrySelection.h"
+#include "common/Exceptions.h"
+#include "common/PathFunc.h"
+#include "common/RunState.h"
+#include "common/StringFunc.h"
+#include "common/win/FileUtil.h"
+#include "common/win/Handles.h"
+#include "common/win/MsgBox.h"
+#include "common/win/Win32File.h"
+#include "install/FileLocation.h"
+#include "install/InstallProgress.h"
+#include "install/ReplaceRules.h"
+#include "install/win/FileInfo.h"
+#include "install/win/InstUtil.h"
+#include "install/win/InstallSteps.h"
+#include "install/win/SharedFiles.h"
+#include "install/win/SliceFiles.h"
+
+namespace cw {
+
+namespace {
+
+constexpr int SilentRetries = 20;
+constexpr DWORD SilentRetryDelay = 250;
+const char* const FontsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
+
+[[noreturn]] void RaiseWin32Error(DWORD Code) { throw EInOutError(Win32ErrorText(Code)); }
+
+std::string FontValueOf(const std::string& Filename) {
+  if (ComparePaths(ExtractFilePath(Filename), AddBackslash(FontsFallbackDir)) == 0) return ExtractFileName(Filename);
+  return Filename;
+}
+
+void WriteFontRegistration(const std::string& FontName, const std::string& FontValue) {
+  if (OnNTPlatform) {
+    WriteProfileStringA("Fonts", FontName.c_str(), FontValue.c_str());
+    return;
+  }
+  TRegKey Key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, FontsKey, 0, KEY_SET_VALUE, Key.Receive()) == ERROR_SUCCESS)
+    RegSetValueExA(Key.Get(), FontName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(FontValue.c_str()),
+                   static_cast<DWORD>(FontValue.size() + 1));
+}
+
+// The existing destination as the replacement rules see it.
+class TExistingDestFile : public TExistingFile {
+public:
+  explicit TExistingDestFile(const std::string& Path) : Path(Path) {}
+
+  bool GetVersionNumbers(uint32_t& VersionMS, uint32_t& VersionLS) override {
+    return cw::GetVersionNumbers(Path, VersionMS, VersionLS);
+  }
+  bool GetFileDateTime(uint64_t& LocalTime) override { return cw::GetFileDateTime(Path, LocalTime); }
+  bool GetAttributes(uint32_t& Attributes) override {
+    Attributes = GetFileAttributesA(Path.c_str());
+    return Attributes != INVALID_FILE_ATTRIBUTES;
+  }
+  void ClearReadOnly(uint32_t Attributes) override {
+    if (!SetFileAttributesA(Path.c_str(), Attributes & ~FILE_ATTRIBUTE_READONLY)) RaiseWin32Error(GetLastError());
+  }
+  bool AskKeepNewerFile() override { return AskYesNo(msgExistingFileNewer, mbError); }
+  bool AskOverwrite() override { return AskYesNo(msgFileExists, mbConfirmation); }
+  bool AskReadOnlySkip() override { return AskAbortRetryIgnore(Path, MessageTable[msgExistingFileReadOnly]); }
+
+private:
+  bool AskYesNo(TSetupMessageID Question, TMsgBoxType Type) {
+    return MsgBox(Path + "\r\n\r\n" + MessageTable[Question], "", Type, MB_YESNO) == IDYES;
+  }
+  const std::string& Path;
+};
+
+// Where the new contents come from.
+enum class TCopySource { Compressed, RawExternal, RawExtracted };
+
+// One InstallOneFile call: its attempts, each from the start, until the file is installed,
+// skipped or given up.
+class TFileInstaller {
+public:
+  TFileInstaller(TInstallState& State, const TFileItem& Entry, const std::string& SourceFile,
+                 const std::string& DestNameOverride, TExtractedList& ExtractedList)
+      : State(State), Entry(Entry), Location(FileLocationOf(Entry)), SourceFile(SourceFile),
+        DestNameOverride(DestNameOverride), Extracted(ExtractedList) {}
+  ~TFileInstaller() { CloseFiles(); }
+
+  void Run();
+
+private:
+  void Attempt();
+  bool ChooseDestPath();
+  const std::string& RegistrarExeName();
+  TSourceFacts SourceFacts();
+  bool DecideToInstall();
+  bool DestExistedBefore() const;
+  void CopyToTempFile(TCopySource Source);
+  void PutInPlace(TCopySource Source);
+  void RegisterFontAndLog();
+  void QueueRegistrationAndShare();
+  int32_t FileRecordFlags(int32_t Flags) const;
+
+  void CloseFiles();
+  void DeleteTempFile();
+  bool AskAfterFailure(const std::string& ErrorText);
+  void RestoreGauge();
+
+  TInstallState& State;
+  const TFileItem& Entry;
+  const TFileDataItem* const Location;
+  const std::string SourceFile, DestNameOverride;
+  TExtractedList& Extracted;
+
+  // The state of one attempt.
+  bool ProgressTouched = false;
+  int64_t SavedProgress = 0;
+  TLastOperation LastOperation;
+  int32_t LogFlags = 0;
+  bool ReplaceOnRestart = false;
+  std::string FontValue;
+  std::string DestPath, TempFile;
+  bool DestExists = false, TempCreated = false;
+  TSourceFacts Facts;
+  std::unique_ptr<TWin32FileStream> TempStream;
+};
+
+void TFileInstaller::Run() {
+  for (int RetryCount = 0;;) {
+    std::string ErrorText;
+    bool Failed = false;
+    try {
+      Attempt();
+    } catch (const EAbort&) {
+      CloseFiles();
+      DeleteTempFile();
+      throw;
+    } catch (const std::exception& E) {
+      Failed = true;
+      ErrorText = E.what();
+    }
+    CloseFiles();
+    DeleteTempFile();
+    if (!Failed) break;
+    if (SetupData.InstallHeader.QuietLevel != qlNormal && RetryCount < SilentRetries) {
+      RestoreGauge();
+      ++RetryCount;
+      Sleep(SilentRetryDelay);
+      PumpEvents();
+      continue;
+    }
+    if (AskAfterFailure(ErrorText)) break;  // Ignore: the file is given up
+    RestoreGauge();
+  }
+  if (!ProgressTouched) SetProgress(false, FileProgressAmount(Entry));
+  PumpEvents();
+}
+
+// True for Ignore, false for Retry.
+bool TFileInstaller::AskAfterFailure(const std::string& ErrorText) {
+  std::string Text = DestPath + "\r\n\r\n";
+  if (LastOperation) Text += MessageTable[*LastOperation] + "\r\n";
+  return AskAbortRetryIgnore(Text + AddPeriod(ErrorText), MessageTable[msgFileAbortRetryIgnore]);
+}
+
+void TFileInstaller::RestoreGauge() {
+  if (ProgressTouched) SetProgress(true, SavedProgress);
+}
+
+void TFileInstaller::Attempt() {
+  ProgressTouched = false;
+  SavedProgress = ProgressGauge.Position;
+  LastOperation.reset();
+  LogFlags = 0;
+  ReplaceOnRestart = false;
+  FontValue.clear();
+  TempFile.clear();
+  TempCreated = false;
+
+  if (!ChooseDestPath()) return;
+  DestExists = FileExistsNotDir(DestPath);
+  Facts = SourceFacts();
+  SetFilenameText(DestPath);
+  if (DecideToInstall()) {
+    TCopySource Source = TCopySource::Compressed;
+    if (!SourceFile.empty())
+      Source = TCopySource::RawExternal;
+    else if (const std::string Previous = Extracted.Find(Entry.DataIndex); !Previous.empty() && FileExistsNotDir(Previous))
+      Source = TCopySource::RawExtracted;
+    CopyToTempFile(Source);
+    PutInPlace(Source);
+    RegisterFontAndLog();
+  }
+  QueueRegistrationAndShare();
+}
+
+// False when the entry has nothing to do (a registration program that is not needed, an
+// uninstaller program without uninstaller files).
+bool TFileInstaller::ChooseDestPath() {
+  switch (Entry.FileKind) {
+    case fkUninstallerExe:
+      DestPath = State.UninstallerExePath;
+      return true;
+    case fkRegistrarExe:
+      if (State.PendingRegistrations.empty() || !RestartNeeded) return false;
+      DestPath = RegistrarExeName();
+      return true;
+    default:
+      DestPath = ExpandConstants(Entry.TargetName);
+      if (!DestNameOverride.empty()) DestPath = ExtractFilePath(DestPath) + DestNameOverride;
+      return true;
+  }
+}
+
+// Chosen on first use; created empty to prove that the Windows directory can be written, else
+// a name in the temporary directory.
+const std::string& TFileInstaller::RegistrarExeName() {
+  if (State.RegistrarExeName.empty()) {
+    std::string Name = GenerateUniqueName(WindowsDir, ".exe");
+    TFileHandle Probe(CreateFileA(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!Probe) {
+      Name = GenerateUniqueName(GetTempDir(), ".exe");
+      TFileHandle Unchecked(CreateFileA(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
+    State.RegistrarExeName = Name;
+  }
+  return State.RegistrarExeName;
+}
+
+TSourceFacts TFileInstaller::SourceFacts() {
+  TSourceFacts Facts;
+  if (Location) {
+    Facts.TimeValid = true;
+    Facts.Time = Location->FileTime;
+    Facts.HasVersion = Location->Flags.Contains(dlHasVersion);
+    Facts.VersionMS = Location->VersionHigh;
+    Facts.VersionLS = Location->VersionLow;
+  } else {
+    Facts.TimeValid = GetFileDateTime(SourceFile, Facts.Time);
+    Facts.HasVersion = GetVersionNumbers(SourceFile, Facts.VersionMS, Facts.VersionLS);
+  }
+  return Facts;
+}
+
+bool TFileInstaller::DecideToInstall() {
+  if (!DestExists) return !Entry.Options.Contains(ffOnlyIfTargetExists);
+  // The registration program's name was reserved by an empty file of this run.
+  if (Entry.FileKind == fkRegistrarExe) return true;
+  TExistingDestFile Existing(DestPath);
+  return ShouldReplaceExistingFile(Entry, Facts, Existing, LastOperation);
+}
+
+void TFileInstaller::CopyToTempFile(TCopySource Source) {
+  TFileExtractor& Extractor = FileExtractor();
+  const std::string SourceName = Source == TCopySource::RawExternal    ? SourceFile
+                                 : Source == TCopySource::RawExtracted ? Extracted.Find(Entry.DataIndex)
+                                                                       : Extractor.LocationSourceName(*Location);
+
+  LastOperation = msgErrorCreatingTemp;
+  TempFile = GenerateUniqueName(ExtractFilePath(ExpandFileName(DestPath)), ".tmp");
+  CreateInstallDir(State.InstallLog, ExtractFilePath(TempFile), 0);
+  TempStream = std::make_unique<TWin32FileStream>(TempFile, TWin32FileStream::TMode::fmCreateExclusive);
+  TempCreated = true;
+
+  LastOperation = msgErrorReadingSource;
+  Extractor.OpenSource(SourceName);
+
+  LastOperation = msgErrorCopying;
+  Extractor.SetDest(TempStream.get());
+  Extractor.ProgressOnRead = true;
+  ProgressTouched = true;
+  try {
+    if (Source == TCopySource::Compressed)
+      Extractor.ExtractLocationData(*Location);
+    else
+      Extractor.CopyRawData();
+  } catch (...) {
+    ProgressTouched = false;
+    SetProgress(true, SavedProgress);
+    throw;
+  }
+  if (Facts.TimeValid) SetFileTimesFromLocal(TempStream->Handle(), Facts.Time);
+  CloseFiles();
+}
+
+void TFileInstaller::PutInPlace(TCopySource Source) {
+  if (DestExists && Entry.FileKind != fkUninstallerExe) {
+    LastOperation = msgErrorReplacingExistingFile;
+    if (!DeleteFileA(DestPath.c_str())) {
+      const DWORD Code = GetLastError();
+      const bool InUse = Code == ERROR_ACCESS_DENIED || Code == ERROR_SHARING_VIOLATION;
+      if (!Entry.Options.Contains(ffRestartReplace) || !InUse) RaiseWin32Error(Code);
+      LastOperation = msgErrorRestartReplace;
+      RestartNeeded = true;
+      RestartReplace(TempFile, DestPath);
+      ReplaceOnRestart = true;
+    }
+  }
+  const DWORD Attributes = GetFileAttributesA(TempFile.c_str());
+  if (Attributes != INVALID_FILE_ATTRIBUTES)
+    SetFileAttributesA(TempFile.c_str(), Attributes | static_cast<DWORD>(Entry.Attributes));
+
+  const bool FromCompressedData = Source == TCopySource::Compressed;
+  if (ReplaceOnRestart || (Entry.FileKind == fkUninstallerExe && DestExists)) {
+    TempCreated = false;  // kept: it takes the destination's place later
+    if (Entry.FileKind == fkUninstallerExe) State.UninstallExeTempFilename = TempFile;
+    if (FromCompressedData) Extracted.Set(Entry.DataIndex, ExpandFileName(TempFile));
+    return;
+  }
+  LastOperation = msgErrorRenamingTemp;
+  if (!MoveFileA(TempFile.c_str(), DestPath.c_str())) RaiseWin32Error(GetLastError());
+  TempCreated = false;
+  TempFile.clear();
+  if (FromCompressedData) Extracted.Set(Entry.DataIndex, ExpandFileName(DestPath));
+  if (Entry.Options.Contains(ffDeleteAtEnd)) FilesToDeleteAtEnd.push_back(DestPath);
+}
+
+// An existing registration program file is the empty one that reserved its name.
+bool TFileInstaller::DestExistedBefore() const { return DestExists && Entry.FileKind != fkRegistrarExe; }
+
+int32_t TFileInstaller::FileRecordFlags(int32_t Flags) const {
+  if (Entry.Options.Contains(ffRegisterServer)) Flags |= DeleteFileFlag::ComServer;
+  if (Entry.Options.Contains(ffRegisterTypeLib)) Flags |= DeleteFileFlag::TypeLib;
+  return Flags;
+}
+
+void TFileInstaller::RegisterFontAndLog() {
+  const bool WithFont = !Entry.FontTitle.empty() && !Entry.Options.Contains(ffDeleteAtEnd);
+  if (WithFont) {
+    LogFlags |= DeleteFileFlag::Font;
+    FontValue = FontValueOf(DestPath);
+  }
+  LastOperation.reset();
+  if (Entry.FileKind == fkUninstallerExe)
+    State.UninstallExeStatus = DestExists ? uxReplaced : uxCreated;
+  else if (!Entry.Options.Contains(ffNeverUninstall) && !Entry.Options.Contains(ffShared))
+    State.InstallLog.AddEntry(utDeleteInstalledFile, {DestPath, TempFile, Entry.FontTitle, FontValue},
+                              FileRecordFlags(LogFlags | (DestExistedBefore() ? DeleteFileFlag::ExistedBefore : 0)));
+  // The file is logged before its font is loaded, so that Abort in the font question still
+  // undoes the file and its font registration.
+  if (WithFont) InstallFont(DestPath, Entry.FontTitle, !ReplaceOnRestart, FontValue);
+}
+
+void TFileInstaller::QueueRegistrationAndShare() {
+  if (Entry.Options.Contains(ffRegisterServer) || Entry.Options.Contains(ffRegisterTypeLib))
+    State.PendingRegistrations.push_back(
+        {DestPath, Entry.Options.Contains(ffRegisterTypeLib), Entry.Options.Contains(ffNoRegisterError)});
+  if (!Entry.Options.Contains(ffShared) || !UsingNewGUI) return;
+  IncrementSharedCount(DestPath, DestExistedBefore());
+  if (Entry.Options.Contains(ffNeverUninstall))
+    State.InstallLog.AddEntry(utReleaseSharedFile, {DestPath}, 0);
+  else
+    State.InstallLog.AddEntry(utDeleteInstalledFile, {DestPath, TempFile, Entry.FontTitle, FontValue},
+                              FileRecordFlags(LogFlags | DeleteFileFlag::SharedFile));
+}
+
+void TFileInstaller::CloseFiles() {
+  TFileExtractor& Extractor = FileExtractor();
+  Extractor.CloseSource();
+  Extractor.SetDest(nullptr);
+  TempStream.reset();
+}
+
+void TFileInstaller::DeleteTempFile() {
+  if (TempCreated) DeleteFileA(TempFile.c_str());
+  TempCreated = false;
+}
+
+// The names the pattern finds, taken before anything is installed: a destination in the same
+// directory must not be found again.
+std::vector<std::string> FindSourceFiles(const std::string& Pattern) {
+  std::vector<std::string> Names;
+  WIN32_FIND_DATAA Found;
+  TFindHandle Find(FindFirstFileA(Pattern.c_str(), &Found));
+  if (!Find) return Names;
+  do {
+    if (!(Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) Names.emplace_back(Found.cFileName);
+  } while (FindNextFileA(Find.Get(), &Found));
+  return Names;
+}
+
+void InstallExternalFiles(TInstallState& State, const TFileItem& Entry, TExtractedList& Extracted) {
+  for (;;) {
+    const std::string Pattern = ExpandConstants(Entry.SourceName);
+    const std::vector<std::string> Names = FindSourceFiles(Pattern);
+    for (const std::string& Name : Names) {
+      const std::string DestName =
+          Entry.Options.Contains(ffCustomTargetName) ? ExtractFileName(ExpandConstants(Entry.TargetName)) : Name;
+      InstallOneFile(State, Entry, ExtractFilePath(Pattern) + Name, DestName, Extracted);
+    }
+    if (!Names.empty() || Entry.Options.Contains(ffSkipMissingSource)) return;
+    if (AskAbortRetryIgnore(MessageTable[msgErrorReadingSource] + "\r\n" + AddPeriod(FormatMsg1(msgSourceDoesntExist, Pattern)),
+                            MessageTable[msgFileAbortRetryIgnore]))
+      return;
+  }
+}
+
+}  // namespace
+
+void InstallFont(const std::string& Filename, const std::string& FontName, bool AddToFontTableNow,
+                 std::string& FontValue) {
+  FontValue = FontValueOf(Filename);
+  WriteFontRegistration(FontName, FontValue);
+  if (!AddToFontTableNow) return;
+  for (;;) {
+    if (AddFontResourceA(FontValue.c_str())) {
+      SendNotifyMessageA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
+      return;
+    }
+    const std::string Error = FormatMsg(msgErrorFunctionFailed, {"AddFontResource", std::to_string(GetLastError())});
+    if (AskAbortRetryIgnore(Error, MessageTable[msgEntryAbortRetryIgnore])) return;
+  }
+}
+
+void InstallOneFile(TInstallState& State, const TFileItem& Entry, const std::string& SourceFile,
+                    const std::string& DestNameOverride, TExtractedList& ExtractedList) {
+  TFileInstaller(State, Entry, SourceFile, DestNameOverride, ExtractedList).Run();
+}
+
+void InstallFiles(TInstallState& State) {
+  FileExtractor().LastSliceDir = SetupSourceDir;
+  TExtractedList Extracted;
+  for (const TFileItem& Entry : SetupData.ItemLists.Files) {
+    if (!ShouldProcessEntry(&WizardComponents, &WizardTasks, Entry)) continue;
+    if (Entry.DataIndex != -1)
+      InstallOneFile(State, Entry, "", "", Extracted);
+    else
+      InstallExternalFiles(State, Entry, Extracted);
+  }
+}
+
+}  // namespace cw

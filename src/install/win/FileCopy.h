@@ -1,0 +1,27 @@
+#pragma once
+// The file installation step: for every file entry that applies, its contents come from the
+// compressed file data or from an external file; an existing destination is replaced by the
+// rules of install/ReplaceRules.h; the new contents are written to a temporary file beside the
+// destination and renamed into place (or kept for a replacement at the next restart); then time
+// stamps, attributes, fonts, registrations, shared counters and the uninstall records follow.
+#include <string>
+
+#include "install/ExtractedList.h"
+#include "install/InstallState.h"
+#include "setupdata/SetupRecords.h"
+
+namespace cw {
+
+void InstallFiles(TInstallState& State);
+
+// Installs one file. SourceFile is an external source, or empty for the compressed data;
+// DestNameOverride, when not empty, replaces the file-name part of the destination.
+void InstallOneFile(TInstallState& State, const TFileItem& Entry, const std::string& SourceFile,
+                    const std::string& DestNameOverride, TExtractedList& ExtractedList);
+
+// Registers the font FontName for the file (a file in the fonts directory by its name only) and,
+// with AddToFontTableNow, loads it into the font table.
+void InstallFont(const std::string& Filename, const std::string& FontName, bool AddToFontTableNow,
+                 std::string& FontValue);
+
+}  // namespace cw
