@@ -33,8 +33,13 @@ for t in "${targets[@]}"; do
   artifacts="$build/fuzz-artifacts/$t/"
   mkdir -p "$corpus" "$artifacts"
   echo "== $t: ${seconds}s, corpus $corpus"
-  if ! "$build/$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-       -artifact_prefix="$artifacts" "$corpus"; then
+  log="$build/fuzz-$t.log"
+  # libFuzzer reports every corpus change; keep that in a log and show the final figures.
+  if "$build/$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+       -artifact_prefix="$artifacts" "$corpus" >"$log" 2>&1; then
+    grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" | sed 's/^/   /' || true
+  else
+    tail -n 40 "$log"
     failed+=("$t")
   fi
 done
