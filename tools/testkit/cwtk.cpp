@@ -1,13 +1,31 @@
 // The test kit's command-line tool, run under Wine by the end-to-end tests.
 //
-//   cwtk run [--timeout SEC] [--cwd DIR] [--expect TEXT=BUTTON]... (--cmdline LINE | -- PROG ARGS...)
-//     Starts the program and watches its dialog windows as a user would see them. Every dialog
-//     is printed as a JSON line and answered by the next --expect: TEXT must occur in the box's
-//     text ("*" matches any), BUTTON is OK, Cancel, Abort, Retry, Ignore, Yes, No or a caption.
-//     A box that no expectation answers is printed as "unexpected", the program is ended and cwtk
-//     exits with 3; a program still running after the timeout is ended and cwtk exits with 4.
-//     Otherwise the last line gives the program's exit code and cwtk exits with 0.
+//   cwtk run [--timeout SEC] [--cwd DIR] [--env NAME=VALUE]... [--expect TEXT=BUTTON]...
+//            [--step STEP]... (--cmdline LINE | -- PROG ARGS...)
+//     Starts the program and watches its windows as a user would see them; every line printed
+//     is one JSON event. Message boxes (dialogs of class "#32770") are printed as "box" events
+//     and answered: by the current step when it is a box step, else by the next --expect.
+//     TEXT must occur in the box's text ("*" matches any), BUTTON is OK, Cancel, Abort, Retry,
+//     Ignore, Yes, No or a caption. A box that nothing answers, and none of the steps to come
+//     will, is printed as "unexpected", the program is ended and cwtk exits with 3. Every other
+//     visible top-level window is printed once as a "window" event when it first shows.
+//     A program still running after the timeout is ended ("timeout", with the open boxes and the
+//     step waited for) and cwtk exits with 4; a failed step ends it with 6. Otherwise the last
+//     line gives the program's exit code and cwtk exits with 0.
 //     --env NAME=VALUE sets an environment variable for the program.
+//
+//   Steps, done in order; each waits until it can be done:
+//     window CLASS-OR-CAPTION  a visible top-level window of the program with this class name
+//                              or caption becomes the current window
+//     wait NAME                the control NAME of the current window is visible
+//     text NAME                prints the control ("text" event: name, class, text, visible,
+//                              enabled, checked)
+//     controls                 prints every named control of the current window ("controls")
+//     click NAME-OR-CAPTION    clicks a button of the current window once it is visible and
+//                              enabled; NAME is the component name (NextButton, CancelButton...)
+//     box TEXT=BUTTON          the next message box must contain TEXT; it is answered BUTTON
+//     sleep MS                 pauses
+//   Controls are named by their component names (the form layer's "CwName" window property).
 //
 //   cwtk mutex NAME SECONDS
 //     Holds a named mutex for SECONDS (as a running application would), then exits.
@@ -19,16 +37,15 @@
 #include <string>
 #include <vector>
 
+#include "Controls.h"
+#include "Steps.h"
 #include "WindowWatch.h"
 
 using namespace testkit;
 
 namespace {
 
-struct TExpectation {
-  std::string Text;
-  std::string Button;
-};
+using TExpectation = TBoxAnswer;
 
 void Emit(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
@@ -64,8 +81,9 @@ std::string QuoteArg(const std::string& a) {
 }
 
 int Usage() {
-  std::fputs("usage: cwtk run [--timeout SEC] [--cwd DIR] [--expect TEXT=BUTTON]... "
-             "(--cmdline LINE | -- PROG ARGS...)\n", stderr);
+  std::fputs("usage: cwtk run [--timeout SEC] [--cwd DIR] [--env NAME=VALUE]... [--expect TEXT=BUTTON]... "
+             "[--step STEP]... (--cmdline LINE | -- PROG ARGS...)\n"
+             "       cwtk mutex NAME SECONDS\n", stderr);
   return 2;
 }
 
@@ -73,6 +91,7 @@ int Run(int argc, char** argv) {
   double timeout = 60;
   std::string cwd, cmdline;
   std::vector<TExpectation> expect;
+  std::vector<std::string> stepSources;
   int i = 2;
   for (; i < argc; ++i) {
     std::string a = argv[i];
@@ -86,15 +105,20 @@ int Run(int argc, char** argv) {
       SetEnvironmentVariableA(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str());
     }
     else if (a == "--expect" && i + 1 < argc) {
-      std::string e = argv[++i];
-      size_t eq = e.rfind('=');
-      if (eq == std::string::npos) return Usage();
-      expect.push_back({e.substr(0, eq), e.substr(eq + 1)});
-    } else if (a == "--") { ++i; break; }
+      TExpectation e;
+      if (!ParseBoxAnswer(argv[++i], e)) return Usage();
+      expect.push_back(e);
+    } else if (a == "--step" && i + 1 < argc) stepSources.push_back(argv[++i]);
+    else if (a == "--") { ++i; break; }
     else return Usage();
   }
   for (; i < argc; ++i) cmdline += (cmdline.empty() ? "" : " ") + QuoteArg(argv[i]);
   if (cmdline.empty()) return Usage();
+  TStepRunner steps(stepSources, Emit);
+  if (!steps.Error().empty()) {
+    Emit("{\"event\":\"error\",\"text\":" + JsonString(steps.Error()) + "}");
+    return 2;
+  }
 
   STARTUPINFOA si{};
   si.cb = sizeof si;
@@ -108,19 +132,28 @@ int Run(int argc, char** argv) {
   }
   CloseHandle(pi.hThread);
 
-  std::set<HWND> answered;
+  std::set<HWND> answered, seen;
   size_t next = 0;
   DWORD start = GetTickCount();
   for (;;) {
     if (WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0) break;
+    if (!steps.Advance(pi.dwProcessId)) {
+      TerminateProcess(pi.hProcess, 255);
+      return 6;
+    }
+    for (HWND h : FindProcessWindows(pi.dwProcessId))
+      if (ClassOf(h) != "#32770" && seen.insert(h).second)
+        Emit("{\"event\":\"window\",\"window\":" + WindowJson(h) + "}");
     for (HWND h : FindProcessDialogs(pi.dwProcessId)) {
       if (answered.count(h)) continue;
+      const TExpectation* e = steps.CurrentBox();
+      const bool byStep = e != nullptr;
+      if (!e && next < expect.size()) e = &expect[next];
+      if (!e && steps.BoxAhead()) continue;  // the steps will come to it
       Sleep(100);  // let the box finish laying out its texts
       TDialog d = ReadDialog(h);
       const TButton* b = nullptr;
-      if (next < expect.size() &&
-          (expect[next].Text == "*" || d.Text.find(expect[next].Text) != std::string::npos))
-        b = FindButton(d, expect[next].Button);
+      if (e && (e->Text == "*" || d.Text.find(e->Text) != std::string::npos)) b = FindButton(d, e->Button);
       if (!b) {
         Emit("{\"event\":\"unexpected\",\"box\":" + DialogJson(d) + "}");
         TerminateProcess(pi.hProcess, 255);
@@ -128,14 +161,17 @@ int Run(int argc, char** argv) {
       }
       Emit("{\"event\":\"box\",\"box\":" + DialogJson(d) + ",\"clicked\":" + JsonString(b->Caption) + "}");
       answered.insert(h);
-      ++next;
+      if (byStep)
+        steps.BoxAnswered();
+      else
+        ++next;
       ClickButton(d, *b);
     }
     if (GetTickCount() - start > static_cast<DWORD>(timeout * 1000)) {
       std::string boxes;
       for (HWND h : FindProcessDialogs(pi.dwProcessId))
         boxes += (boxes.empty() ? "" : ",") + DialogJson(ReadDialog(h));
-      Emit("{\"event\":\"timeout\",\"open\":[" + boxes + "]}");
+      Emit("{\"event\":\"timeout\",\"open\":[" + boxes + "],\"step\":" + JsonString(steps.Current()) + "}");
       TerminateProcess(pi.hProcess, 255);
       return 4;
     }

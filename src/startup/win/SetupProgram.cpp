@@ -8,6 +8,9 @@
 #include "common/PathFunc.h"
 #include "common/win/WinConstantHost.h"
 #include "common/win/WindowsVersion.h"
+#include "forms/Application.h"
+#include "main/MainForm.h"
+#include "main/RunHooks.h"
 #include "setupdata/Messages.h"
 #include "startup/CmdLine.h"
 #include "startup/win/Startup.h"
@@ -37,12 +40,28 @@ std::string ModuleFileName() {
   return path;
 }
 
+// After startup: the main form takes the first step at once; every later step starts from the
+// message loop.
+void StartRun() {
+  Application.SetTitle(ApplicationTitle);
+  CreateMainForm();
+  CallCurStepChanged(csStart);
+  MainForm->AdvanceStep();
+}
+
 int RunProgram() {
   SetCommandLine(GetCommandLineA(), ModuleFileName());
   DetectWindowsVersion();
   InitCommonFunctions();
-  Protected([] { RunStartup(); });
+  bool started = false;
+  Protected([&] {
+    RunStartup();
+    StartRun();
+    started = true;
+  });
+  if (started) Application.Run();
   Protected([] { RunShutdown(); });
+  FreeForms();
   return 0;
 }
 

@@ -56,11 +56,15 @@ std::string StripAccelerator(const std::string& Caption) {
 }
 
 TDialog ReadDialog(HWND Dialog) {
-  TDialog d{Dialog, WindowText(Dialog), {}, {}};
+  TDialog d{Dialog, WindowText(Dialog), {}, {}, {}};
+  DWORD_PTR defId = 0;
+  SendMessageTimeoutA(Dialog, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 2000, &defId);
   for (HWND c = GetWindow(Dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     std::string cls = ClassOf(c);
     if (cls == "Button") {
       d.Buttons.push_back({c, GetDlgCtrlID(c), StripAccelerator(WindowText(c))});
+      if (HIWORD(defId) == DC_HASDEFID && LOWORD(defId) == d.Buttons.back().Id)
+        d.DefaultButton = d.Buttons.back().Caption;
     } else if (cls == "Static") {
       std::string t = WindowText(c);
       if (!t.empty()) d.Text += (d.Text.empty() ? "" : "\n") + t;
@@ -101,7 +105,7 @@ std::string DialogJson(const TDialog& Dialog) {
                   ",\"buttons\":[";
   for (size_t i = 0; i < Dialog.Buttons.size(); ++i)
     s += (i ? "," : "") + JsonString(Dialog.Buttons[i].Caption);
-  return s + "]}";
+  return s + "],\"default\":" + JsonString(Dialog.DefaultButton) + "}";
 }
 
 }  // namespace testkit

@@ -18,6 +18,7 @@ struct TDialog {
   std::string Caption;
   std::string Text;  // the static texts, joined by line breaks
   std::vector<TButton> Buttons;
+  std::string DefaultButton;  // caption of the button Enter would press
 };
 
 // The visible top-level dialogs (class "#32770") of the process.

@@ -1,0 +1,57 @@
+#include "forms/ExtCtrls.h"
+
+namespace cw {
+
+TPanel::TPanel(TWinContainer* Parent, const TPanelArgs& Args) {
+  CreateWindowHandle(Parent, Args, RegisterControlClass("TPanel", 0), WS_CLIPCHILDREN,
+                     WS_EX_CONTROLPARENT);
+  if (Args.Color) SetColor(*Args.Color);
+}
+
+TNotebook::TNotebook(TWinContainer* Parent, const TNotebookArgs& Args) {
+  CreateWindowHandle(Parent, Args, RegisterControlClass("TNotebook", 0), WS_CLIPCHILDREN,
+                     WS_EX_CONTROLPARENT);
+  for (const auto& name : Args.Pages) {
+    TPanelArgs page;
+    page.Name = name;
+    page.Bounds = {0, 0, Args.Bounds.Width, Args.Bounds.Height};
+    page.Visible = false;
+    Pages.push_back(Add<TPanel>(page));
+  }
+  if (!Pages.empty()) SetPageIndex(0);
+}
+
+void TNotebook::SetPageIndex(int Index) {
+  if (Index < 0 || Index >= PageCount() || Index == ActiveIndex) return;
+  // Show the new page before hiding the old one, so the focus never falls into the hidden one.
+  Pages[static_cast<size_t>(Index)]->Show();
+  if (ActiveIndex >= 0) Pages[static_cast<size_t>(ActiveIndex)]->Hide();
+  ActiveIndex = Index;
+}
+
+TPaintBox::TPaintBox(TWinContainer* Parent, const TPaintBoxArgs& Args) : OnPaint(Args.OnPaint) {
+  CreateWindowHandle(Parent, Args, RegisterControlClass("TPaintBox", 0), 0, 0);
+}
+
+LRESULT TPaintBox::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  switch (Msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      TPaintDC dc(Handle());
+      RECT client;
+      GetClientRect(Handle(), &client);
+      if (OnPaint) OnPaint(dc.Get(), client);
+      return 0;
+    }
+  }
+  return TControl::WndProc(Msg, WParam, LParam);
+}
+
+TBevel::TBevel(TWinContainer* Parent, const TControlArgs& Args) {
+  TControlArgs args = Args;
+  args.Bounds.Height = 2;
+  CreateWindowHandle(Parent, args, "STATIC", SS_ETCHEDHORZ, 0);
+}
+
+}  // namespace cw

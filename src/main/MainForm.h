@@ -1,0 +1,93 @@
+#pragma once
+// TMainForm: the application's main form. It is the optional full-screen background window (a
+// colour gradient with the product name at the top left and its copyright line at the bottom
+// right), and it owns the run: the step machine csStart -> csWizard -> csCopy -> csFinished ->
+// csTerminate. Every step after the first starts from the message loop, when WM_NEXTSTEP arrives.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/RunState.h"
+#include "forms/Form.h"
+#include "forms/StdCtrls.h"
+
+namespace cw {
+
+constexpr UINT WM_NEXTSTEP = WM_USER + 3900;
+// The "About" item of the system menus of the main window and the wizard.
+constexpr UINT AboutSetupCommand = 9999;
+
+class TMainForm : public TForm {
+public:
+  TMainForm();
+  ~TMainForm() override;
+
+  TCurStep CurStep = csStart;
+  bool AppMinimized = false;    // last seen minimized state of the application
+  bool EntriesRunning = false;  // [Run] entries are executing: closing is refused
+  TPaletteHandle GradientPalette;  // none when the two background colours are equal
+  // The Finished page's check boxes of the postinstall [Run] entries (Tag: the entry).
+  std::vector<TCheckBox*> RunCheckBoxes;
+
+  // Leaves the current step, moves to the next one, tells the script, and starts the new
+  // step's work; the silent modes go through several steps in one call.
+  void AdvanceStep();
+  void PostNextStep();
+  // Centres Form on the background window's client area (or the screen without one), never
+  // above or left of the screen's origin.
+  void CenterDialog(TForm& Form) const;
+
+  HPALETTE GetPalette() const override { return GradientPalette.Get(); }
+
+protected:
+  bool OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
+  bool CloseQuery() override;  // FormCloseQuery
+  void OnClose(TCloseAction& Action) override;
+
+private:
+  void ApplyBackgroundOptions();
+  void BuildGradientPalette();
+  void InstallApplicationHooks();
+  void OnNextStep();
+  void FormPaint(HDC DC);
+  void FormKeyDown();
+  void ShowChildForms(bool Show);
+  void OnApplicationWindowPosChanged();
+
+  void LeaveCurrentStep();
+  // Returns true when the run goes straight on to the next step.
+  bool EnterCurrentStep();
+  void LeaveWizardStep();
+  void RunEntriesAfterInstall();
+  void LeaveFinishedStep();
+  bool EnterWizardStep();
+  bool EnterFinishedStep();
+
+  bool Closed = false;
+  bool StartMaximized = false;
+};
+
+// The main form while the program runs, else nullptr.
+extern TMainForm* MainForm;
+
+// Creates the main form (and makes it the application's main form); FreeForms destroys the
+// wizard and the main form at the end of the program.
+void CreateMainForm();
+void FreeForms();
+
+// The exit question (msgExitSetupMessage, Yes / No with No as default); true for Yes.
+bool ConfirmExitSetup();
+
+// The About box; its text: Message when it has all of %1..%4, else the built-in format, filled
+// with the product's name, version, copyright line and web address, then the note if any.
+void ShowAboutDialog();
+std::string AboutSetupText(const std::string& Message, const std::string& Note);
+
+// Whether to restart Windows when the run leaves csFinished with a restart needed: normal
+// mode follows the Finished page's Yes choice, silent mode asks unless /NoRestart, very silent
+// mode restarts unless /NoRestart.
+bool DecideRestart(uint8_t QuietLevel, bool NoRestart, const std::function<bool()>& YesChosen,
+                   const std::function<bool()>& UserAgrees);
+
+}  // namespace cw

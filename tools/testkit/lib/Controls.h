@@ -1,0 +1,37 @@
+#pragma once
+// The program's windows and the controls on its forms, found and read from outside the program
+// as a user sees them. Controls are found by their component name (the form layer keeps it in
+// the window property "CwName" as a global atom) or, for buttons, by their caption.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// The visible top-level windows of the process, top first.
+std::vector<HWND> FindProcessWindows(DWORD ProcessId);
+// A visible top-level window of the process whose class name or caption is ClassOrCaption.
+HWND FindProcessWindow(DWORD ProcessId, const std::string& ClassOrCaption);
+
+std::string ClassOf(HWND Window);
+// The component name of a control of the form layer, or "".
+std::string ControlName(HWND Control);
+// The control's current text (asked of the control itself, so edits answer too).
+std::string ControlText(HWND Control);
+// A control below Window with this component name, else a button whose caption (without the
+// accelerator marker) is this, compared without regard to case; nullptr when there is none.
+HWND FindControl(HWND Window, const std::string& NameOrCaption);
+// The named controls below Window, in creation order.
+std::vector<HWND> NamedControls(HWND Window);
+
+// {"name":..,"class":..,"text":..,"visible":..,"enabled":..} (and "checked" for check and radio
+// boxes).
+std::string ControlJson(HWND Control);
+// {"class":..,"caption":..}
+std::string WindowJson(HWND Window);
+
+// Clicks a button as the mouse would (BM_CLICK).
+void ClickControl(HWND Control);
+
+}  // namespace testkit

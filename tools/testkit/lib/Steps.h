@@ -1,0 +1,60 @@
+#pragma once
+// The steps of a scripted user: a list of actions done in order on the program's windows, each
+// waiting until it can be done (the watcher gives up at its timeout). See cwtk.cpp for the
+// language.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+struct TBoxAnswer {
+  std::string Text;    // must occur in the box's text; "*" matches any
+  std::string Button;  // OK, Cancel, Yes, ... or a caption
+};
+
+// "TEXT=BUTTON" (split at the last "="); false when there is no "=".
+bool ParseBoxAnswer(const std::string& Spec, TBoxAnswer& Answer);
+
+class TStepRunner {
+public:
+  using TEmit = std::function<void(const std::string& JsonLine)>;
+  // Steps that cannot be parsed are reported by Error() before the program starts.
+  TStepRunner(const std::vector<std::string>& Steps, TEmit Emit);
+  const std::string& Error() const { return ParseError; }
+
+  // Does every step that can be done now. False after a step failed (reported already).
+  bool Advance(DWORD ProcessId);
+  // The answer of the current step when it is a "box" step, else nullptr.
+  const TBoxAnswer* CurrentBox() const;
+  void BoxAnswered();
+  // Some step still to come answers a box.
+  bool BoxAhead() const;
+  bool Done() const { return Next >= Steps.size(); }
+  std::string Current() const { return Done() ? "" : Steps[Next].Source; }
+
+private:
+  enum TVerb { vWindow, vWait, vText, vControls, vClick, vBox, vSleep };
+  struct TStep {
+    TVerb Verb;
+    std::string Arg;
+    TBoxAnswer Box;
+    std::string Source;
+  };
+  enum TOutcome { oDone, oNotYet, oFailed };
+
+  TOutcome Try(const TStep& Step, DWORD ProcessId);
+  TOutcome Fail(const std::string& Reason);
+
+  std::vector<TStep> Steps;
+  size_t Next = 0;
+  HWND CurrentWindow = nullptr;
+  DWORD SleepUntil = 0;
+  bool Sleeping = false;
+  TEmit Emit;
+  std::string ParseError;
+};
+
+}  // namespace testkit
