@@ -258,10 +258,12 @@ bool TPascalInterpreter::RunRoutine(std::string_view Name, std::vector<TPasVaria
 
 bool TPascalInterpreter::RunMainBlock() {
   Error = {};
-  if (!Program || Program->MainRoutine < 0) return Fail(peUnknownIdentifier, -1, "main block");
+  if (!HasMainBlock()) return Fail(peUnknownIdentifier, -1, "main block");
   std::vector<TPasVariable> None;
   return Run(Program->MainRoutine, None, nullptr);
 }
+
+bool TPascalInterpreter::HasMainBlock() const { return Program && Program->MainRoutine >= 0; }
 
 std::string TPascalInterpreter::Disassemble(std::string_view RoutineName) const {
   int Index = RoutineName.empty() && Program ? Program->MainRoutine : FindRoutine(RoutineName);

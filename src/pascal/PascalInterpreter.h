@@ -74,6 +74,7 @@ public:
                   std::optional<TPasVariable>* Result = nullptr);
   // Runs the main block "begin ... end." of the script; false when it has none or it fails.
   bool RunMainBlock();
+  bool HasMainBlock() const;
 
   const TPasError& LastError() const { return Error; }
   int LastErrorCode() const { return Error.Code; }

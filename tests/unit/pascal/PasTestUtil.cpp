@@ -21,7 +21,7 @@ TRunOutcome RunProgram(const std::string& Source) {
   TPascalInterpreter Script;
   PrepareInterpreter(Script, Outcome.Output);
   Outcome.Compiled = Script.Compile(Source);
-  if (Outcome.Compiled) Outcome.Ran = Script.RunMainBlock();
+  if (Outcome.Compiled) Outcome.Ran = !Script.HasMainBlock() || Script.RunMainBlock();
   Outcome.Error = Script.LastError();
   return Outcome;
 }

@@ -20,7 +20,7 @@ struct TRunOutcome {
   std::string Output;
 };
 
-// Compiles Source and runs its main block (when it has one).
+// Compiles Source and runs its main block when it has one.
 TRunOutcome RunProgram(const std::string& Source);
 
 std::filesystem::path ScriptDir();
