@@ -30,53 +30,6 @@ TEST(InstUtil, UniqueNamesUseFiveBase32Digits) {
 
 // ---- replacement at restart ----
 
-const char* const SessionManager = "System\\CurrentControlSet\\Control\\Session Manager";
-
-std::vector<std::string> PendingRenames() {
-  std::vector<std::string> Items;
-  TRegKey Key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManager, 0, KEY_QUERY_VALUE, Key.Receive()) != ERROR_SUCCESS)
-    return Items;
-  DWORD Size = 0, Type = 0;
-  if (RegQueryValueExA(Key.Get(), "PendingFileRenameOperations", nullptr, &Type, nullptr, &Size) != ERROR_SUCCESS)
-    return Items;
-  std::string Data(Size, '\0');
-  RegQueryValueExA(Key.Get(), "PendingFileRenameOperations", nullptr, &Type, reinterpret_cast<BYTE*>(Data.data()), &Size);
-  for (size_t At = 0; At < Data.size();) {
-    const size_t End = Data.find('\0', At);
-    Items.push_back(Data.substr(At, End - At));
-    At = End == std::string::npos ? Data.size() : End + 1;
-  }
-  return Items;
-}
-
-// Removes the pending operations that name files of Dir, so that the next start of the prefix
-// does not carry them out.
-void ForgetPendingRenames(const std::string& Dir) {
-  std::vector<std::string> Items = PendingRenames(), Kept;
-  for (size_t I = 0; I + 1 < Items.size(); I += 2)
-    if (Items[I].find(Dir) == std::string::npos) Kept.insert(Kept.end(), {Items[I], Items[I + 1]});
-  std::string Data;
-  for (const auto& S : Kept) Data += S + '\0';
-  Data += '\0';
-  TRegKey Key;
-  RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManager, 0, KEY_SET_VALUE, Key.Receive());
-  if (Kept.empty())
-    RegDeleteValueA(Key.Get(), "PendingFileRenameOperations");
-  else
-    RegSetValueExA(Key.Get(), "PendingFileRenameOperations", 0, REG_MULTI_SZ,
-                   reinterpret_cast<const BYTE*>(Data.data()), static_cast<DWORD>(Data.size()));
-}
-
-bool PendingRenameListed(const std::string& Source, const std::string& Target) {
-  const std::vector<std::string> Items = PendingRenames();
-  for (size_t I = 0; I + 1 < Items.size(); I += 2)
-    if (Items[I].find(Source) != std::string::npos &&
-        (Target.empty() ? Items[I + 1].empty() : Items[I + 1].find(Target) != std::string::npos))
-      return true;
-  return false;
-}
-
 TEST(InstUtil, RestartReplaceOnNTIsADelayedMove) {
   ASSERT_TRUE(OnNTPlatform);
   TTempDir Dir;
