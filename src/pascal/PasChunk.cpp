@@ -12,7 +12,7 @@ constexpr const char* kOpNames[] = {
     "EqI",    "NeI",     "LtI",     "LeI",     "EqS",     "NeS",      "LtS",      "LeS",
     "Concat", "Append",  "GetChar", "SetChar", "GetElemI", "GetElemS", "SetElemI", "SetElemS",
     "Jmp",    "JmpT",    "JmpF",    "ForPrep", "ForLoop", "ForPrepDown", "ForLoopDown",
-    "Call",   "CallStd", "CallNative", "Ret",
+    "Call",   "CallStd", "RefArg",  "CallNative", "Ret",
 };
 static_assert(std::size(kOpNames) == static_cast<size_t>(TPasOp::Count_));
 

@@ -31,7 +31,9 @@
 //   ForPrepDown, ForLoopDown: the same for downto
 //   Call A B         run script routine B in a new frame starting at slot A
 //   CallStd A B      run standard routine B on the slots A (result), A+1.. (arguments)
-//   CallNative A B   run registered routine B the same way
+//   RefArg A B       parameter A (0-based) of the next CallNative is variable B itself
+//   CallNative A B   run registered routine B the same way; a var parameter named by RefArg
+//                    is passed by reference, any other in its slot
 //   Ret              return from the current routine
 //
 // Backward jumps and calls count towards the line callback's interval.
@@ -53,7 +55,7 @@ enum class TPasOp : uint8_t {
   EqI, NeI, LtI, LeI, EqS, NeS, LtS, LeS,
   Concat, Append, GetChar, SetChar, GetElemI, GetElemS, SetElemI, SetElemS,
   Jmp, JmpT, JmpF, ForPrep, ForLoop, ForPrepDown, ForLoopDown,
-  Call, CallStd, CallNative, Ret,
+  Call, CallStd, RefArg, CallNative, Ret,
   Count_
 };
 

@@ -279,27 +279,35 @@ void TPasCodeGen::GenConcatInto(const TPasExpr& E, uint16_t Dst) {
 void TPasCodeGen::GenCall(const TPasExpr& E, uint16_t Dst) {
   const TPasSignature& Sig = *E.Callee.Signature;
   uint16_t Mark = Top;
-  // Where var arguments are written back, fixed before any argument is evaluated.
+  bool Native = E.Callee.Kind == TPasCalleeKind::Native;
+  // How var arguments are passed, fixed before any argument is evaluated: a registered routine
+  // gets a variable itself; anything else a copy that is written back after the call.
+  auto CopiedVar = [&](size_t I) {
+    return Sig.Params[I].Mode == TPasParamMode::Var &&
+           !(Native && E.Kids[I]->Kind == TPasExprKind::Var);
+  };
   std::vector<TLValue> VarArgs(Sig.Params.size());
   for (size_t I = 0; I < Sig.Params.size(); ++I)
-    if (Sig.Params[I].Mode == TPasParamMode::Var) VarArgs[I] = GenLValue(*E.Kids[I]);
+    if (CopiedVar(I)) VarArgs[I] = GenLValue(*E.Kids[I]);
   // The frame: the result lands in Dst directly when Dst is the topmost temporary.
   bool FrameAtDst = Dst != kNoSlot && IsTemp(Dst) && Dst + 1 == Mark && Top == Mark;
   uint16_t Base = FrameAtDst ? Dst : AllocTemp();
   for (size_t I = 0; I < Sig.Params.size(); ++I) {
     uint16_t ArgSlot = AllocTemp();
-    if (Sig.Params[I].Mode == TPasParamMode::Var)
+    if (CopiedVar(I))
       GenLoad(VarArgs[I], ArgSlot, E.Kids[I]->Pos);
-    else
+    else if (Sig.Params[I].Mode != TPasParamMode::Var)
       GenExprInto(*E.Kids[I], ArgSlot);
   }
+  for (size_t I = 0; I < Sig.Params.size(); ++I)
+    if (Sig.Params[I].Mode == TPasParamMode::Var && !CopiedVar(I))
+      Emit(TPasOp::RefArg, static_cast<uint16_t>(I), E.Kids[I]->Slot, 0, E.Kids[I]->Pos);
   TPasOp Op = E.Callee.Kind == TPasCalleeKind::Script     ? TPasOp::Call
               : E.Callee.Kind == TPasCalleeKind::Standard ? TPasOp::CallStd
                                                           : TPasOp::CallNative;
   Emit(Op, Base, static_cast<uint16_t>(E.Callee.Index), 0, E.Pos);
   for (size_t I = 0; I < Sig.Params.size(); ++I)
-    if (Sig.Params[I].Mode == TPasParamMode::Var)
-      GenStore(VarArgs[I], static_cast<uint16_t>(Base + 1 + I), E.Kids[I]->Pos);
+    if (CopiedVar(I)) GenStore(VarArgs[I], static_cast<uint16_t>(Base + 1 + I), E.Kids[I]->Pos);
   if (Dst != kNoSlot) EmitMove(Sig.Result, Dst, Base, E.Pos);
   FreeTo(Mark);
 }

@@ -2,8 +2,10 @@
 // Turns a checked routine body into bytecode (see PasChunk.h). Expressions are evaluated into
 // slots: a variable is read in place, everything else goes into temporaries allocated like a
 // stack above the routine's locals. A call places its frame at the top of the temporaries:
-// result slot, then one slot per argument; var arguments are copied in before the call and
-// copied back after it, so a callee only ever sees slots of its own frame.
+// result slot, then one slot per argument. Var arguments are copied in before the call and
+// copied back after it, so a script routine only ever sees slots of its own frame; a registered
+// routine gets a variable argument by reference (RefArg), so that it can hand out the address
+// of the variable's characters.
 #include <cstdint>
 #include <vector>
 

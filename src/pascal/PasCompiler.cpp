@@ -9,8 +9,7 @@ namespace cw {
 TPasCompiler::TPasCompiler(std::string_view Source, TPasScope& System,
                            const std::vector<TPasNativeRoutine>& Natives,
                            TUnitImporter ImportUnit)
-    : System(System),
-      Scopes(&System, &Global),
+    : Scopes(&System, &Global),
       Natives(Natives),
       ImportUnit(std::move(ImportUnit)),
       Program(std::make_unique<TPasProgram>()),

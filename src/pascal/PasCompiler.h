@@ -49,7 +49,6 @@ private:
   void AddSymbol(const std::string& Name, TPasSymbol Symbol, int Pos);
   uint16_t AddGlobal(TPasType Type, int Pos);
 
-  TPasScope& System;
   TPasScope Global;
   TPasScopeChain Scopes;
   const std::vector<TPasNativeRoutine>& Natives;

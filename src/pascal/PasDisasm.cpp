@@ -1,15 +1,24 @@
 #include "pascal/PasDisasm.h"
 
+#include <initializer_list>
+
 namespace cw {
 
 namespace {
 
 std::string SlotText(uint16_t Slot) {
-  if (Slot & kPasGlobalFlag) return "g" + std::to_string(Slot & kPasMaxSlot);
-  return "r" + std::to_string(Slot);
+  std::string Text(1, (Slot & kPasGlobalFlag) ? 'g' : 'r');
+  return Text.append(std::to_string(Slot & kPasMaxSlot));
 }
 
-bool IsJumpBC(TPasOp Op) { return Op == TPasOp::Jmp || Op == TPasOp::JmpT || Op == TPasOp::JmpF; }
+std::string Words(std::initializer_list<std::string> Parts) {
+  std::string Text;
+  for (const std::string& P : Parts) {
+    if (!Text.empty()) Text += ' ';
+    Text += P;
+  }
+  return Text;
+}
 
 bool IsForOp(TPasOp Op) {
   return Op == TPasOp::ForPrep || Op == TPasOp::ForLoop || Op == TPasOp::ForPrepDown ||
@@ -17,34 +26,41 @@ bool IsForOp(TPasOp Op) {
 }
 
 std::string Operands(const TPasProgram& Program, const TPasInstr& I, size_t At) {
-  auto Target = [At](int32_t Offset) { return "-> " + std::to_string(int64_t(At) + 1 + Offset); };
+  auto Target = [At](int32_t Offset) {
+    return std::string("-> ").append(std::to_string(int64_t(At) + 1 + Offset));
+  };
+  auto Number = [](int64_t V) { return std::to_string(V); };
   switch (I.Op) {
     case TPasOp::Jmp: return Target(I.BC());
-    case TPasOp::LoadI: return SlotText(I.A) + " " + std::to_string(I.BC());
-    case TPasOp::LoadK:
-      return SlotText(I.A) + " " + std::to_string(Program.IntConsts[size_t(I.BC())]);
-    case TPasOp::LoadS: return SlotText(I.A) + " '" + Program.StrConsts[size_t(I.BC())] + "'";
-    case TPasOp::AddIL: return SlotText(I.A) + " " + SlotText(I.B) + " " + std::to_string(I.SC());
-    case TPasOp::Norm: return SlotText(I.A) + " " + SlotText(I.B) + " kind " + std::to_string(I.C);
+    case TPasOp::JmpT:
+    case TPasOp::JmpF: return Words({SlotText(I.A), Target(I.BC())});
+    case TPasOp::LoadI: return Words({SlotText(I.A), Number(I.BC())});
+    case TPasOp::LoadK: return Words({SlotText(I.A), Number(Program.IntConsts[size_t(I.BC())])});
+    case TPasOp::LoadS:
+      return Words({SlotText(I.A), std::string(1, '\'').append(Program.StrConsts[size_t(I.BC())]) + '\''});
+    case TPasOp::AddIL: return Words({SlotText(I.A), SlotText(I.B), Number(I.SC())});
+    case TPasOp::Norm: return Words({SlotText(I.A), SlotText(I.B), "kind", Number(I.C)});
+    case TPasOp::RefArg: return Words({Number(I.A), SlotText(I.B)});
     case TPasOp::Call:
     case TPasOp::CallStd:
-    case TPasOp::CallNative: return SlotText(I.A) + " #" + std::to_string(I.B);
-    case TPasOp::Ret: return "";
+    case TPasOp::CallNative: return Words({SlotText(I.A), Number(I.B)});
+    case TPasOp::Ret: return {};
     default: break;
   }
-  if (IsJumpBC(I.Op)) return SlotText(I.A) + " " + Target(I.BC());
-  if (IsForOp(I.Op)) return SlotText(I.A) + " " + SlotText(I.B) + " " + Target(I.SC());
-  return SlotText(I.A) + " " + SlotText(I.B) + " " + SlotText(I.C);
+  if (IsForOp(I.Op)) return Words({SlotText(I.A), SlotText(I.B), Target(I.SC())});
+  return Words({SlotText(I.A), SlotText(I.B), SlotText(I.C)});
 }
 
 }  // namespace
 
 std::string PasDisassemble(const TPasProgram& Program, const TPasChunk& Chunk) {
-  std::string Out = "slots " + std::to_string(Chunk.NumSlots) + "\n";
+  std::string Out = Words({"slots", std::to_string(Chunk.NumSlots)});
+  Out += '\n';
   for (size_t At = 0; At < Chunk.Code.size(); ++At) {
     const TPasInstr& I = Chunk.Code[At];
-    Out += std::to_string(At) + " @" + std::to_string(Chunk.Positions[At]) + " " +
-           PasOpName(I.Op) + " " + Operands(Program, I, At) + "\n";
+    Out += Words({std::to_string(At), std::string(1, '@').append(std::to_string(Chunk.Positions[At])),
+                  PasOpName(I.Op), Operands(Program, I, At)});
+    Out += '\n';
   }
   return Out;
 }

@@ -37,6 +37,10 @@ public:
   std::string GetString() const { return PasGetString(VarType, *Value); }
   std::vector<std::string> GetStrings() const { return PasGetStrings(VarType, *Value); }
 
+  // The zero-terminated characters of a String, valid until the string changes; null for
+  // other types.
+  char* StringData() const { return PasIsString(VarType) ? Value->S.data() : nullptr; }
+
   void SetInt(int64_t V);  // wrapped into the type's range
   void SetBoolean(bool V) { SetInt(V ? 1 : 0); }
   void SetString(std::string_view V);  // a Char takes the first character (#0 when empty)
@@ -73,21 +77,28 @@ private:
   TPasValue Value;
 };
 
+// Most parameters a registered routine may have.
+constexpr size_t kPasMaxNativeParams = 32;
+
 // The parameters and the result of one call of a registered routine. Parameters are in
-// declaration order; what the dispatcher writes into a var parameter reaches the caller.
+// declaration order. A var parameter given a variable is that variable itself, so the address
+// of its characters (StringData) stays valid after the call; one given an array element is a
+// copy written back after the call.
 class TPasCallArgs {
 public:
-  TPasCallArgs(const TPasSignature& Sig, TPasValue* Frame) : Sig(Sig), Frame(Frame) {}
+  TPasCallArgs(const TPasSignature& Sig, TPasValue* Result, TPasValue* const* Params)
+      : Sig(Sig), ResultValue(Result), Params(Params) {}
 
   size_t Count() const { return Sig.Params.size(); }
-  TPasVar operator[](size_t Index) const { return {Sig.Params[Index].Type, Frame[Index + 1]}; }
+  TPasVar operator[](size_t Index) const { return {Sig.Params[Index].Type, *Params[Index]}; }
   bool HasResult() const { return Sig.IsFunction(); }
-  TPasVar Result() const { return {Sig.Result, Frame[0]}; }
+  TPasVar Result() const { return {Sig.Result, *ResultValue}; }
   const TPasSignature& Signature() const { return Sig; }
 
 private:
   const TPasSignature& Sig;
-  TPasValue* Frame;
+  TPasValue* ResultValue;
+  TPasValue* const* Params;
 };
 
 // Performs a registered routine. Name is its upper-case name; false reports a failed call as a

@@ -130,7 +130,12 @@ void TPasVM::OnTick() {
 void TPasVM::CallNative(uint16_t Index, TPasValue* Frame) {
   const TPasNativeRoutine& N = Natives[Index];
   Frame[0].Clear();
-  TPasCallArgs Args(N.Signature, Frame);
+  std::array<TPasValue*, kPasMaxNativeParams> Params;
+  for (size_t I = 0; I < N.Signature.Params.size(); ++I) {
+    Params[I] = NativeRefs[I] ? NativeRefs[I] : &Frame[I + 1];
+    NativeRefs[I] = nullptr;
+  }
+  TPasCallArgs Args(N.Signature, &Frame[0], Params.data());
   bool Outer = InNative;
   InNative = true;
   bool Ok = N.Dispatcher && N.Dispatcher(Owner, N.Signature.Name, Args);
@@ -274,6 +279,7 @@ void TPasVM::Loop(const TPasInstr* Pc, TPasValue* Base, size_t EntryDepth) {
         Frames.back().Pc = Pc - 1;
         PasRunStd(static_cast<TPasStdFn>(I.B), Bank[0] + I.A);
         break;
+      case TPasOp::RefArg: NativeRefs[I.A] = &R(I.B); break;
       case TPasOp::CallNative:
         Frames.back().Pc = Pc - 1;
         CallNative(I.B, Bank[0] + I.A);

@@ -5,6 +5,7 @@
 // registered routine runs, even when it runs script code again (a nested Call on the same
 // machine continues above the caller's frame). Calls do not recurse on the native stack; the
 // depth of script calls is bounded, and exceeding it is the run-time error "Stack overflow".
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,6 +61,7 @@ private:
   uint32_t Interval = kPasDefaultLineInterval;
   uint32_t Budget = kPasDefaultLineInterval;
   bool InNative = false;  // an exception now comes from a registered routine
+  std::array<TPasValue*, kPasMaxNativeParams> NativeRefs{};  // set by RefArg
 };
 
 }  // namespace cw

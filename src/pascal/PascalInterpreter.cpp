@@ -102,6 +102,8 @@ bool TPascalInterpreter::RegisterRoutine(std::string_view Declaration, TPasDispa
     TPasHeading H = Parser.ParseHeading();
     Parser.Accept(TPasToken::Semicolon);
     if (Parser.Kind() != TPasToken::EndOfFile) return Fail(peInvalidDeclaration, Parser.Pos());
+    if (H.Signature.Params.size() > kPasMaxNativeParams)
+      return Fail(peTooComplex, H.NamePos, "too many parameters");
     TPasSymbol Sym;
     Sym.Kind = TPasSymbolKind::Routine;
     Sym.Callee = {TPasCalleeKind::Native, static_cast<int>(Natives.size()), nullptr};

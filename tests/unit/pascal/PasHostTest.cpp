@@ -324,6 +324,41 @@ TEST_F(PasHost, NoRegisteringOrCompilingWhileAScriptRuns) {
   EXPECT_EQ(Output, "still here\n");
 }
 
+// A routine that hands out the address of a var parameter's characters (as the installer's
+// CastStringToInteger does for DLL calls) sees the script's variable itself, not a copy.
+TEST_F(PasHost, RegisteredRoutinesGetVariablesByReference) {
+  char* Buffer = nullptr;
+  ASSERT_TRUE(Script.RegisterRoutine(
+      "function AddressOf(var S: String): Longint;",
+      [&Buffer](TPascalInterpreter&, const std::string&, TPasCallArgs& Args) {
+        Buffer = Args[0].StringData();
+        Args.Result().SetInt(1);
+        return true;
+      }));
+  ASSERT_TRUE(Script.RegisterRoutine(
+      "procedure FillBuffer;", [&Buffer](TPascalInterpreter&, const std::string&, TPasCallArgs&) {
+        std::copy_n("filled", 6, Buffer);
+        return true;
+      }));
+  ASSERT_TRUE(Script.RegisterRoutine(
+      "procedure Shout(var S: String);",
+      [](TPascalInterpreter&, const std::string&, TPasCallArgs& Args) {
+        Args[0].SetString(Args[0].GetString() + "!");
+        return true;
+      }));
+  Compile(
+      "var G: String; A: TArrayOfString;\n"
+      "procedure Local; var L: String;\n"
+      "begin L := StringOfChar('.', 8); AddressOf(L); FillBuffer; WriteLn(L); end;\n"
+      "begin\n"
+      "  G := StringOfChar(' ', 40); AddressOf(G); FillBuffer; WriteLn(Copy(G, 1, 8) + '|');\n"
+      "  Local;\n"
+      "  SetArrayLength(A, 2); A[1] := 'hey'; Shout(A[1]); Shout(G); WriteLn(A[1]);\n"
+      "end.");
+  ASSERT_TRUE(Script.RunMainBlock()) << Script.LastErrorCode();
+  EXPECT_EQ(Output, "filled  |\nfilled..\nhey!\n");
+}
+
 TEST_F(PasHost, StackOverflowIsReportedAndTheScriptStaysUsable) {
   Compile(
       "function Depth(N: Integer): Integer;\n"
