@@ -1,0 +1,229 @@
+#include "install/InstallDriver.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "common/CommaText.h"
+#include "common/ConstantExpansion.h"
+#include "common/EntrySelection.h"
+#include "common/Exceptions.h"
+#include "common/RunState.h"
+#include "common/StringFunc.h"
+#include "common/win/MsgBox.h"
+#include "install/InstallProgress.h"
+#include "install/InstallState.h"
+#include "install/win/FileCopy.h"
+#include "install/win/InstUtil.h"
+#include "install/win/InstallSteps.h"
+#include "install/win/Registration.h"
+#include "install/win/UndoOperations.h"
+#include "forms/Application.h"
+#include "main/MainForm.h"
+
+namespace cw {
+
+TScriptNeedRestart ScriptNeedRestart = nullptr;
+
+namespace {
+
+const TInstallHeader& Header() { return SetupData.InstallHeader; }
+
+std::string LocalTimeBytes() {
+  SYSTEMTIME Now;
+  GetLocalTime(&Now);
+  return std::string(reinterpret_cast<const char*>(&Now), sizeof Now);
+}
+
+void StartLog(TInstallState& State) {
+  TSetupUninstallLog& Log = State.InstallLog;
+  Log.ProductName = Header().ProductName;
+  Log.ProductIdent = Header().ProductIdent;
+  if (UserIsAdmin) Log.Flags.Include(ufInstalledByAdmin);
+  if (Header().UninstallerLook == 1) Log.Flags.Include(ufStyleByteSet);
+  Log.AddEntry(utInstallBegin,
+               {GetComputerNameString(), GetUserNameString(),
+                Header().Options.Contains(hfCreateProductDir) ? WizardDirValue : std::string(), LocalTimeBytes()},
+               0);
+}
+
+// Steps 4 to 6: the script, the selected components and the selected tasks may ask for a restart.
+void DecideRestartNeeded() {
+  if (ScriptPresent && !RestartNeeded && ScriptNeedRestart) RestartNeeded = ScriptNeedRestart();
+  PumpEvents();
+  for (const TComponentItem& Component : SetupData.ItemLists.Components)
+    if (Component.Options.Contains(cpRestart) && ShouldProcessEntry(&WizardComponents, nullptr, Component.Name, "", ""))
+      RestartNeeded = true;
+  PumpEvents();
+  for (const TTaskItem& Task : SetupData.ItemLists.Tasks)
+    if (Task.Options.Contains(tsRestart) && ShouldProcessEntry(nullptr, &WizardTasks, "", Task.Name, ""))
+      RestartNeeded = true;
+  PumpEvents();
+}
+
+template <typename TEntry>
+bool Selected(const TEntry& Entry) {
+  return ShouldProcessEntry(&WizardComponents, &WizardTasks, Entry);
+}
+
+// Nothing is logged; failures of single deletions are not reported.
+void ProcessInstallDeleteEntries() {
+  for (const TDeleteItem& Entry : SetupData.ItemLists.InstallDeletes) {
+    if (!Selected(Entry)) continue;
+    const std::string Name = ExpandConstants(Entry.Name);
+    switch (Entry.DeleteKind) {
+      case dkFiles: DelTree(Name, false, true, false); break;
+      case dkFilesAndSubdirs: DelTree(Name, false, true, true); break;
+      case dkDirIfEmpty: DelTree(Name, true, false, false); break;
+    }
+  }
+}
+
+int32_t UninstallDeleteFlags(uint8_t Kind) {
+  using namespace DeleteDirFlag;
+  switch (Kind) {
+    case dkFiles: return UninstallOnly | DeleteFiles;
+    case dkFilesAndSubdirs: return UninstallOnly | DeleteFiles | DeleteSubdirs;
+    default: return UninstallOnly | IsDir;
+  }
+}
+
+// Logged last entry first, so that the uninstaller meets them in list order.
+void RecordUninstallDeleteEntries(TUninstallLog& Log) {
+  const auto& Entries = SetupData.ItemLists.UninstallDeletes;
+  for (auto It = Entries.rbegin(); It != Entries.rend(); ++It)
+    if (Selected(*It)) Log.AddEntry(utDeleteDirOrPattern, {ExpandConstants(It->Name)}, UninstallDeleteFlags(It->DeleteKind));
+}
+
+int32_t UninstallRunFlags(const TRunItem& Entry) {
+  using namespace RunProgramFlag;
+  int32_t Flags = 0;
+  if (Entry.WaitMode == rwNoWait) Flags |= NoWait;
+  if (Entry.WaitMode == rwWaitUntilIdle) Flags |= WaitUntilIdle;
+  if (Entry.Options.Contains(rnShellExec)) Flags |= ShellExec;
+  if (Entry.ShowCmd == ShowCmdMaximized) Flags |= ShowMaximized;
+  if (Entry.ShowCmd == ShowCmdMinNoActive) Flags |= ShowMinNoActivate;
+  return Flags;
+}
+
+void RecordUninstallRunEntries(TUninstallLog& Log) {
+  const auto& Entries = SetupData.ItemLists.UninstallRuns;
+  for (auto It = Entries.rbegin(); It != Entries.rend(); ++It)
+    if (Selected(*It))
+      Log.AddEntry(utRunProgram,
+                   {ExpandConstants(It->Name), ExpandConstants(It->Parameters), ExpandConstants(It->WorkingDir),
+                    ExpandConstants(It->RunOnceTag)},
+                   UninstallRunFlags(*It));
+}
+
+void CreateDirectories(TUninstallLog& Log) {
+  CreateInstallDir(Log, WizardDirValue, 0);
+  for (const TDirItem& Entry : SetupData.ItemLists.Dirs) {
+    if (!Selected(Entry)) continue;
+    TCreateDirOptions Options = 0;
+    if (Entry.Options.Contains(drNeverUninstall)) Options |= cdoNeverUninstall;
+    if (Entry.Options.Contains(drDeleteAtEnd)) Options |= cdoDeleteAfterInstall;
+    if (Entry.Options.Contains(drAlwaysUninstall)) Options |= cdoAlwaysUninstall;
+    CreateInstallDir(Log, ExpandConstants(Entry.Name), Options);
+  }
+}
+
+// Step 17: the uninstall data. The uninstaller program, its messages and the uninstall key
+// are placed by the uninstaller-files steps when those exist.
+void SaveUninstallData(TInstallState& State) {
+  SetStatus(msgStatusSavingUninstall);
+  RecordUninstallRunEntries(State.InstallLog);
+  State.InstallLog.AddEntry(utInstallEnd, {LocalTimeBytes()}, 0);
+  if (!State.UninstallerDataPath.empty())
+    State.InstallLog.WriteToFile(State.UninstallerDataPath, State.AppendUninstallData,
+                                 Header().Options.Contains(hfUpdateLogProductName));
+}
+
+void PerformInstallation(TInstallState& State) {
+  TSetupUninstallLog& Log = State.InstallLog;
+  InitProgressGauge(WizardComponents, WizardTasks);
+  StartLog(State);
+  DecideRestartNeeded();
+
+  ProcessInstallDeleteEntries();
+  PumpEvents();
+  if (!Header().ProductMutexes.empty()) Log.AddEntry(utCheckMutexes, {Header().ProductMutexes}, 0);
+  if (Header().Options.Contains(hfChangesAssociations)) Log.AddEntry(utNotifyAssociations, {""}, 0);
+  RecordUninstallDeleteEntries(Log);
+  PumpEvents();
+
+  SetStatus(msgStatusCreateDirs);
+  CreateDirectories(Log);
+  PumpEvents();
+
+  if (Header().Options.Contains(hfUninstallable)) State.CreateUninstallIcon = !UsingNewGUI;
+
+  SetStatus(msgStatusExtractFiles);
+  InstallFiles(State);
+  SetFilenameText("");
+  PumpEvents();
+
+  if (!State.PendingRegistrations.empty()) {
+    SetStatus(msgStatusRegisterFiles);
+    RegisterFiles(State.PendingRegistrations, State.RegistrarExeName);
+    PumpEvents();
+  }
+
+  if (Header().Options.Contains(hfUninstallable)) SaveUninstallData(State);
+
+  State.InstallCommitted = true;
+  Log.ClearEntries();
+  if (Header().Options.Contains(hfChangesAssociations)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+  if (MainForm) PostMessageA(MainForm->Handle(), WM_NEXTSTEP, 0, 0);
+}
+
+// The application's own display of the error, then the note that setup was aborted.
+void ReportFailure(std::exception_ptr Error) {
+  Application.HandleException(Error);
+  MsgBox(MessageTable[msgSetupAborted], "", mbCriticalError, MB_OK);
+}
+
+// Lets the windows work while the steps run. A closed main window ends the message loop, which
+// counts as a confirmed cancel.
+void PumpApplicationMessages() {
+  Application.ProcessMessages();
+  if (Application.Terminated()) AbortRequested = true;
+}
+
+void DeleteIf(bool Condition, const std::string& Filename) {
+  if (Condition && !Filename.empty()) DeleteFileA(Filename.c_str());
+}
+
+// Undoes everything the installation did, newest first; errors of single records are reported
+// by the log and never stop it.
+void RollBack(TInstallState& State) {
+  if (State.InstallCommitted) return;
+  DeleteIf(true, State.UninstallExeTempFilename);
+  DeleteIf(State.UninstallExeStatus == uxCreated, State.UninstallerExePath);
+  DeleteIf(State.UninstallDataCreated, State.UninstallerDataPath);
+  DeleteIf(State.UninstallMsgCreated, State.UninstallerMsgPath);
+  State.InstallLog.UndoAll(false);
+}
+
+}  // namespace
+
+void RunInstallation() {
+  MessagePump = PumpApplicationMessages;
+  TInstallState State(Win32UndoOperations());
+  try {
+    PerformInstallation(State);
+    return;
+  } catch (const EAbort&) {
+  } catch (...) {
+    try {
+      ReportFailure(std::current_exception());
+    } catch (...) {
+    }
+  }
+  try {
+    RollBack(State);
+  } catch (...) {
+  }
+  Application.Terminate();
+}
+
+}  // namespace cw
