@@ -65,9 +65,14 @@ def single_box(result):
     return result.boxes[0]
 
 
+def quiet_args(work, name):
+    """A very silent run into a directory of the test's own."""
+    return ["/VerySilent", "/DIR=" + winpath(work / f"{name}-app")]
+
+
 def test_direct_mode_loads_everything_quietly(built):
     setup = fresh_copy(built, "ok_direct")
-    result = run_setup(setup).check()
+    result = run_setup(setup, *quiet_args(built[0], "ok_direct")).check()
     assert result.exit_code == 0
     assert result.boxes == []
 
@@ -77,7 +82,7 @@ def test_loader_mode_reads_data_at_the_given_offsets(built):
     combined, o = loader_offsets(loader)
     args = ["/SL3", "0", winpath(combined), str(o["MessagesOffset"]), str(o["SetupDataOffset"]),
             str(o["FileDataOffset"])]
-    result = run_program(cwtest.SETUP_EXE, args).check()
+    result = run_program(cwtest.SETUP_EXE, args + quiet_args(built[0], "ok_loader")).check()
     assert result.exit_code == 0 and result.boxes == []
 
     # The same data damaged inside the loader's file is found there and reported.
