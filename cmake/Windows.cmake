@@ -1,6 +1,6 @@
 # Windows build: setup.exe, the test kit and the Windows-side unit tests.
 # Everything is linked statically so the programs import only Windows' own DLLs.
-add_link_options(-static -static-libgcc -static-libstdc++)
+add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501)
 
 cw_windows_sources(CW_WIN_SOURCES)

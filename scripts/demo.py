@@ -3,7 +3,6 @@ setup.exe under Wine, and shows what the installation changed on the (Wine) mach
 changed files under drive C:, and new registry keys and values."""
 
 import os
-import re
 import subprocess
 import sys
 from pathlib import Path
@@ -39,18 +38,11 @@ def file_snapshot(drive_c: Path) -> dict:
     return snap
 
 
-def registry_snapshot(prefix: Path) -> dict:
-    """Keys and their value lines from Wine's registry files."""
-    subprocess.run(["wineserver", "-w"], check=False)  # the registry is saved when idle
-    keys, current = {}, None
-    for hive in ("system.reg", "user.reg"):
-        for line in (prefix / hive).read_text(encoding="utf-8", errors="replace").splitlines():
-            m = re.match(r"^\[(.*)\] \d+", line)
-            if m:
-                current = f"{hive[:-4]}\\{m.group(1)}"
-                keys[current] = set()
-            elif current and line.startswith(('"', "@")):
-                keys[current].add(line)
+def registry_snapshot() -> dict:
+    """The software keys of the machine and the user, as Wine holds them now."""
+    keys = {}
+    for root in ("HKLM\\Software", "HKCU\\Software"):
+        keys.update(cwtest.registry_export(root))
     return keys
 
 
@@ -72,7 +64,7 @@ def main():
         if f.is_file():
             print(f"  {f.relative_to(out)}  ({f.stat().st_size} bytes)")
 
-    files_before, reg_before = file_snapshot(drive_c), registry_snapshot(prefix)
+    files_before, reg_before = file_snapshot(drive_c), registry_snapshot()
     print("\nRunning setup.exe /VerySilent under Wine ...")
     result = cwtest.run_setup(out, "/VerySilent", timeout=120)
     for box in result.boxes:
@@ -80,7 +72,7 @@ def main():
     if result.unexpected:
         print(f"  setup showed a message box: [{result.unexpected.caption}] {result.unexpected.text}")
     print(f"  exit code: {result.exit_code}")
-    files_after, reg_after = file_snapshot(drive_c), registry_snapshot(prefix)
+    files_after, reg_after = file_snapshot(drive_c), registry_snapshot()
 
     print("\nFiles installed or changed (under C:\\):")
     changed = [f for f in sorted(files_after) if files_before.get(f) != files_after[f]]

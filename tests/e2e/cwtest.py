@@ -165,3 +165,42 @@ def make_block(payload: bytes, compressed: bool) -> bytes:
         chunk = payload[i:i + CHUNK]
         out += struct.pack("<I", zlib.crc32(chunk)) + chunk
     return bytes(out)
+
+
+# ---- Snapshots of the machine, for rollback and "what changed" checks ----
+
+def registry_export(key: str) -> dict:
+    """Every subkey of key (e.g. "HKCU\\Software\\CwTest") with its set of value lines, as
+    Wine's registry holds them now; empty when the key does not exist."""
+    with tempfile.TemporaryDirectory() as d:
+        out = Path(d) / "export.reg"
+        subprocess.run(["wine", "reg", "export", key, winpath(out), "/y"], capture_output=True,
+                       stdin=subprocess.DEVNULL)
+        if not out.exists():
+            return {}
+        text = out.read_bytes().decode("utf-16", errors="replace")
+    keys, current = {}, None
+    for line in text.splitlines():
+        if line.startswith("[") and line.endswith("]"):
+            current = line[1:-1]
+            keys[current] = set()
+        elif current is not None and line.strip():
+            keys[current].add(line)
+    return keys
+
+
+def file_tree(root: Path) -> dict:
+    """Every file and directory below root with its size and contents' checksum."""
+    tree = {}
+    if not root.exists():
+        return tree
+    for p in sorted(root.rglob("*")):
+        rel = str(p.relative_to(root))
+        tree[rel] = ("dir",) if p.is_dir() else ("file", p.stat().st_size, zlib.crc32(p.read_bytes()))
+    return tree
+
+
+def snapshot(dirs=(), keys=()) -> dict:
+    """A comparable picture of some directories and registry keys."""
+    return {"dirs": {str(d): file_tree(Path(d)) for d in dirs},
+            "keys": {k: registry_export(k) for k in keys}}
