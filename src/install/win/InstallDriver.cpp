@@ -7,6 +7,7 @@
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
 #include "common/Exceptions.h"
+#include "common/InternalError.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"
 #include "common/win/MsgBox.h"
@@ -139,6 +140,8 @@ void SaveUninstallData(TInstallState& State) {
 }
 
 void PerformInstallation(TInstallState& State) {
+  // Without a chosen directory {app} would put the files at the root of the current drive.
+  if (WizardDirValue.empty()) RaiseInternalError("no application directory");
   TSetupUninstallLog& Log = State.InstallLog;
   InitProgressGauge(WizardComponents, WizardTasks);
   StartLog(State);

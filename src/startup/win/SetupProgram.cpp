@@ -9,6 +9,7 @@
 #include "common/win/WinConstantHost.h"
 #include "common/win/WindowsVersion.h"
 #include "forms/Application.h"
+#include "install/InstallDriver.h"
 #include "main/MainForm.h"
 #include "main/RunHooks.h"
 #include "setupdata/Messages.h"
@@ -44,6 +45,7 @@ std::string ModuleFileName() {
 // message loop.
 void StartRun() {
   Application.SetTitle(ApplicationTitle);
+  RunHooks.RunInstallation = RunInstallation;
   CreateMainForm();
   CallCurStepChanged(csStart);
   MainForm->AdvanceStep();
