@@ -3,6 +3,7 @@
 #include "install/win/UndoOperations.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include "common/Exceptions.h"
 #include "common/RunState.h"
@@ -167,6 +168,36 @@ TEST_F(UndoOperations, UninstallerDeletesTreesAndRunsItsPrograms) {
 TEST_F(UndoOperations, ProgramThatCannotStartCountsAsFailure) {
   Log.AddEntry(utRunProgram, {Temp.File("missing.exe"), "", "", ""}, 0);
   EXPECT_FALSE(Log.UndoAll(true));
+}
+
+// Program Manager's groups are served by the shell through DDE. The undo deletes the item, and
+// the group once Program Manager describes it as empty (Wine's shell gives no descriptions, so
+// there the group stays and is removed here).
+TEST_F(UndoOperations, ProgramManagerItemIsDeleted) {
+  TWin32UndoOperations Dde;
+  if (!Dde.ProgmanConnect()) GTEST_SKIP() << "no Program Manager DDE service";
+  const std::string Group = "CwUndoTest " + test::UniqueSuffix();
+  ASSERT_TRUE(Dde.ProgmanExecute("[CreateGroup(\"" + Group + "\")]"));
+  ASSERT_TRUE(Dde.ProgmanExecute("[AddItem(\"" + GetSystemDir() + "\\notepad.exe\",\"Notes\")]"));
+  std::string Description;
+  const bool Described = Dde.ProgmanRequest(Group, Description);
+  Dde.ProgmanDisconnect();
+  char Programs[MAX_PATH] = "";
+  SHGetSpecialFolderPathA(nullptr, Programs, CSIDL_PROGRAMS, FALSE);
+  const std::string Link = std::string(Programs) + "\\" + Group + "\\Notes.lnk";
+  EXPECT_TRUE(FileOrDirExists(Link));
+
+  Log.AddEntry(utDeleteMenuEntry, {Group, ""}, 0);
+  Log.AddEntry(utDeleteMenuEntry, {Group, "Notes"}, 0);
+  EXPECT_TRUE(Log.UndoAll(false));
+  EXPECT_FALSE(FileOrDirExists(Link));
+
+  ASSERT_TRUE(Dde.ProgmanConnect());
+  std::string After;
+  const bool GroupLeft = Dde.ProgmanRequest(Group, After);
+  Dde.ProgmanExecute("[DeleteGroup(\"" + Group + "\")]");
+  Dde.ProgmanDisconnect();
+  if (Described) EXPECT_FALSE(GroupLeft) << Description;
 }
 
 }  // namespace
