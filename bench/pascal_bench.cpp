@@ -30,7 +30,9 @@ constexpr TBenchProgram kPrograms[] = {
     {"fib", 30},
 };
 
-std::filesystem::path ScriptDir() { return std::filesystem::path(__FILE__).parent_path() / "pascal"; }
+std::filesystem::path ScriptDir() {
+  return std::filesystem::path(__FILE__).parent_path() / "pascal";
+}
 
 std::string ReadFile(const std::filesystem::path& Path) {
   std::ifstream In(Path, std::ios::binary);
@@ -111,7 +113,8 @@ int main(int argc, char** argv) {
     if (!Ours) continue;
     if (Lua) {
       std::printf("%-8s %10d %12.4f %12.4f %8.2f%s\n", P.Name, N, Ours->Seconds, Lua->Seconds,
-                  Ours->Seconds / Lua->Seconds, Ours->Result == Lua->Result ? "" : "  (results differ)");
+                  Ours->Seconds / Lua->Seconds,
+                  Ours->Result == Lua->Result ? "" : "  (results differ)");
     } else {
       std::printf("%-8s %10d %12.4f %12s %8s\n", P.Name, N, Ours->Seconds, "-", "-");
     }

@@ -226,7 +226,8 @@ void TPasChecker::CheckStandardForm(TPasExprPtr& E, const TPasSymbol& Sym) {
       return;
     case TPasStdForm::Chr:
       if (!PasIsInteger(T)) throw EPasError(peTypeMismatch, Arg->Pos, "integer expected");
-      if (IsConst(Arg)) return MakeConstInt(E, PasTypes::Char, Normalize(Arg->IntValue, TPasNormKind::Byte));
+      if (IsConst(Arg))
+        return MakeConstInt(E, PasTypes::Char, Normalize(Arg->IntValue, TPasNormKind::Byte));
       WrapInConvert(Arg, PasTypes::Char);
       E = std::move(Arg);
       return;

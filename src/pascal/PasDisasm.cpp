@@ -37,7 +37,8 @@ std::string Operands(const TPasProgram& Program, const TPasInstr& I, size_t At) 
     case TPasOp::LoadI: return Words({SlotText(I.A), Number(I.BC())});
     case TPasOp::LoadK: return Words({SlotText(I.A), Number(Program.IntConsts[size_t(I.BC())])});
     case TPasOp::LoadS:
-      return Words({SlotText(I.A), std::string(1, '\'').append(Program.StrConsts[size_t(I.BC())]) + '\''});
+      return Words(
+          {SlotText(I.A), std::string(1, '\'').append(Program.StrConsts[size_t(I.BC())]) + '\''});
     case TPasOp::AddIL: return Words({SlotText(I.A), SlotText(I.B), Number(I.SC())});
     case TPasOp::Norm: return Words({SlotText(I.A), SlotText(I.B), "kind", Number(I.C)});
     case TPasOp::RefArg: return Words({Number(I.A), SlotText(I.B)});
@@ -58,8 +59,9 @@ std::string PasDisassemble(const TPasProgram& Program, const TPasChunk& Chunk) {
   Out += '\n';
   for (size_t At = 0; At < Chunk.Code.size(); ++At) {
     const TPasInstr& I = Chunk.Code[At];
-    Out += Words({std::to_string(At), std::string(1, '@').append(std::to_string(Chunk.Positions[At])),
-                  PasOpName(I.Op), Operands(Program, I, At)});
+    Out +=
+        Words({std::to_string(At), std::string(1, '@').append(std::to_string(Chunk.Positions[At])),
+               PasOpName(I.Op), Operands(Program, I, At)});
     Out += '\n';
   }
   return Out;

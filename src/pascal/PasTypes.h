@@ -32,7 +32,8 @@ enum class TPasTypeCode : uint8_t {
 
 struct TPasType {
   TPasTypeCode Code = TPasTypeCode::None;
-  TPasTypeCode Element = TPasTypeCode::None;  // arrays only; None in a routine signature = any array
+  // Arrays only; None in a standard routine's signature stands for any array.
+  TPasTypeCode Element = TPasTypeCode::None;
 
   constexpr TPasType() = default;
   constexpr TPasType(TPasTypeCode C, TPasTypeCode E = TPasTypeCode::None) : Code(C), Element(E) {}

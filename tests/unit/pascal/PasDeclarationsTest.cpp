@@ -43,7 +43,8 @@ public:
   explicit TSupportHost(TPascalInterpreter& Script) {
     Script.RegisterType("TArrayOfString", "array of string");
     Script.EnableStandardRoutines();
-    for (const auto& [Name, Value] : {std::pair{"mbConfirmation", 1}, {"MB_YESNO", 4}, {"IDYES", 6}})
+    for (const auto& [Name, Value] :
+         {std::pair{"mbConfirmation", 1}, {"MB_YESNO", 4}, {"IDYES", 6}})
       Script.RegisterConstant(Name, Value);
     for (const auto& Family : SupportFamilies()) {
       std::string FamilyName = Family.Name;
@@ -111,7 +112,8 @@ private:
       Args[4].SetInt(Args[2].GetInt() + Args[3].GetInt());
       Args.Result().SetBoolean(true);
     }
-    if (Name == "CHANGEDIRCONST") Args.Result().SetString(std::string("C:\\App").append(Args[0].GetString()));
+    if (Name == "CHANGEDIRCONST")
+      Args.Result().SetString(std::string("C:\\App").append(Args[0].GetString()));
     if (Name == "RANDOM") Args.Result().SetInt(Args[0].GetInt() - 1);
   }
 };
@@ -174,7 +176,8 @@ begin
   if CallDLLProc(0, 'Add', 2, 3, R) then
     Result := Result + ' ' + IntToStr(R);
 end;
-)")) << Script.LastErrorCode() << " at " << Script.LastErrorPosition() << " " << Script.LastError().Detail;
+)")) << Script.LastErrorCode()
+     << " at " << Script.LastErrorPosition() << " " << Script.LastError().Detail;
   std::vector<TPasVariable> None;
   std::optional<TPasVariable> Result;
   ASSERT_TRUE(Script.RunRoutine("Run", None, &Result));

@@ -118,9 +118,10 @@ const TErrorCase kRunErrors[] = {
     {"string index 0", "var S: String; begin S := 'abc'; S[0] := 'x'; end.",
      peStringIndexOutOfRange, "0]"},
     {"array index beyond the end",
-     "var A: TArrayOfString; begin SetArrayLength(A, 2); A[2] := 'x'; end.",
-     peArrayIndexOutOfRange, "2]"},
-    {"negative array index", "var A: array of Integer; I: Integer; begin SetLength(A, 2); I := A[-1]; end.",
+     "var A: TArrayOfString; begin SetArrayLength(A, 2); A[2] := 'x'; end.", peArrayIndexOutOfRange,
+     "2]"},
+    {"negative array index",
+     "var A: array of Integer; I: Integer; begin SetLength(A, 2); I := A[-1]; end.",
      peArrayIndexOutOfRange, "-1]"},
     {"element of an empty array", "var A: TArrayOfString; S: String; begin S := A[0]; end.",
      peArrayIndexOutOfRange, "0]"},
@@ -132,9 +133,8 @@ const TErrorCase kRunErrors[] = {
     {"error inside a callee",
      "function F(S: String): Char; begin Result := S[5]; end; var C: Char; begin C := F('a'); end.",
      peStringIndexOutOfRange, "5]"},
-    {"string too long",
-     "var S: String; begin S := StringOfChar('x', 100000000); S := S + S; end.", peOutOfMemory,
-     "+ S"},
+    {"string too long", "var S: String; begin S := StringOfChar('x', 100000000); S := S + S; end.",
+     peOutOfMemory, "+ S"},
     {"length too large", "var S: String; begin SetLength(S, 2000000000); end.", peOutOfMemory,
      "SetLength"},
 };
@@ -154,9 +154,10 @@ TEST(PasErrors, ScriptKeepsWorkingAfterARunTimeError) {
   TPascalInterpreter Script;
   std::string Output;
   PrepareInterpreter(Script, Output);
-  ASSERT_TRUE(Script.Compile(
-      "var Calls: Integer;\n"
-      "function Divide(A, B: Integer): Integer; begin Calls := Calls + 1; Result := A div B; end;"));
+  ASSERT_TRUE(
+      Script.Compile("var Calls: Integer;\n"
+                     "function Divide(A, B: Integer): Integer; begin Calls := Calls + 1; Result := "
+                     "A div B; end;"));
   std::vector<TPasVariable> Params{TPasVariable::MakeLongint("A", 7),
                                    TPasVariable::MakeLongint("B", 0)};
   std::optional<TPasVariable> Result;

@@ -159,7 +159,8 @@ TEST_F(PasHost, EndlessLoopsReachTheLineCallback) {
       "begin while True do ; end.",
       "begin repeat until False; end.",
       "procedure P; begin P; end; begin P; end.",
-      "var I: Integer; begin I := 0; while I < 10 do begin if I = 5 then Continue; Inc(I); end; end.",
+      "var I: Integer; begin I := 0; while I < 10 do begin if I = 5 then Continue; Inc(I); end; "
+      "end.",
   };
   for (const char* Source : Loops) {
     SCOPED_TRACE(Source);
@@ -181,7 +182,8 @@ TEST_F(PasHost, UnitCallbackIsAskedForSystemFirstThenForUsedUnits) {
     }
     return Unit == "EXTRA" ? int(peNone) : int(peUnknownIdentifier);
   });
-  ASSERT_TRUE(Hosted.Compile("uses Extra; function F: Integer; begin Result := Length('ab') + wpReady; end;"));
+  ASSERT_TRUE(Hosted.Compile(
+      "uses Extra; function F: Integer; begin Result := Length('ab') + wpReady; end;"));
   EXPECT_EQ(Asked, (std::vector<std::string>{"SYSTEM", "EXTRA"}));
   std::vector<TPasVariable> None;
   std::optional<TPasVariable> Result;
@@ -279,10 +281,12 @@ TEST_F(PasHost, RegisteredRoutinesCanRunTheScriptAgain) {
   ASSERT_TRUE(Script.RegisterRoutine(
       "function WaitForUser(Depth: Integer): String;",
       [](TPascalInterpreter& Sender, const std::string&, TPasCallArgs& Args) {
-        std::vector<TPasVariable> Params{TPasVariable::MakeLongint("CurPage", Args[0].GetLongint())};
+        std::vector<TPasVariable> Params{
+            TPasVariable::MakeLongint("CurPage", Args[0].GetLongint())};
         std::optional<TPasVariable> Result;
         bool Ok = Sender.RunRoutine("OnClick", Params, &Result);
-        Args.Result().SetString(Ok ? Result->GetString() : "error " + std::to_string(Sender.LastErrorCode()));
+        Args.Result().SetString(Ok ? Result->GetString()
+                                   : "error " + std::to_string(Sender.LastErrorCode()));
         return true;
       }));
   Compile(

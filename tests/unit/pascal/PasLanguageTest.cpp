@@ -21,8 +21,7 @@ const TProgramCase kPrograms[] = {
     {"keywords and names in any case",
      "VAR abc: INTEGER; Begin ABC := 2; wRiTeLn(inttostr(Abc)); END.", "2\n"},
     {"comments and directives",
-     "{$R+} begin // one\n WriteLn('a'); { two } (* three\n lines *) WriteLn('b'); end.",
-     "a\nb\n"},
+     "{$R+} begin // one\n WriteLn('a'); { two } (* three\n lines *) WriteLn('b'); end.", "a\nb\n"},
     {"case on strings",
      "var S: String; begin S := 'two'; case S of 'one': WriteLn('1'); 'two': WriteLn('2'); "
      "else WriteLn('?'); end; end.",
@@ -45,7 +44,8 @@ const TProgramCase kPrograms[] = {
      "var C: Cardinal; I: Integer; begin C := 5; I := -7; WriteLn(IntToStr(C + I)); "
      "if I < C then WriteLn('less'); end.",
      "-2\nless\n"},
-    {"Int64 variables", "var Q: Int64; begin Q := 4000000000; Q := Q * 3; WriteLn(IntToStr(Q)); end.",
+    {"Int64 variables",
+     "var Q: Int64; begin Q := 4000000000; Q := Q * 3; WriteLn(IntToStr(Q)); end.",
      "12000000000\n"},
     {"small types wrap on assignment",
      "var S: ShortInt; W: SmallInt; B: Byte; begin S := 127; Inc(S); W := -32768; Dec(W); "

@@ -49,7 +49,8 @@ std::optional<std::string> RunWithFreePascal(const std::string& Source,
                                              const std::filesystem::path& Dir) {
   auto Program = Dir / "difftest.pas";
   std::ofstream(Program) << kFreePascalPrelude << Source;
-  std::string Build = "cd '" + Dir.string() + "' && fpc -v0 -odifftest difftest.pas > build.log 2>&1";
+  std::string Build =
+      "cd '" + Dir.string() + "' && fpc -v0 -odifftest difftest.pas > build.log 2>&1";
   if (std::system(Build.c_str()) != 0) return std::nullopt;
   std::string Run = "cd '" + Dir.string() + "' && ./difftest > output.txt";
   if (std::system(Run.c_str()) != 0) return std::nullopt;

@@ -14,9 +14,11 @@ const std::vector<TSupportFamily>& SupportFamilies() {
            "function ScriptDlgPageSetSubCaption2(const SubCaption2: String);",
            "function InputDir(const AppendDir: String; var Value: String): Boolean;",
            "function InputQuery(const Prompt: String; var Value: String): Boolean;",
-           "function InputQueryArray(const Prompts: TArrayOfString; var Values: TArrayOfString): Boolean;",
+           "function InputQueryArray(const Prompts: TArrayOfString; var Values: TArrayOfString): "
+           "Boolean;",
            "function InputOption(const Prompt: String; var Value: String): Boolean;",
-           "function InputOptionArray(const Prompts: TArrayOfString; var Values: TArrayOfString; const Exclusive: Boolean): Boolean;",
+           "function InputOptionArray(const Prompts: TArrayOfString; var Values: TArrayOfString; "
+           "const Exclusive: Boolean): Boolean;",
            "function ScriptDlgPageClose(const FullRestore: Boolean);",
        }},
       {"directory selection",
@@ -25,7 +27,8 @@ const std::vector<TSupportFamily>& SupportFamilies() {
        }},
       {"message box",
        {
-           "function MsgBox (const Text: String; const Typ: Integer; const Buttons: Integer): Integer;",
+           "function MsgBox (const Text: String; const Typ: Integer; const Buttons: Integer): "
+           "Integer;",
        }},
       {"common functions",
        {
@@ -33,13 +36,17 @@ const std::vector<TSupportFamily>& SupportFamilies() {
            "function DirExists (const Name: String): Boolean;",
            "function FileOrDirExists (const Name: String): Boolean;",
            "function GetIniString (const Section, Key, Default, Filename: String): String;",
-           "function GetIniInt (const Section, Key: String; const Default, Min, Max: Longint; const Filename: String): Longint;",
-           "function GetIniBool (const Section, Key: String; const Default: Boolean; const Filename: String): Boolean;",
+           "function GetIniInt (const Section, Key: String; const Default, Min, Max: Longint; "
+           "const Filename: String): Longint;",
+           "function GetIniBool (const Section, Key: String; const Default: Boolean; const "
+           "Filename: String): Boolean;",
            "function IniKeyExists (const Section, Key, Filename: String): Boolean;",
            "function IsIniSectionEmpty (const Section, Filename: String): Boolean;",
            "function SetIniString (const Section, Key, Value, Filename: String): Boolean;",
-           "function SetIniInt (const Section, Key: String; const Value: Longint; const Filename: String): Boolean;",
-           "function SetIniBool (const Section, Key: String; const Value: Boolean; const Filename: String): Boolean;",
+           "function SetIniInt (const Section, Key: String; const Value: Longint; const Filename: "
+           "String): Boolean;",
+           "function SetIniBool (const Section, Key: String; const Value: Boolean; const Filename: "
+           "String): Boolean;",
            "procedure DeleteIniEntry (const Section, Key, Filename: String);",
            "procedure DeleteIniSection (const Section, Filename: String);",
            "function GetEnv (const EnvVar: String): String;",
@@ -58,10 +65,12 @@ const std::vector<TSupportFamily>& SupportFamilies() {
            "procedure StringChange (var S: String; const FromStr, ToStr: String);",
            "function UsingWinNT: Boolean;",
            "function UsingNewGUI: Boolean;",
-           "function FileCopy (const ExistingFile, NewFile: String; const FailIfExists: Boolean): Boolean;",
+           "function FileCopy (const ExistingFile, NewFile: String; const FailIfExists: Boolean): "
+           "Boolean;",
            "function ConvertPercentStr (var S: String): Boolean;",
            "function UsingWindows4: Boolean;",
-           "function RegQueryStringValue (const RootKey: Integer; const SubKeyName, ValueName: String; var ResultStr: String): Boolean;",
+           "function RegQueryStringValue (const RootKey: Integer; const SubKeyName, ValueName: "
+           "String; var ResultStr: String): Boolean;",
            "function IsAdminLoggedOn: Boolean;",
        }},
       {"temporary-file extraction",
@@ -72,28 +81,37 @@ const std::vector<TSupportFamily>& SupportFamilies() {
        {
            "function CheckForMutexes (Mutexes: String): Boolean;",
            "procedure DelayDeleteFile (const Filename: String; const Tries: Integer);",
-           "function DelTree (const Path: String; const IsDir, DeleteFiles, DeleteSubdirsAlso: Boolean): Boolean;",
+           "function DelTree (const Path: String; const IsDir, DeleteFiles, DeleteSubdirsAlso: "
+           "Boolean): Boolean;",
            "function GenerateUniqueName (Path: String; const Extension: String): String;",
            "function GetComputerNameString: String;",
            "function GetUserNameString: String;",
-           "function GetVersionNumbers(const Filename: String; var VersionMS, VersionLS: Cardinal): Boolean;",
-           "function GetVersionNumbersString(const Filename: String; var Version: String): Boolean;",
-           "procedure IncrementSharedCount (const Filename: String; const AlreadyExisted: Boolean);",
-           "function InstExec (const Filename, Params: String; WorkingDir: String; const WaitUntilTerminated, WaitUntilIdle: Boolean; const ShowCmd: Integer; var ErrorCode: Integer): Boolean;",
-           "function InstShellExec (const Filename, Params: String; WorkingDir: String; const ShowCmd: Integer; var ErrorCode: Integer): Boolean;",
+           "function GetVersionNumbers(const Filename: String; var VersionMS, VersionLS: "
+           "Cardinal): Boolean;",
+           "function GetVersionNumbersString(const Filename: String; var Version: String): "
+           "Boolean;",
+           "procedure IncrementSharedCount (const Filename: String; const AlreadyExisted: "
+           "Boolean);",
+           "function InstExec (const Filename, Params: String; WorkingDir: String; const "
+           "WaitUntilTerminated, WaitUntilIdle: Boolean; const ShowCmd: Integer; var ErrorCode: "
+           "Integer): Boolean;",
+           "function InstShellExec (const Filename, Params: String; WorkingDir: String; const "
+           "ShowCmd: Integer; var ErrorCode: Integer): Boolean;",
            "function ModifyPifFile (const Filename: String; const CloseOnExit: Boolean): Boolean;",
            "procedure RestartReplace (const TempFile, DestFile: String);",
        }},
       {"shell link and type library",
        {
-           "function CreateShellLink (const Filename, Description, ShortcutTo, Parameters, WorkingDir, IconFilename: String; const IconIndex, ShowCmd: Integer): Boolean;",
+           "function CreateShellLink (const Filename, Description, ShortcutTo, Parameters, "
+           "WorkingDir, IconFilename: String; const IconIndex, ShowCmd: Integer): Boolean;",
            "procedure RegisterTypeLibrary (const Filename: String);",
        }},
       {"setup runtime functions",
        {
            "function ShouldProcessEntry(const Components, Tasks: String): Integer;",
            "function ChangeDirConst (const S: String): String;",
-           "function ChangeDirConstEx (const S: String; const CustomConst, CustomValue: String): String;",
+           "function ChangeDirConstEx (const S: String; const CustomConst, CustomValue: String): "
+           "String;",
            "function ExitSetupMsgBox: Boolean;",
            "function GetShellFolder (Common: Boolean; const ID: Cardinal): String;",
            "function InstallOnThisVersion (const MinVersion, OnlyBelowVersion: String): Integer;",
@@ -158,7 +176,8 @@ const std::vector<TSupportFamily>& SupportFamilies() {
            "function SendBroadcastMessage(const Msg, WParam, LParam: Longint): Longint;",
            "function PostBroadcastMessage(const Msg, WParam, LParam: Longint): Boolean;",
            "function LoadDLL(const DLLName: String; var ErrorCode: Integer): Longint;",
-           "function CallDLLProc(const DLLHandle: Longint; const ProcName: String; const Param1, Param2: Longint; var Result: Longint): Boolean;",
+           "function CallDLLProc(const DLLHandle: Longint; const ProcName: String; const Param1, "
+           "Param2: Longint; var Result: Longint): Boolean;",
            "function FreeDLL(const DLLHandle: Longint): Boolean;",
            "procedure CreateMutex(const Name: String);",
        }},

@@ -26,7 +26,9 @@ TRunOutcome RunProgram(const std::string& Source) {
   return Outcome;
 }
 
-std::filesystem::path ScriptDir() { return std::filesystem::path(__FILE__).parent_path() / "scripts"; }
+std::filesystem::path ScriptDir() {
+  return std::filesystem::path(__FILE__).parent_path() / "scripts";
+}
 
 std::vector<std::filesystem::path> ScriptFiles() {
   std::vector<std::filesystem::path> Files;
