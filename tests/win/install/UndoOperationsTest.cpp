@@ -170,6 +170,62 @@ TEST_F(UndoOperations, ProgramThatCannotStartCountsAsFailure) {
   EXPECT_FALSE(Log.UndoAll(true));
 }
 
+// A shared file goes only with its last user; the counter itself lives in HKLM\SharedDLLs.
+TEST_F(UndoOperations, SharedFileGoesWithItsLastCounter) {
+  const char* SharedKey = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+  TRegKey Key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, SharedKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, Key.Receive(),
+                            nullptr),
+            ERROR_SUCCESS);
+  auto SetCount = [&](const std::string& File, DWORD Count) {
+    RegSetValueExA(Key.Get(), File.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&Count), sizeof Count);
+  };
+  const std::string Last = Temp.File("last.dll"), Used = Temp.File("used.dll");
+  Temp.Write("last.dll", "1");
+  Temp.Write("used.dll", "2");
+  SetCount(Last, 1);
+  SetCount(Used, 2);
+  Log.AddEntry(utDeleteInstalledFile, {Last}, DeleteFileFlag::SharedFile);
+  Log.AddEntry(utDeleteInstalledFile, {Used}, DeleteFileFlag::SharedFile);
+  EXPECT_TRUE(Log.UndoAll(true));
+
+  EXPECT_FALSE(FileOrDirExists(Last));
+  EXPECT_FALSE(RegHasValue(Key.Get(), Last));
+  EXPECT_TRUE(FileOrDirExists(Used));
+  DWORD Count = 0, Size = sizeof Count;
+  EXPECT_EQ(RegQueryValueExA(Key.Get(), Used.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&Count), &Size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(Count, 1u);
+  RegDeleteValueA(Key.Get(), Used.c_str());
+}
+
+// The font's registration: the registry's font key on the Windows 95 family, WIN.INI's [Fonts]
+// on NT.
+TEST_F(UndoOperations, FontRegistrationIsRemovedOnBothPlatforms) {
+  const char* FontsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
+  const std::string Name = "CwUndoTest Font " + test::UniqueSuffix();
+  const bool WasNT = OnNTPlatform;
+
+  OnNTPlatform = false;
+  TRegKey Key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, FontsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, Key.Receive(),
+                            nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(Key.Get(), Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("x.ttf"), 6);
+  Temp.Write("x.ttf", "not really a font");
+  Log.AddEntry(utDeleteInstalledFile, {Temp.File("x.ttf"), "", Name, Temp.File("x.ttf")}, DeleteFileFlag::Font);
+  EXPECT_TRUE(Log.UndoAll(false));
+  EXPECT_FALSE(RegHasValue(Key.Get(), Name));
+  EXPECT_FALSE(FileOrDirExists(Temp.File("x.ttf")));
+
+  OnNTPlatform = true;
+  WriteProfileStringA("Fonts", Name.c_str(), "y.ttf");
+  Log.AddEntry(utDeleteInstalledFile, {Temp.File("y.ttf"), "", Name, "y.ttf"}, DeleteFileFlag::Font);
+  EXPECT_TRUE(Log.UndoAll(false));
+  EXPECT_FALSE(IniKeyExists("Fonts", Name, ""));
+  OnNTPlatform = WasNT;
+}
+
 // Program Manager's groups are served by the shell through DDE. The undo deletes the item, and
 // the group once Program Manager describes it as empty (Wine's shell gives no descriptions, so
 // there the group stays and is removed here).
