@@ -102,9 +102,11 @@ private:
   std::vector<std::string> Items;
 };
 
-// The string list of a record; raises msgUninstallDataCorrupted when the lengths run past the
-// record's data (possible only for raw records read from a damaged file).
+// A record's data for a list of strings.
 std::vector<uint8_t> EncodeEntryStrings(const std::vector<std::string>& Strings);
+// Clears Data, then fills it from the record's strings until the end byte or until Data is full;
+// returns how many were decoded. Raises msgUninstallDataCorrupted when the lengths run past the
+// record's data (possible only for raw records, for example from a damaged file).
 int DecodeEntryStrings(const TUndoRecord& Rec, std::span<std::string> Data);
 
 class TUninstallLog {
