@@ -17,7 +17,9 @@
 #include "install/win/InstUtil.h"
 #include "install/win/InstallSteps.h"
 #include "install/win/Registration.h"
+#include "install/win/Shortcuts.h"
 #include "install/win/UndoOperations.h"
+#include "install/win/UninstallerFiles.h"
 #include "forms/Application.h"
 #include "main/MainForm.h"
 
@@ -128,10 +130,12 @@ void CreateDirectories(TUninstallLog& Log) {
   }
 }
 
-// Step 17: the uninstall data. The uninstaller program, its messages and the uninstall key
-// are placed by the uninstaller-files steps when those exist.
+// Step 17: the uninstaller program, its messages, the uninstall key and the uninstall data.
 void SaveUninstallData(TInstallState& State) {
   SetStatus(msgStatusSavingUninstall);
+  PlaceUninstallerExe(State);
+  StoreUninstallerMessages(State);
+  WriteUninstallKey(State);
   RecordUninstallRunEntries(State.InstallLog);
   State.InstallLog.AddEntry(utInstallEnd, {LocalTimeBytes()}, 0);
   if (!State.UninstallerDataPath.empty())
@@ -158,12 +162,21 @@ void PerformInstallation(TInstallState& State) {
   CreateDirectories(Log);
   PumpEvents();
 
-  if (Header().Options.Contains(hfUninstallable)) State.CreateUninstallIcon = !UsingNewGUI;
+  if (Header().Options.Contains(hfUninstallable)) {
+    PrepareUninstallerFiles(State);
+    State.CreateUninstallIcon = !UsingNewGUI;
+  }
 
   SetStatus(msgStatusExtractFiles);
   InstallFiles(State);
   SetFilenameText("");
   PumpEvents();
+
+  if (ShortcutsExist) {
+    SetStatus(msgStatusCreateIcons);
+    InstallShortcuts(State);
+    PumpEvents();
+  }
 
   if (!State.PendingRegistrations.empty()) {
     SetStatus(msgStatusRegisterFiles);

@@ -1,6 +1,7 @@
 // The program entry: startup, the run, shutdown, with one top-level error handler.
 // The process always ends with exit code 0: finished, cancelled or failed.
 #include <windows.h>
+#include <objbase.h>
 
 #include <string>
 
@@ -51,7 +52,18 @@ void StartRun() {
   MainForm->AdvanceStep();
 }
 
+// COM serves the shell links and type libraries for the whole run.
+bool InitializeCom() {
+  const HRESULT Result = CoInitialize(nullptr);
+  if (SUCCEEDED(Result)) return true;
+  char Text[64];
+  wsprintfA(Text, "CoInitialize failed (0x%.8x)", static_cast<unsigned>(Result));
+  ShowTopLevelError(Text);
+  return false;
+}
+
 int RunProgram() {
+  if (!InitializeCom()) return 0;
   SetCommandLine(GetCommandLineA(), ModuleFileName());
   DetectWindowsVersion();
   InitCommonFunctions();
@@ -64,6 +76,7 @@ int RunProgram() {
   if (started) Application.Run();
   Protected([] { RunShutdown(); });
   FreeForms();
+  CoUninitialize();
   return 0;
 }
 

@@ -1,0 +1,261 @@
+#include "install/win/Shortcuts.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include "common/ConstantExpansion.h"
+#include "common/EntrySelection.h"
+#include "common/Exceptions.h"
+#include "common/PathFunc.h"
+#include "common/RunState.h"
+#include "common/StringFunc.h"
+#include "common/win/FileUtil.h"
+#include "common/win/RegUtil.h"
+#include "forms/Application.h"
+#include "install/InstallProgress.h"
+#include "install/win/DDE.h"
+#include "install/win/InstUtil.h"
+#include "install/win/InstallSteps.h"
+
+namespace cw {
+namespace {
+
+const char* const GroupPrefix = "{group}\\";
+constexpr size_t GroupPrefixLength = 8;
+constexpr int32_t ShowMinNoActive = 7;  // SW_SHOWMINNOACTIVE
+
+bool StartsWithGroupPrefix(const std::string& Name) { return Name.compare(0, GroupPrefixLength, GroupPrefix) == 0; }
+
+[[noreturn]] void RaiseComFailed(const char* Function, HRESULT Result) {
+  char Code[16];
+  wsprintfA(Code, "0x%.8x", static_cast<unsigned>(Result));
+  throw Exception(FormatMsg(msgErrorFunctionFailed, {Function, Code}));
+}
+
+// Owns one COM interface pointer and releases it.
+template <typename TInterface>
+class TComRef {
+public:
+  TComRef() = default;
+  ~TComRef() {
+    if (P) P->Release();
+  }
+  TComRef(const TComRef&) = delete;
+  TComRef& operator=(const TComRef&) = delete;
+  TInterface* operator->() const { return P; }
+  void** Receive() { return reinterpret_cast<void**>(&P); }
+
+private:
+  TInterface* P = nullptr;
+};
+
+std::wstring WideString(const std::string& S) {
+  const int N = MultiByteToWideChar(CP_ACP, 0, S.c_str(), -1, nullptr, 0);
+  std::wstring W(static_cast<size_t>(N > 0 ? N : 1), L'\0');
+  if (N > 0) MultiByteToWideChar(CP_ACP, 0, S.c_str(), -1, W.data(), N);
+  W.resize(W.size() - 1);
+  return W;
+}
+
+// One icon at a time, in the mode of the run. In program-group mode it holds the conversation
+// with Program Manager, which ends with it.
+class TShortcutMaker {
+public:
+  explicit TShortcutMaker(TUninstallLog& Log) : Log(Log), GroupMode(!UsingNewGUI) {}
+  ~TShortcutMaker() {
+    if (Conv) DDE().Disconnect(Conv);
+    if (Service) DDE().FreeStringHandle(Service);
+  }
+  TShortcutMaker(const TShortcutMaker&) = delete;
+  TShortcutMaker& operator=(const TShortcutMaker&) = delete;
+
+  // Program-group mode: connects to Program Manager, creates and shows the group.
+  void OpenProgramGroup();
+  void MakeShortcut(const std::string& Name, const std::string& Description, const std::string& Path,
+                    const std::string& Parameters, const std::string& WorkingDir, const std::string& IconFilename,
+                    int32_t IconIndex, int32_t ShowCmd, bool NeverUninstall, uint8_t CloseOnExit, uint16_t HotKey);
+
+  bool InGroupMode() const { return GroupMode; }
+
+private:
+  void MakeGroupItem(std::string Name, const std::string& Path, const std::string& Parameters,
+                     const std::string& WorkingDir, const std::string& IconFilename, int32_t IconIndex,
+                     int32_t ShowCmd, bool NeverUninstall, uint16_t HotKey);
+  void MakeLink(const std::string& Name, const std::string& Description, const std::string& Path,
+                const std::string& Parameters, const std::string& WorkingDir, const std::string& IconFilename,
+                int32_t IconIndex, int32_t ShowCmd, bool NeverUninstall, uint8_t CloseOnExit, uint16_t HotKey);
+
+  TUninstallLog& Log;
+  const bool GroupMode;
+  HSZ Service = nullptr;
+  HCONV Conv = nullptr;
+  std::string CreateGroupCommand;
+};
+
+void TShortcutMaker::OpenProgramGroup() {
+  Service = DDE().CreateStringHandle(ProgmanService);
+  Conv = DDE().Connect(Service, Service);
+  // On NT a personal menu asks for the user's own group rather than a common one.
+  const bool Personal = SetupData.InstallHeader.Options.Contains(hfUsePersonalMenu) && OnNTPlatform;
+  CreateGroupCommand = "[CreateGroup(\"" + WizardGroupValue + (Personal ? "\",0)]" : "\")]");
+  const std::string ShowGroupCommand = "[ShowGroup(\"" + WizardGroupValue + "\",5" + (Personal ? ",0)]" : ")]");
+  DDE().Execute(Conv, CreateGroupCommand, false);
+  DDE().Execute(Conv, ShowGroupCommand, false);
+  Log.AddEntry(utDeleteMenuEntry, {WizardGroupValue, ""}, 0);
+}
+
+void TShortcutMaker::MakeShortcut(const std::string& Name, const std::string& Description, const std::string& Path,
+                                  const std::string& Parameters, const std::string& WorkingDir,
+                                  const std::string& IconFilename, int32_t IconIndex, int32_t ShowCmd,
+                                  bool NeverUninstall, uint8_t CloseOnExit, uint16_t HotKey) {
+  if (GroupMode)
+    MakeGroupItem(Name, Path, Parameters, WorkingDir, IconFilename, IconIndex, ShowCmd, NeverUninstall, HotKey);
+  else
+    MakeLink(Name, Description, Path, Parameters, WorkingDir, IconFilename, IconIndex, ShowCmd, NeverUninstall,
+             CloseOnExit, HotKey);
+  SetProgress(false, 1000);
+}
+
+// The AddItem fields: command line, name, icon path, icon index, two empty position fields,
+// default directory, hot key and the minimise flag.
+void TShortcutMaker::MakeGroupItem(std::string Name, const std::string& Path, const std::string& Parameters,
+                                   const std::string& WorkingDir, const std::string& IconFilename,
+                                   int32_t IconIndex, int32_t ShowCmd, bool NeverUninstall, uint16_t HotKey) {
+  if (StartsWithGroupPrefix(Name)) Name.erase(0, GroupPrefixLength);
+  // Program Manager does not process ReplaceItem for an item that does not exist yet.
+  DDE().Execute(Conv, "[ReplaceItem(\"" + Name + "\")]", true);
+
+  std::string Command = CreateGroupCommand + "[AddItem(" + AddQuotes(Path);
+  if (!Parameters.empty()) Command += " " + Parameters;
+  Command += ",\"" + Name + "\"";
+  if (!IconFilename.empty())
+    Command += ",\"" + IconFilename + "\"," + std::to_string(IconIndex) + ",,,";
+  else
+    Command += ",,,,,";
+  if (!WorkingDir.empty()) Command += "\"" + WorkingDir + "\"";
+  Command += "," + std::to_string(HotKey);
+  if (ShowCmd == ShowMinNoActive) Command += ",1";
+  Command += ")]";
+  DDE().Execute(Conv, Command, false);
+
+  if (!NeverUninstall) Log.AddEntry(utDeleteMenuEntry, {WizardGroupValue, Name}, 0);
+}
+
+void TShortcutMaker::MakeLink(const std::string& Name, const std::string& Description, const std::string& Path,
+                              const std::string& Parameters, const std::string& WorkingDir,
+                              const std::string& IconFilename, int32_t IconIndex, int32_t ShowCmd,
+                              bool NeverUninstall, uint8_t CloseOnExit, uint16_t HotKey) {
+  const bool IsGroupIcon = StartsWithGroupPrefix(Name);
+  const std::string BaseName = ExpandConstants(Name);
+  const std::string LinkFile = BaseName + ".lnk", PifFile = BaseName + ".pif";
+
+  // The program group's folder is removed at uninstall even when it existed; the folders of
+  // other icons (desktop, Start Menu root) are never logged.
+  TCreateDirOptions DirOptions = cdoNotifyShell;
+  DirOptions |= NeverUninstall || !IsGroupIcon ? cdoNeverUninstall : cdoAlwaysUninstall;
+  CreateInstallDir(Log, ExtractFilePath(LinkFile), DirOptions);
+
+  DeleteFileA(LinkFile.c_str());
+  DeleteFileA(PifFile.c_str());
+  const bool Saved =
+      CreateShellLink(LinkFile, Description, Path, Parameters, WorkingDir, IconFilename, IconIndex, ShowCmd, HotKey);
+  // For an MS-DOS program the shell writes a .pif instead of the link.
+  if (Saved && CloseOnExit != 0 && !FileOrDirExists(LinkFile) && FileOrDirExists(PifFile)) {
+    try {
+      ModifyPifFile(PifFile, CloseOnExit == 1);
+    } catch (const std::exception&) {
+    }
+  }
+
+  SHChangeNotify(SHCNE_CREATE, SHCNF_PATH, LinkFile.c_str(), nullptr);
+  const std::string LinkDir = RemoveBackslash(ExtractFilePath(LinkFile));
+  SHChangeNotify(SHCNE_UPDATEDIR, SHCNF_PATH | SHCNF_FLUSH, LinkDir.c_str(), nullptr);
+
+  if (!NeverUninstall) {
+    Log.AddEntry(utDeleteInstalledFile, {LinkFile, ""}, DeleteFileFlag::NotifyShell);
+    Log.AddEntry(utDeleteInstalledFile, {PifFile}, DeleteFileFlag::NotifyShell);
+  }
+}
+
+bool UninstallIconWanted(const TInstallState& State) {
+  const auto& Options = SetupData.InstallHeader.Options;
+  return !WizardNoIcons && Options.Contains(hfUninstallable) &&
+         (Options.Contains(hfAlwaysUninstallShortcut) || State.CreateUninstallIcon);
+}
+
+// Every icon entry that applies, in list order.
+void MakeIconEntries(TShortcutMaker& Maker) {
+  for (const TShortcutItem& Entry : SetupData.ItemLists.Shortcuts) {
+    if (!ShouldProcessShortcutItem(&WizardComponents, &WizardTasks, WizardNoIcons, Entry)) continue;
+    std::string Path = ExpandConstants(Entry.Filename);
+    if (Entry.Options.Contains(scUseAppPaths)) Path = LookUpAppPath(Path);
+    if (Entry.Options.Contains(scOnlyIfTargetExists) && !FileExistsNotDir(Path)) continue;
+    Maker.MakeShortcut(Entry.ShortcutName, ExpandConstants(Entry.Comment), Path, ExpandConstants(Entry.Parameters),
+                       ExpandConstants(Entry.WorkingDir), ExpandConstants(Entry.IconFilename), Entry.IconIndex,
+                       Entry.ShowCmd, Entry.Options.Contains(scNeverUninstall), Entry.CloseOnExit, Entry.HotKey);
+  }
+}
+
+void MakeUninstallIcon(TShortcutMaker& Maker, const TInstallState& State) {
+  const TInstallHeader& Header = SetupData.InstallHeader;
+  const std::string Title = !Header.UninstallShortcutName.empty()
+                                ? Header.UninstallShortcutName
+                                : FormatMsg1(msgDefaultUninstallIconName, Header.ProductName);
+  Maker.MakeShortcut(GroupPrefix + Title, "", State.UninstallerExePath, "", "", "", 0, SW_SHOWNORMAL, false, 0, 0);
+}
+
+// Shows an error through the application's standard display; the silent abort passes on.
+template <typename TBody>
+void ShowingErrors(TBody Body) {
+  try {
+    Body();
+  } catch (const EAbort&) {
+    throw;
+  } catch (...) {
+    Application.HandleException(std::current_exception());
+  }
+}
+
+}  // namespace
+
+void InstallShortcuts(TInstallState& State) {
+  // An error in the icons ends their loop and the installation goes on with the uninstall icon;
+  // an error in the set-up or the uninstall icon ends the step. Neither ends the installation.
+  ShowingErrors([&] {
+    TShortcutMaker Maker(State.InstallLog);
+    if (Maker.InGroupMode()) Maker.OpenProgramGroup();
+    ShowingErrors([&] { MakeIconEntries(Maker); });
+    if (UninstallIconWanted(State)) MakeUninstallIcon(Maker, State);
+  });
+}
+
+bool CreateShellLink(const std::string& Filename, const std::string& Description, const std::string& ShortcutTo,
+                     const std::string& Parameters, const std::string& WorkingDir,
+                     const std::string& IconFilename, int32_t IconIndex, int32_t ShowCmd, uint16_t HotKey) {
+  TComRef<IShellLinkA> Link;
+  HRESULT Result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, Link.Receive());
+  if (FAILED(Result)) RaiseComFailed("CoCreateInstance", Result);
+  Link->SetPath(ShortcutTo.c_str());
+  Link->SetArguments(Parameters.c_str());
+  if (!WorkingDir.empty()) Link->SetWorkingDirectory(WorkingDir.c_str());
+  if (!IconFilename.empty()) Link->SetIconLocation(IconFilename.c_str(), IconIndex);
+  Link->SetShowCmd(ShowCmd);
+  if (!Description.empty()) Link->SetDescription(Description.c_str());
+  if (HotKey != 0) Link->SetHotkey(HotKey);
+
+  TComRef<IPersistFile> File;
+  Result = Link->QueryInterface(IID_IPersistFile, File.Receive());
+  if (FAILED(Result)) RaiseComFailed("IShellLink::QueryInterface", Result);
+  return SUCCEEDED(File->Save(WideString(Filename).c_str(), TRUE));
+}
+
+std::string LookUpAppPath(const std::string& Filename) {
+  std::string Path = Filename;
+  TRegKey Key = OpenRegKey(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + Filename,
+                           KEY_QUERY_VALUE);
+  if (Key) RegQueryStringValue(Key.Get(), "", Path);
+  return Path;
+}
+
+}  // namespace cw

@@ -1,0 +1,280 @@
+#include "install/win/UninstallerFiles.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+
+#include "common/CommaText.h"
+#include "common/ConstantExpansion.h"
+#include "common/EntrySelection.h"
+#include "common/Locale.h"
+#include "common/Exceptions.h"
+#include "common/PathFunc.h"
+#include "common/RunState.h"
+#include "common/StringFunc.h"
+#include "common/win/FileUtil.h"
+#include "common/win/Handles.h"
+#include "common/win/MsgBox.h"
+#include "common/win/RegUtil.h"
+#include "common/win/Win32File.h"
+#include "install/win/InstUtil.h"
+#include "install/win/InstallSteps.h"
+#include "setupdata/Messages.h"
+
+namespace cw {
+
+const char* const UninstallRegKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+namespace {
+
+constexpr int UninstallerNumberCount = 1000;
+const char MsgTailTag[8] = {'!', 'u', 'l', 'o', '!', '0', '0', '0'};
+constexpr size_t MsgTailFontNameSize = 32;
+const char* const SetupVersionText = "2.0.9 with Zub 2.0.9";
+
+enum TLogAppendMode : uint8_t { lamAppend = 0, lamNewFile = 1, lamOverwrite = 2 };
+
+const TInstallHeader& Header() { return SetupData.InstallHeader; }
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+std::string UninstallerFileName(const std::string& Dir, int Number, const char* Extension) {
+  char Name[16];
+  wsprintfA(Name, "unins%.3d", Number);
+  return AddBackslash(Dir) + Name + Extension;
+}
+
+std::array<bool, UninstallerNumberCount> UsedUninstallerNumbers(const std::string& Dir) {
+  std::array<bool, UninstallerNumberCount> Used{};
+  WIN32_FIND_DATAA Data;
+  TFindHandle Find(FindFirstFileA((AddBackslash(Dir) + "unins???.*").c_str(), &Data));
+  if (!Find) return Used;
+  do {
+    const int Number = UninstallerFileNumber(Data.cFileName);
+    if (Number >= 0) Used[static_cast<size_t>(Number)] = true;
+  } while (FindNextFileA(Find.Get(), &Data));
+  return Used;
+}
+
+void UseNumber(TInstallState& State, const std::string& Dir, int Number) {
+  State.UninstallerExePath = UninstallerFileName(Dir, Number, ".exe");
+  State.UninstallerDataPath = UninstallerFileName(Dir, Number, ".dat");
+  State.UninstallerMsgPath = UninstallerFileName(Dir, Number, ".msg");
+}
+
+// The lowest used number whose data file belongs to this application, or -1.
+int ReusableNumber(TInstallState& State, const std::string& Dir, const std::array<bool, UninstallerNumberCount>& Used) {
+  for (int N = 0; N < UninstallerNumberCount; ++N) {
+    if (!Used[static_cast<size_t>(N)]) continue;
+    const std::string DataFile = UninstallerFileName(Dir, N, ".dat");
+    if (FileExistsNotDir(DataFile) && State.InstallLog.CanAppendTo(DataFile, Header().ProductIdent)) return N;
+  }
+  return -1;
+}
+
+// Shows the failure of Operation on the uninstaller with Retry and Cancel; Cancel aborts.
+void AskRetryReplacingUninstaller(const std::string& Filename, TSetupMessageID Operation, DWORD Error) {
+  const std::string Text = Filename + "\r\n\r\n" + MessageTable[Operation] + "\r\n\r\n" + std::to_string(Error) +
+                           " - " + AddPeriod(Win32ErrorText(Error));
+  if (MsgBox(Text, "", mbError, MB_RETRYCANCEL) != IDRETRY) throw EAbort();
+}
+
+void WriteAll(TStream& File, const void* Data, size_t Size) {
+  if (Size) File.Write(Data, Size);
+}
+
+void AppendLE32(std::vector<uint8_t>& Bytes, uint32_t Value) {
+  for (int Shift = 0; Shift < 32; Shift += 8) Bytes.push_back(static_cast<uint8_t>(Value >> Shift));
+}
+
+// ---- the uninstall key ----
+
+const char* RootName(HKEY Root) {
+  return Root == HKEY_LOCAL_MACHINE ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+[[noreturn]] void RaiseRegError(TSetupMessageID ID, HKEY Root, const std::string& Path) {
+  throw Exception(FormatMsg(ID, {RootName(Root), Path}));
+}
+
+// Deletes every subkey of Parent that belongs to an earlier installation. A deleted key moves the
+// following ones down, so the same index is asked again.
+void RemoveEarlierUninstallKeys(HKEY Parent) {
+  DWORD Index = 0;
+  for (;;) {
+    char Name[256];
+    DWORD NameSize = sizeof Name;
+    if (RegEnumKeyExA(Parent, Index, Name, &NameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) return;
+    if (!(IsEarlierUninstallKey(Name, UninstallKeyName) && RegDeleteKeyTree(Parent, Name))) ++Index;
+  }
+}
+
+std::string DeselectedComponents() {
+  std::string Names;
+  for (const TComponentItem& Component : SetupData.ItemLists.Components)
+    if (!ListContainsName(WizardComponents, Component.Name)) Names += (Names.empty() ? "" : ",") + Component.Name;
+  return Names;
+}
+
+// The tasks the user could have chosen with the selected components but did not.
+std::string DeselectedTasks() {
+  std::string Names;
+  for (const TTaskItem& Task : SetupData.ItemLists.Tasks)
+    if (ShouldProcessEntry(&WizardComponents, nullptr, Task.Components, "", "") &&
+        !ListContainsName(WizardTasks, Task.Name))
+      Names += (Names.empty() ? "" : ",") + Task.Name;
+  return Names;
+}
+
+using TUninstallValues = std::vector<std::pair<std::string, std::string>>;
+
+TUninstallValues UninstallKeyValues(const TInstallState& State) {
+  const TInstallHeader& H = Header();
+  TUninstallValues Values = {
+      {"Cobaltwise: Setup Version", SetupVersionText},
+      {"Cobaltwise: App Path", H.Options.Contains(hfCreateProductDir) ? WizardDirValue : std::string()},
+      {"Cobaltwise: Icon Group", WizardGroupValue},
+      {"Cobaltwise: User", GetUserNameString()},
+  };
+  if (WizardSetupType) {
+    Values.push_back({"Cobaltwise: Setup Type", WizardSetupType->Name});
+    Values.push_back({"Cobaltwise: Selected Components", GetCommaText(WizardComponents)});
+    Values.push_back({"Cobaltwise: Deselected Components", DeselectedComponents()});
+  }
+  if (TasksExist) {
+    Values.push_back({"Cobaltwise: Selected Tasks", GetCommaText(WizardTasks)});
+    Values.push_back({"Cobaltwise: Deselected Tasks", DeselectedTasks()});
+  }
+  Values.push_back({"DisplayName", (!H.UninstallListName.empty() ? H.UninstallListName : H.ProductTitle).substr(0, 63)});
+  if (!H.UninstallListIcon.empty()) Values.push_back({"DisplayIcon", ExpandConstants(H.UninstallListIcon)});
+  Values.push_back({"UninstallString", AddQuotes(State.UninstallerExePath)});
+  const std::pair<const char*, const std::string*> Optional[] = {
+      {"DisplayVersion", &H.ProductVersion},   {"Publisher", &H.PublisherName},
+      {"URLInfoAbout", &H.PublisherWebAddress}, {"HelpLink", &H.SupportWebAddress},
+      {"URLUpdateInfo", &H.UpdatesWebAddress},
+  };
+  for (const auto& [Name, Value] : Optional)
+    if (!Value->empty()) Values.push_back({Name, *Value});
+  return Values;
+}
+
+}  // namespace
+
+int UninstallerFileNumber(const std::string& Name) {
+  if (Name.size() < 9 || CompareText(Name.substr(0, 5), "unins") != 0) return -1;
+  if (!IsDigit(Name[5]) || !IsDigit(Name[6]) || !IsDigit(Name[7]) || Name[8] != '.') return -1;
+  return (Name[5] - '0') * 100 + (Name[6] - '0') * 10 + (Name[7] - '0');
+}
+
+void PrepareUninstallerFiles(TInstallState& State) {
+  const std::string Dir = ExpandConstants(Header().UninstallerDir);
+  CreateInstallDir(State.InstallLog, Dir, 0);
+  const auto Used = UsedUninstallerNumbers(Dir);
+
+  if (Header().LogAppendMode != lamNewFile) {
+    const int Reused = ReusableNumber(State, Dir, Used);
+    if (Reused >= 0) {
+      UseNumber(State, Dir, Reused);
+      State.AppendUninstallData = Header().LogAppendMode == lamAppend;
+      return;
+    }
+  }
+  for (int N = 0; N < UninstallerNumberCount; ++N) {
+    if (Used[static_cast<size_t>(N)]) continue;
+    UseNumber(State, Dir, N);
+    TWin32FileStream Created(State.UninstallerDataPath, TWin32FileStream::TMode::fmCreateExclusive);
+    State.UninstallDataCreated = true;
+    return;
+  }
+  throw Exception(FormatMsg1(msgErrorTooManyFilesInDir, Dir));
+}
+
+void PlaceUninstallerExe(TInstallState& State) {
+  if (State.UninstallExeTempFilename.empty()) return;
+  const std::string& Target = State.UninstallerExePath;
+  while (!DeleteFileA(Target.c_str())) {
+    const DWORD Error = GetLastError();
+    if (Error == ERROR_FILE_NOT_FOUND) break;
+    AskRetryReplacingUninstaller(Target, msgErrorReplacingExistingFile, Error);
+  }
+  while (!MoveFileA(State.UninstallExeTempFilename.c_str(), Target.c_str()))
+    AskRetryReplacingUninstaller(Target, msgErrorRenamingTemp, GetLastError());
+  State.UninstallExeTempFilename.clear();
+}
+
+std::vector<uint8_t> UninstallerMsgTail(const std::string& DialogFontName, int32_t DialogFontSize) {
+  std::vector<uint8_t> Tail(MsgTailTag, MsgTailTag + sizeof MsgTailTag);
+  const size_t NameLength = std::min(DialogFontName.size(), MsgTailFontNameSize - 1);
+  Tail.push_back(static_cast<uint8_t>(NameLength));
+  Tail.insert(Tail.end(), DialogFontName.begin(), DialogFontName.begin() + static_cast<ptrdiff_t>(NameLength));
+  Tail.resize(sizeof MsgTailTag + MsgTailFontNameSize, 0);
+  AppendLE32(Tail, static_cast<uint32_t>(DialogFontSize));
+  return Tail;
+}
+
+void StoreUninstallerMessages(TInstallState& State) {
+  if (State.UninstallExeStatus == uxNotInstalled) return;
+  const std::vector<uint8_t>& Messages = MessageTable.RawData;
+  const std::vector<uint8_t> Tail =
+      UninstallerMsgTail(SetupData.WindowFontSettings.DialogFontName, SetupData.WindowFontSettings.DialogFontSize);
+  if (CmdDetachedMsg) {
+    // A file left by an earlier installation is overwritten but not removed by a rollback.
+    const bool Existed = FileOrDirExists(State.UninstallerMsgPath);
+    TWin32FileStream File(State.UninstallerMsgPath, TWin32FileStream::TMode::fmCreateExclusive);
+    State.UninstallMsgCreated = !Existed;
+    WriteAll(File, Messages.data(), Messages.size());
+    WriteAll(File, Tail.data(), Tail.size());
+    return;
+  }
+  TWin32FileStream File(State.UninstallerExePath, TWin32FileStream::TMode::fmOpenReadWrite);
+  const int64_t ExeSize = File.Seek(0, TSeekOrigin::soEnd);
+  std::vector<uint8_t> Trailer = Tail;
+  Trailer.insert(Trailer.end(), {'I', 'M', 's', 'g'});
+  AppendLE32(Trailer, static_cast<uint32_t>(ExeSize));
+  WriteAll(File, Messages.data(), Messages.size());
+  WriteAll(File, Trailer.data(), Trailer.size());
+}
+
+bool IsEarlierUninstallKey(const std::string& Subkey, const std::string& KeyName) {
+  const std::string Prefix = KeyName + "_cw";
+  if (Subkey.compare(0, Prefix.size(), Prefix) != 0) return false;
+  const size_t Digits = Subkey.size() - Prefix.size();
+  if (Digits < 1 || Digits > 3) return false;
+  for (size_t I = Prefix.size(); I < Subkey.size(); ++I)
+    if (!IsDigit(Subkey[I])) return false;
+  return true;
+}
+
+void WriteUninstallKey(TInstallState& State) {
+  if (!Header().Options.Contains(hfUninstallRegKey)) return;
+  const HKEY Root = UserIsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  TRegKey Uninstall;
+  DWORD Disposition = 0;
+  if (RegCreateKeyExA(Root, UninstallRegKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, nullptr, Uninstall.Receive(),
+                      &Disposition) != ERROR_SUCCESS)
+    RaiseRegError(msgErrorRegCreateKey, Root, UninstallRegKeyPath);
+  RemoveEarlierUninstallKeys(Uninstall.Get());
+  if (UserIsAdmin) {
+    TRegKey UserUninstall =
+        OpenRegKey(HKEY_CURRENT_USER, UninstallRegKeyPath, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS);
+    if (UserUninstall) RemoveEarlierUninstallKeys(UserUninstall.Get());
+  }
+
+  const std::string Subkey = std::string(UninstallRegKeyPath) + "\\" + UninstallKeyName + "_cw1";
+  TRegKey Key;
+  if (RegCreateKeyExA(Root, Subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                      Key.Receive(), &Disposition) != ERROR_SUCCESS)
+    RaiseRegError(msgErrorRegCreateKey, Root, Subkey);
+  for (const auto& [Name, Value] : UninstallKeyValues(State))
+    if (RegSetValueExA(Key.Get(), Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(Value.c_str()),
+                       static_cast<DWORD>(Value.size() + 1)) != ERROR_SUCCESS)
+      RaiseRegError(msgErrorRegWriteKey, Root, Subkey);
+  Key.Reset();
+  Uninstall.Reset();
+  State.InstallLog.AddEntry(utRegRemoveKeyTree, {Subkey},
+                            static_cast<int32_t>(reinterpret_cast<uintptr_t>(Root)));
+}
+
+}  // namespace cw
