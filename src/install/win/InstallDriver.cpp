@@ -17,6 +17,7 @@
 #include "install/win/InstUtil.h"
 #include "install/win/InstallSteps.h"
 #include "install/win/Registration.h"
+#include "install/win/RegistryIni.h"
 #include "install/win/Shortcuts.h"
 #include "install/win/UndoOperations.h"
 #include "install/win/UninstallerFiles.h"
@@ -175,6 +176,18 @@ void PerformInstallation(TInstallState& State) {
   if (ShortcutsExist) {
     SetStatus(msgStatusCreateIcons);
     InstallShortcuts(State);
+    PumpEvents();
+  }
+
+  if (!SetupData.ItemLists.Ini.empty()) {
+    SetStatus(msgStatusCreateIniEntries);
+    WriteIniItems(Log);
+    PumpEvents();
+  }
+
+  if (!SetupData.ItemLists.Registry.empty()) {
+    SetStatus(msgStatusCreateRegistryEntries);
+    WriteRegistryItems(Log);
     PumpEvents();
   }
 

@@ -11,6 +11,7 @@
 #include "common/win/WindowsVersion.h"
 #include "forms/Application.h"
 #include "install/InstallDriver.h"
+#include "install/win/RunEntries.h"
 #include "main/MainForm.h"
 #include "main/RunHooks.h"
 #include "setupdata/Messages.h"
@@ -47,6 +48,10 @@ std::string ModuleFileName() {
 void StartRun() {
   Application.SetTitle(ApplicationTitle);
   RunHooks.RunInstallation = RunInstallation;
+  RunHooks.RunEntry = [](const TRunItem& Entry) {
+    int32_t ErrorCode = 0;
+    ExecuteRunItem(Entry, ErrorCode);
+  };
   CreateMainForm();
   CallCurStepChanged(csStart);
   MainForm->AdvanceStep();

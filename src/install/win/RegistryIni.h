@@ -1,0 +1,30 @@
+#pragma once
+// The install steps that write the INI and registry entries of the setup data. Each processes
+// the entries that apply, in list order, asks Abort/Retry/Ignore for a failing write, records in
+// the log what the uninstaller is to remove (also when the write was skipped or ignored), and
+// advances the gauge by 1000 when done.
+#include <cstdint>
+#include <string>
+
+#include "install/UninstallLog.h"
+#include "setupdata/SetupRecords.h"
+
+namespace cw {
+
+// "HKEY_CLASSES_ROOT" ... "HKEY_DYN_DATA" for the root key handle values 0x80000000 ...
+// 0x80000006; any other value as "$" and eight hexadecimal digits.
+std::string RootKeyName(uint32_t RootKey);
+
+// The data of a value that uses {olddata} and {break}: constants expanded, {olddata} replaced by
+// OldData. A multi-string (vtMultiString) gets {break} as a zero character and always ends with
+// one. Raises what the constant expansion raises.
+std::string ExpandRegistryValueData(const TRegistryItem& Entry, const std::string& OldData);
+
+void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry);
+void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry);
+
+// The two steps over SetupData.ItemLists, filtered against WizardComponents and WizardTasks.
+void WriteIniItems(TUninstallLog& Log);
+void WriteRegistryItems(TUninstallLog& Log);
+
+}  // namespace cw
