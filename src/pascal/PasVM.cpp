@@ -85,9 +85,14 @@ void TPasVM::Call(int Index, std::vector<TPasValue>& Args, TPasValue& Result) {
   if (!Stack) Stack = std::make_unique<TPasValue[]>(kPasStackSlots);
   const TPasScriptRoutine& Routine = Program.Routines[Index];
   TPasValue* Base = FreeStackStart();
-  if (Frames.size() >= kPasMaxFrames ||
+  if (Frames.size() >= kPasMaxFrames || NestedRuns >= kPasMaxNestedRuns ||
       Base + Routine.Chunk.NumSlots > Stack.get() + kPasStackSlots)
     throw EPasError(peStackOverflow, Routine.Pos);
+  ++NestedRuns;
+  struct TRunCount {
+    int& N;
+    ~TRunCount() { --N; }
+  } Count{NestedRuns};
   for (size_t I = 0; I < Args.size(); ++I) Base[I + 1] = Args[I];
   Execute(Base, Routine);
   for (size_t I = 0; I < Args.size(); ++I) Args[I] = std::move(Base[I + 1]);

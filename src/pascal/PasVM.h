@@ -18,6 +18,9 @@ namespace cw {
 
 constexpr size_t kPasStackSlots = 65536;
 constexpr size_t kPasMaxFrames = 4000;
+// Runs started while another runs (from a registered routine or the tick) each use the native
+// stack, so their nesting is bounded far below the frame limit.
+constexpr int kPasMaxNestedRuns = 64;
 constexpr uint32_t kPasDefaultLineInterval = 1024;
 
 class TPasVM {
@@ -61,6 +64,7 @@ private:
   uint32_t Interval = kPasDefaultLineInterval;
   uint32_t Budget = kPasDefaultLineInterval;
   bool InNative = false;  // an exception now comes from a registered routine
+  int NestedRuns = 0;
   std::array<TPasValue*, kPasMaxNativeParams> NativeRefs{};  // set by RefArg
 };
 

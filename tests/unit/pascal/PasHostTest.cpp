@@ -312,6 +312,23 @@ TEST_F(PasHost, RegisteredRoutinesCanRunTheScriptAgain) {
   EXPECT_EQ(Script.LastErrorCode(), peNone);
 }
 
+TEST_F(PasHost, RunsNestedWithoutEndStopWithStackOverflow) {
+  int Depth = 0, DeepestError = 0;
+  ASSERT_TRUE(Script.RegisterRoutine(
+      "procedure Reenter;", [&](TPascalInterpreter& Sender, const std::string&, TPasCallArgs&) {
+        ++Depth;
+        std::vector<TPasVariable> None;
+        if (!Sender.RunRoutine("Again", None) && DeepestError == 0)
+          DeepestError = Sender.LastErrorCode();
+        return true;
+      }));
+  Compile("procedure Again; begin Reenter; end;");
+  std::vector<TPasVariable> None;
+  EXPECT_TRUE(Script.RunRoutine("Again", None));
+  EXPECT_EQ(DeepestError, peStackOverflow);
+  EXPECT_EQ(Depth, kPasMaxNestedRuns);
+}
+
 TEST_F(PasHost, NoRegisteringOrCompilingWhileAScriptRuns) {
   std::vector<int> Codes;
   ASSERT_TRUE(Script.RegisterRoutine(
