@@ -122,7 +122,6 @@ void TPasCompiler::ParseConstSection(const TPasSignature* Routine) {
     TPasChecker Checker(Scopes, *Program, Natives, Routine);
     Checker.CheckConstant(Value);
     if (Typed) Checker.Coerce(Value, Type);
-    if (Value->Kind != TPasExprKind::Const) throw EPasError(peConstantExpected, Value->Pos);
     Parser.Expect(TPasToken::Semicolon, peSemicolonExpected);
     TPasSymbol Sym;
     Sym.Kind = TPasSymbolKind::Const;

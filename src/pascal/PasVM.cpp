@@ -101,22 +101,28 @@ void TPasVM::Call(int Index, std::vector<TPasValue>& Args, TPasValue& Result) {
 
 void TPasVM::Execute(TPasValue* Base, const TPasScriptRoutine& Routine) {
   TFrameGuard Guard(Frames);
-  bool OuterInNative = InNative;
+  // A nested run starts outside any registered routine; the outer run's state comes back
+  // however this one ends.
+  struct TRestoreInNative {
+    bool& Flag;
+    bool Saved;
+    ~TRestoreInNative() { Flag = Saved; }
+  } Restore{InNative, InNative};
   InNative = false;
   EnterFrame(Routine, Base);
   try {
     Loop(Routine.Chunk.Code.data(), Base, Guard.EntryDepth());
   } catch (const EPasRunError& E) {
-    const TFrame& F = Frames.back();
-    auto At = static_cast<size_t>(F.Pc - F.Routine->Chunk.Code.data());
-    throw EPasError(E.Code, F.Routine->Chunk.Positions[At], E.Detail);
+    throw EPasError(E.Code, CurrentPosition(), E.Detail);
   } catch (const std::bad_alloc&) {
     if (InNative) throw;
-    const TFrame& F = Frames.back();
-    auto At = static_cast<size_t>(F.Pc - F.Routine->Chunk.Code.data());
-    throw EPasError(peOutOfMemory, F.Routine->Chunk.Positions[At]);
+    throw EPasError(peOutOfMemory, CurrentPosition());
   }
-  InNative = OuterInNative;
+}
+
+int TPasVM::CurrentPosition() const {
+  const TFrame& F = Frames.back();
+  return F.Routine->Chunk.Positions[static_cast<size_t>(F.Pc - F.Routine->Chunk.Code.data())];
 }
 
 void TPasVM::EnterFrame(const TPasScriptRoutine& Routine, TPasValue* Base) {
@@ -132,6 +138,7 @@ void TPasVM::OnTick() {
   if (Tick && !Tick()) Fail(peScriptStopped);
 }
 
+// InNative stays set when the dispatcher raises, so that Execute passes its exception on.
 void TPasVM::CallNative(uint16_t Index, TPasValue* Frame) {
   const TPasNativeRoutine& N = Natives[Index];
   Frame[0].Clear();

@@ -54,6 +54,8 @@ private:
   void CallNative(uint16_t Index, TPasValue* Frame);
   void OnTick();
   TPasValue* FreeStackStart() const;
+  // Source position of the current frame's saved instruction.
+  int CurrentPosition() const;
 
   TPasProgram& Program;
   const std::vector<TPasNativeRoutine>& Natives;
