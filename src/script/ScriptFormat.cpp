@@ -1,0 +1,71 @@
+#include "script/ScriptFormat.h"
+
+#include <cctype>
+
+#include "common/Exceptions.h"
+
+namespace cw {
+
+namespace {
+
+[[noreturn]] void RaiseFormatError(const std::string& Format) {
+  throw Exception("The format text \"" + Format + "\" does not match its arguments");
+}
+
+// Reads decimal digits at Pos; -1 when there are none.
+int ReadNumber(const std::string& S, size_t& Pos) {
+  if (Pos >= S.size() || !std::isdigit(static_cast<unsigned char>(S[Pos]))) return -1;
+  long long N = 0;
+  while (Pos < S.size() && std::isdigit(static_cast<unsigned char>(S[Pos]))) {
+    N = N * 10 + (S[Pos++] - '0');
+    if (N > 100000000) N = 100000000;  // a width nobody means; keeps the padding bounded
+  }
+  return static_cast<int>(N);
+}
+
+}  // namespace
+
+std::string FormatStrings(const std::string& Format, const std::vector<std::string>& Args) {
+  std::string Out;
+  size_t NextArg = 0;
+  for (size_t Pos = 0; Pos < Format.size();) {
+    char C = Format[Pos++];
+    if (C != '%') {
+      Out += C;
+      continue;
+    }
+    if (Pos < Format.size() && Format[Pos] == '%') {
+      Out += '%';
+      ++Pos;
+      continue;
+    }
+    int Number = ReadNumber(Format, Pos);
+    if (Number >= 0 && Pos < Format.size() && Format[Pos] == ':') {
+      NextArg = static_cast<size_t>(Number);
+      ++Pos;
+      Number = -1;
+    }
+    bool Left = false;
+    if (Number < 0 && Pos < Format.size() && Format[Pos] == '-') {
+      Left = true;
+      ++Pos;
+    }
+    int Width = Number >= 0 ? Number : ReadNumber(Format, Pos);
+    int Precision = -1;
+    if (Pos < Format.size() && Format[Pos] == '.') {
+      ++Pos;
+      Precision = ReadNumber(Format, Pos);
+      if (Precision < 0) Precision = 0;
+    }
+    if (Pos >= Format.size() || (Format[Pos] != 's' && Format[Pos] != 'S') || NextArg >= Args.size())
+      RaiseFormatError(Format);
+    ++Pos;
+    std::string Value = Args[NextArg++];
+    if (Precision >= 0 && Value.size() > static_cast<size_t>(Precision)) Value.resize(Precision);
+    std::string Pad(Width > static_cast<int>(Value.size()) ? Width - Value.size() : 0, ' ');
+    Out += Left ? Value + Pad : Pad + Value;
+  }
+  return Out;
+}
+
+}  // namespace cw
