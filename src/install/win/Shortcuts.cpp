@@ -98,10 +98,9 @@ void TShortcutMaker::OpenProgramGroup() {
   Conv = DDE().Connect(Service, Service);
   // On NT a personal menu asks for the user's own group rather than a common one.
   const bool Personal = SetupData.InstallHeader.Options.Contains(hfUsePersonalMenu) && OnNTPlatform;
-  CreateGroupCommand = "[CreateGroup(\"" + WizardGroupValue + (Personal ? "\",0)]" : "\")]");
-  const std::string ShowGroupCommand = "[ShowGroup(\"" + WizardGroupValue + "\",5" + (Personal ? ",0)]" : ")]");
+  CreateGroupCommand = CreateGroupCommandText(WizardGroupValue, Personal);
   DDE().Execute(Conv, CreateGroupCommand, false);
-  DDE().Execute(Conv, ShowGroupCommand, false);
+  DDE().Execute(Conv, ShowGroupCommandText(WizardGroupValue, Personal), false);
   Log.AddEntry(utDeleteMenuEntry, {WizardGroupValue, ""}, 0);
 }
 
@@ -117,8 +116,6 @@ void TShortcutMaker::MakeShortcut(const std::string& Name, const std::string& De
   SetProgress(false, 1000);
 }
 
-// The AddItem fields: command line, name, icon path, icon index, two empty position fields,
-// default directory, hot key and the minimise flag.
 void TShortcutMaker::MakeGroupItem(std::string Name, const std::string& Path, const std::string& Parameters,
                                    const std::string& WorkingDir, const std::string& IconFilename,
                                    int32_t IconIndex, int32_t ShowCmd, bool NeverUninstall, uint16_t HotKey) {
@@ -126,18 +123,10 @@ void TShortcutMaker::MakeGroupItem(std::string Name, const std::string& Path, co
   // Program Manager does not process ReplaceItem for an item that does not exist yet.
   DDE().Execute(Conv, "[ReplaceItem(\"" + Name + "\")]", true);
 
-  std::string Command = CreateGroupCommand + "[AddItem(" + AddQuotes(Path);
-  if (!Parameters.empty()) Command += " " + Parameters;
-  Command += ",\"" + Name + "\"";
-  if (!IconFilename.empty())
-    Command += ",\"" + IconFilename + "\"," + std::to_string(IconIndex) + ",,,";
-  else
-    Command += ",,,,,";
-  if (!WorkingDir.empty()) Command += "\"" + WorkingDir + "\"";
-  Command += "," + std::to_string(HotKey);
-  if (ShowCmd == ShowMinNoActive) Command += ",1";
-  Command += ")]";
-  DDE().Execute(Conv, Command, false);
+  DDE().Execute(Conv,
+                CreateGroupCommand +
+                    AddItemCommand(Name, Path, Parameters, WorkingDir, IconFilename, IconIndex, ShowCmd, HotKey),
+                false);
 
   if (!NeverUninstall) Log.AddEntry(utDeleteMenuEntry, {WizardGroupValue, Name}, 0);
 }
@@ -218,6 +207,30 @@ void ShowingErrors(TBody Body) {
 }
 
 }  // namespace
+
+std::string CreateGroupCommandText(const std::string& Group, bool Personal) {
+  return "[CreateGroup(\"" + Group + (Personal ? "\",0)]" : "\")]");
+}
+
+std::string ShowGroupCommandText(const std::string& Group, bool Personal) {
+  return "[ShowGroup(\"" + Group + "\",5" + (Personal ? ",0)]" : ")]");
+}
+
+std::string AddItemCommand(const std::string& Name, const std::string& Path, const std::string& Parameters,
+                           const std::string& WorkingDir, const std::string& IconFilename, int32_t IconIndex,
+                           int32_t ShowCmd, uint16_t HotKey) {
+  std::string Command = "[AddItem(" + AddQuotes(Path);
+  if (!Parameters.empty()) Command += " " + Parameters;
+  Command += ",\"" + Name + "\"";
+  if (!IconFilename.empty())
+    Command += ",\"" + IconFilename + "\"," + std::to_string(IconIndex) + ",,,";
+  else
+    Command += ",,,,,";
+  if (!WorkingDir.empty()) Command += "\"" + WorkingDir + "\"";
+  Command += "," + std::to_string(HotKey);
+  if (ShowCmd == ShowMinNoActive) Command += ",1";
+  return Command + ")]";
+}
 
 void InstallShortcuts(TInstallState& State) {
   // An error in the icons ends their loop and the installation goes on with the uninstall icon;

@@ -23,4 +23,13 @@ bool CreateShellLink(const std::string& Filename, const std::string& Description
 // none is registered.
 std::string LookUpAppPath(const std::string& Filename);
 
+// Program Manager's commands. A personal group (NT) is asked for with the extra 0 argument. The
+// AddItem fields are the command line, the item name, icon path, icon index, two empty position
+// fields, default directory, hot key and, for SW_SHOWMINNOACTIVE, the minimise flag.
+std::string CreateGroupCommandText(const std::string& Group, bool Personal);
+std::string ShowGroupCommandText(const std::string& Group, bool Personal);
+std::string AddItemCommand(const std::string& Name, const std::string& Path, const std::string& Parameters,
+                           const std::string& WorkingDir, const std::string& IconFilename, int32_t IconIndex,
+                           int32_t ShowCmd, uint16_t HotKey);
+
 }  // namespace cw
