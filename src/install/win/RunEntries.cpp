@@ -19,8 +19,9 @@ namespace cw {
 
 namespace {
 
+// The program's own directory when none is given; a name in quotes gives it without them.
 std::string DefaultWorkingDir(const std::string& Filename, const std::string& WorkingDir) {
-  return WorkingDir.empty() ? RemoveBackslashUnlessRoot(ExtractFilePath(Filename)) : WorkingDir;
+  return WorkingDir.empty() ? RemoveBackslashUnlessRoot(ExtractFilePath(RemoveQuotes(Filename))) : WorkingDir;
 }
 
 // Serves the messages until the process has ended; a failed wait ends the loop too.
