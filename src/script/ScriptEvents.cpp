@@ -42,7 +42,7 @@ std::string ScriptUpdateReadyMemo(const std::string& Space) {
   return CallScriptString("UpdateReadyMemo", {{"Space", Space}}, true, "");
 }
 
-bool ScriptNeedRestart() { return CallScriptBoolean("NeedRestart", {}, false, false); }
+bool ScriptNeedsRestart() { return CallScriptBoolean("NeedRestart", {}, false, false); }
 
 bool ScriptCheckFunction(const std::string& Name) { return CallScriptBoolean(Name, {}, true, true); }
 

@@ -15,7 +15,7 @@ bool ScriptNextButtonClick(int CurPage);         // default True
 bool ScriptBackButtonClick(int CurPage);         // default True
 bool ScriptCheckPassword(const std::string& Password);  // "Password", default False
 std::string ScriptUpdateReadyMemo(const std::string& Space);  // "Space", must exist, default ""
-bool ScriptNeedRestart();                        // default False
+bool ScriptNeedsRestart();                       // NeedRestart, default False
 // An entry's Check function: must exist; default True.
 bool ScriptCheckFunction(const std::string& Name);
 // A {code:} constant's function with "Default" = Default: must exist; default Default.

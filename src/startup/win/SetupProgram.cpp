@@ -14,6 +14,7 @@
 #include "install/win/RunEntries.h"
 #include "main/MainForm.h"
 #include "main/RunHooks.h"
+#include "script/win/ScriptHostWin.h"
 #include "setupdata/Messages.h"
 #include "startup/CmdLine.h"
 #include "startup/win/Startup.h"
@@ -72,6 +73,7 @@ int RunProgram() {
   SetCommandLine(GetCommandLineA(), ModuleFileName());
   DetectWindowsVersion();
   InitCommonFunctions();
+  InstallScriptHost();
   bool started = false;
   Protected([&] {
     RunStartup();

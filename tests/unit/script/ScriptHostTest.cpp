@@ -107,7 +107,7 @@ TEST_F(ScriptHostTest, MissingRoutines) {
   EXPECT_TRUE(ScriptInitializeSetup());
   EXPECT_TRUE(ScriptNextButtonClick(1));
   EXPECT_FALSE(ScriptSkipCurPage(1));
-  EXPECT_FALSE(ScriptNeedRestart());
+  EXPECT_FALSE(ScriptNeedsRestart());
   ScriptCurStepChanged(0);
   EXPECT_TRUE(Shown.empty());
   // Check and {code:} functions must exist.
