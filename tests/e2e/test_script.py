@@ -1,0 +1,171 @@
+"""The installation script under Wine: InitializeSetup ending the run, the events in step order,
+Check functions choosing files, {code:} constants supplying paths, and the boxes for compile
+errors and missing functions."""
+
+import configparser
+
+import pytest
+
+import cwtest
+from cwtest import run_program, winpath
+
+MESSAGES = {
+    "msgSetupAppTitle": "E2E Script Setup",
+    "msgErrorTitle": "E2E Error",
+    "msgSetupAborted": "E2E installation rolled back",
+}
+
+
+def make_setup(name: str, script: str, files=(), components=()):
+    work = cwtest.work_dir(f"script_{name}")
+    (work / "payload.txt").write_text("payload\n")
+    desc = {
+        "Setup": {"ProductName": "Script Test", "ProductIdent": f"ScriptTest{name}",
+                  "DefaultInstallDir": "{pf}\\Script Test", "ScriptText": script},
+        "Components": list(components),
+        "Files": [{"Source": "payload.txt", **f} for f in files],
+        "Messages": MESSAGES,
+    }
+    out = cwtest.build_setup(desc, work / "setup", base_dir=work)
+    exe = cwtest.install_program(out)
+    temp = work / "temp"
+    temp.mkdir()
+    return work, exe, temp
+
+
+# Until the wizard's directory page takes over the destination, a very silent installation
+# stops with this internal error (and rolls back). The script's part of a run happens before it
+# and is checked either way; what the installed files show is checked once installing works.
+NO_APP_DIR = "no application directory"
+ROLLED_BACK = MESSAGES["msgSetupAborted"]
+
+
+def run(exe, temp, app, expect=()):
+    env = {"TMP": winpath(temp), "TEMP": winpath(temp)}
+    result = run_program(exe, ["/VerySilent", "/NoRestart", f"/DIR={winpath(app)}"],
+                         [*expect, (NO_APP_DIR, "OK"), (ROLLED_BACK, "OK")], env=env, timeout=120).check()
+    assert result.exit_code == 0
+    assert list(temp.iterdir()) == [], "temporary directory left behind"
+    return result
+
+
+def script_boxes(result) -> list:
+    return [(b.caption, b.text) for b in result.boxes if NO_APP_DIR not in b.text and ROLLED_BACK not in b.text]
+
+
+def require_installation(result):
+    if any(NO_APP_DIR in b.text for b in result.boxes):
+        pytest.skip("very silent installations do not take over the destination directory yet")
+
+
+def logger(log) -> str:
+    """Script text of a procedure Note(S) that appends S and a slash to [Log] Events of the file log."""
+    path = winpath(log)
+    return f"""
+procedure Note(const S: String);
+begin
+  SetIniString('Log', 'Events', GetIniString('Log', 'Events', '', '{path}') + S + '/', '{path}');
+end;
+"""
+
+
+def events(log) -> list:
+    ini = configparser.ConfigParser()
+    ini.read(log)
+    return [e for e in ini.get("Log", "Events", fallback="").split("/") if e]
+
+
+def test_initialize_setup_false_ends_the_run_silently(tmp_path):
+    log = tmp_path / "log.ini"
+    work, exe, temp = make_setup("init_false", logger(log) + """
+function InitializeSetup: Boolean;
+begin
+  Note('init');
+  Result := False;
+end;
+procedure DeInitializeSetup; begin Note('deinit'); end;
+procedure CurStepChanged(CurStep: Integer); begin Note('step' + IntToStr(CurStep)); end;
+""", files=[{"TargetName": "{app}\\payload.txt"}])
+    app = work / "app"
+    result = run(exe, temp, app)
+    assert result.boxes == []
+    assert events(log) == ["init", "deinit"]
+    assert not (app / "payload.txt").exists()
+
+
+def test_events_in_step_order(tmp_path):
+    log = tmp_path / "log.ini"
+    work, exe, temp = make_setup("steps", logger(log) + """
+function InitializeSetup: Boolean; begin Note('init'); Result := True; end;
+procedure CurStepChanged(CurStep: Integer); begin Note('step' + IntToStr(CurStep)); end;
+function NeedRestart: Boolean; begin Note('restart?'); Result := False; end;
+procedure DeInitializeSetup; begin Note('deinit:' + WizardDirValue); end;
+""", files=[{"TargetName": "{app}\\payload.txt"}])
+    app = work / "app"
+    result = run(exe, temp, app)
+    assert script_boxes(result) == []
+    assert events(log)[:4] == ["init", "step0", "step1", "step2"]
+    require_installation(result)
+    assert events(log) == ["init", "step0", "step1", "step2", "restart?", "step3", "step4",
+                           "deinit:" + winpath(app)]
+    assert (app / "payload.txt").read_text() == "payload\n"
+
+
+def test_check_functions_and_code_constants(tmp_path):
+    log = tmp_path / "log.ini"
+    work, exe, temp = make_setup("checks", logger(log) + """
+function Yes: Boolean; begin Note('yes'); Result := True; end;
+function No: Boolean; begin Note('no'); Result := False; end;
+function CompYes: Boolean; begin Note('comp yes'); Result := True; end;
+function CompNo: Boolean; begin Note('comp no'); Result := False; end;
+function SubDir(Default: String): String; begin Note('code:' + Default); Result := Default + '_sub'; end;
+function InitializeSetup: Boolean;
+begin
+  Note(ChangeDirConst('{code:SubDir|early}'));
+  Result := True;
+end;
+""", components=[{"Name": "kept", "Check": "CompYes"}, {"Name": "dropped", "Check": "CompNo"}],
+        files=[
+        {"TargetName": "{app}\\checked_yes.txt", "Check": "Yes"},
+        {"TargetName": "{app}\\checked_no.txt", "Check": "No"},
+        {"TargetName": "{app}\\{code:SubDir|dir}\\by_code.txt"},
+    ])
+    app = work / "app"
+    result = run(exe, temp, app)
+    assert script_boxes(result) == []
+    # {code:} from the script itself, then the startup filter asks the components' checks.
+    assert events(log)[:4] == ["code:early", "early_sub", "comp yes", "comp no"]
+    require_installation(result)
+    assert (app / "checked_yes.txt").exists()
+    assert not (app / "checked_no.txt").exists()
+    assert (app / "dir_sub" / "by_code.txt").exists()
+    assert {"yes", "no", "code:dir"} <= set(events(log))
+
+
+def test_missing_check_and_code_functions_are_script_errors(tmp_path):
+    work, exe, temp = make_setup("missing", """
+function InitializeSetup: Boolean;
+begin
+  Result := ChangeDirConst('{code:NoSuchCode|fallback}') = 'fallback';
+end;
+""", files=[{"TargetName": "{app}\\guarded.txt", "Check": "NoSuchCheck"}])
+    app = work / "app"
+    error = "Script error on line 1, position 1: Unknown identifier."
+    result = run(exe, temp, app, expect=[(error, "OK")])
+    # The missing {code:} function gave its default, so InitializeSetup went on.
+    assert script_boxes(result)[:1] == [("E2E Script Setup", error)]
+    require_installation(result)
+    # The missing Check function is a script error too, and counts as passed.
+    assert script_boxes(result) == [("E2E Script Setup", error)] * 2
+    assert (app / "guarded.txt").exists()
+
+
+def test_compile_error_shows_one_box_and_the_run_goes_on(tmp_path):
+    script = "function InitializeSetup: Boolean;\r\nbegin\r\n  Result := Nonsense;\r\nend;\r\n"
+    work, exe, temp = make_setup("compile_error", script, files=[{"TargetName": "{app}\\payload.txt"}])
+    app = work / "app"
+    text = "Script error on line 3, position 13: Unknown identifier."
+    result = run(exe, temp, app, expect=[(text, "OK")])
+    assert script_boxes(result) == [("E2E Script Setup", text)]
+    require_installation(result)
+    assert (app / "payload.txt").exists()
