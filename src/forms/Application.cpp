@@ -116,7 +116,8 @@ void TApplication::Minimize() { ShowWindow(Handle(), SW_MINIMIZE); }
 bool TApplication::Minimized() { return IsIconic(Handle()) != FALSE; }
 
 void TApplication::Restore() {
-  if (Minimized()) ShowWindow(Handle(), SW_RESTORE);
+  if (!Minimized()) return;
+  ShowWindow(Handle(), SW_RESTORE);
   if (OnRestore) OnRestore();
 }
 

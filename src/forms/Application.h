@@ -39,7 +39,7 @@ public:
 
   void Minimize();
   bool Minimized();
-  // Restores a minimized application and then calls OnRestore.
+  // Restores the application if it is minimized, then calls OnRestore.
   void Restore();
   // Activates the window the user last worked with.
   void BringToFront();

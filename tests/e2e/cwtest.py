@@ -56,6 +56,7 @@ class Box:
     text: str
     buttons: list
     clicked: str = ""
+    default: str = ""  # the button Enter would press
 
 
 @dataclass
@@ -66,24 +67,33 @@ class RunResult:
     timed_out: bool = False
     open_boxes: list = field(default_factory=list)
     unused_expectations: int = 0
+    windows: list = field(default_factory=list)   # (class, caption) of each window shown
+    texts: dict = field(default_factory=dict)     # control name -> control dict, from text steps
+    controls: list = field(default_factory=list)  # control lists printed by controls steps
+    step_failure: dict | None = None
+    waiting_step: str = ""  # the step still waited for at a timeout
     raw: str = ""
 
     def check(self):
         """Fails with what the program showed when it did not end normally."""
         assert self.unexpected is None, f"unexpected message box: {self.unexpected}"
-        assert not self.timed_out, f"setup did not end; open boxes: {self.open_boxes}"
+        assert self.step_failure is None, f"step failed: {self.step_failure}"
+        assert not self.timed_out, (f"setup did not end; open boxes: {self.open_boxes}; "
+                                    f"waiting for step: {self.waiting_step!r}")
         assert self.exit_code is not None, f"no exit reported:\n{self.raw}"
         return self
 
 
 def _box(d: dict, clicked: str = "") -> Box:
-    return Box(d["caption"], d["text"], d["buttons"], clicked)
+    return Box(d["caption"], d["text"], d["buttons"], clicked, d.get("default", ""))
 
 
 def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | None = None,
-                cwd: Path | None = None, env: dict | None = None) -> RunResult:
+                cwd: Path | None = None, env: dict | None = None, steps=()) -> RunResult:
     """Runs a Windows program under the watcher. expect is a list of (text, button): each box
-    shown must contain the next text ("*" = any) and is answered with that button."""
+    shown must contain the next text ("*" = any) and is answered with that button. steps are
+    the actions of a scripted user, done in order ("window TWizardForm", "click NextButton",
+    "text StatusLabel", "box TEXT=BUTTON", ...; see tools/testkit/cwtk.cpp)."""
     cmd = ["wine", str(CWTK_EXE), "run", "--timeout", str(timeout)]
     if cwd:
         cmd += ["--cwd", winpath(cwd)]
@@ -91,6 +101,8 @@ def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | No
         cmd += ["--env", f"{name}={value}"]
     for text, button in expect:
         cmd += ["--expect", f"{text}={button}"]
+    for step in steps:
+        cmd += ["--step", step]
     if cmdline is not None:
         cmd += ["--cmdline", cmdline]
     else:
@@ -116,9 +128,18 @@ def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | No
         elif kind == "timeout":
             result.timed_out = True
             result.open_boxes = [_box(b) for b in ev["open"]]
+            result.waiting_step = ev.get("step", "")
         elif kind == "exit":
             result.exit_code = ev["code"]
             result.unused_expectations = ev["unused_expectations"]
+        elif kind == "window":
+            result.windows.append((ev["window"]["class"], ev["window"]["caption"]))
+        elif kind == "text":
+            result.texts[ev["name"]] = ev["control"]
+        elif kind == "controls":
+            result.controls.append(ev["controls"])
+        elif kind == "step-failed":
+            result.step_failure = ev
         elif kind == "error":
             raise RuntimeError(ev["text"])
     return result
@@ -131,11 +152,11 @@ def install_program(setup_dir: Path) -> Path:
     return target
 
 
-def run_setup(setup_dir: Path, *args, expect=(), timeout=60) -> RunResult:
+def run_setup(setup_dir: Path, *args, expect=(), timeout=60, steps=()) -> RunResult:
     exe = setup_dir / "setup.exe"
     if not exe.exists():
         install_program(setup_dir)
-    return run_program(exe, args, expect, timeout)
+    return run_program(exe, args, expect, timeout, steps=steps)
 
 
 # ---- Compressed blocks, for tests that corrupt real setup data in precise ways ----

@@ -23,6 +23,7 @@
 //     controls                 prints every named control of the current window ("controls")
 //     click NAME-OR-CAPTION    clicks a button of the current window once it is visible and
 //                              enabled; NAME is the component name (NextButton, CancelButton...)
+//     syscommand N             chooses command N of the current window's system menu
 //     box TEXT=BUTTON          the next message box must contain TEXT; it is answered BUTTON
 //     sleep MS                 pauses
 //   Controls are named by their component names (the form layer's "CwName" window property).

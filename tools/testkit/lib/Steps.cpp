@@ -20,8 +20,8 @@ TStepRunner::TStepRunner(const std::vector<std::string>& Sources, TEmit Emit) : 
     TVerb Verb;
     bool NeedsArg;
   } verbs[] = {{"window", vWindow, true}, {"wait", vWait, true},   {"text", vText, true},
-               {"controls", vControls, false}, {"click", vClick, true}, {"box", vBox, true},
-               {"sleep", vSleep, true}};
+               {"controls", vControls, false}, {"click", vClick, true},
+               {"syscommand", vSysCommand, true}, {"box", vBox, true}, {"sleep", vSleep, true}};
   for (const std::string& source : Sources) {
     const size_t space = source.find(' ');
     const std::string verb = source.substr(0, space);
@@ -91,6 +91,11 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
     return oDone;
   }
   if (!CurrentWindow || !IsWindow(CurrentWindow)) return Fail("no current window (use a window step first)");
+  if (Step.Verb == vSysCommand) {
+    // As a choice from the window's system menu.
+    PostMessageA(CurrentWindow, WM_SYSCOMMAND, static_cast<WPARAM>(std::atoi(Step.Arg.c_str())), 0);
+    return oDone;
+  }
   if (Step.Verb == vControls) {
     std::string list;
     for (HWND c : NamedControls(CurrentWindow)) list += (list.empty() ? "" : ",") + ControlJson(c);

@@ -57,13 +57,12 @@ std::string StripAccelerator(const std::string& Caption) {
 
 TDialog ReadDialog(HWND Dialog) {
   TDialog d{Dialog, WindowText(Dialog), {}, {}, {}};
-  DWORD_PTR defId = 0;
-  SendMessageTimeoutA(Dialog, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 2000, &defId);
   for (HWND c = GetWindow(Dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     std::string cls = ClassOf(c);
     if (cls == "Button") {
       d.Buttons.push_back({c, GetDlgCtrlID(c), StripAccelerator(WindowText(c))});
-      if (HIWORD(defId) == DC_HASDEFID && LOWORD(defId) == d.Buttons.back().Id)
+      // The default button is drawn with the default push button style.
+      if ((GetWindowLongA(c, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
         d.DefaultButton = d.Buttons.back().Caption;
     } else if (cls == "Static") {
       std::string t = WindowText(c);

@@ -1,0 +1,126 @@
+"""The main window and the run's steps as a user meets them: the wizard in its three modes, the
+exit question and the About box. The setups install nothing, so the runs change nothing on the
+machine."""
+
+import pytest
+
+import cwtest
+from cwtest import run_setup
+
+MESSAGES = {
+    "msgSetupWindowTitle": "E2E %1 window",
+    "msgSetupAppTitle": "E2E app",
+    "msgWizardInstalling": "E2E installing",
+    "msgButtonCancel": "E2E Cancel",
+    "msgExitSetupTitle": "E2E Exit",
+    "msgExitSetupMessage": "E2E really quit?",
+    "msgSetupAborted": "E2E rolled back",
+    "msgAboutSetupTitle": "E2E About",
+    "msgAboutSetupMessage": "%1 %2 without the rest",
+    "msgAboutSetupNote": "E2E note",
+}
+
+
+# Shows a box when the installation starts, so the test can look at the wizard meanwhile.
+PAUSE_SCRIPT = """
+procedure CurStepChanged(CurStep: Integer);
+begin
+  if CurStep = csCopy then MsgBox('E2E pause', mbInformation, MB_OK);
+end;
+"""
+
+# Until the wizard's directory page supplies the destination, the installation itself stops
+# with this internal error and rolls back; the window behaviour tested here comes before it.
+AFTER_INSTALL = [("no application directory", "OK"), (MESSAGES["msgSetupAborted"], "OK")]
+
+
+def description(*options, script=""):
+    setup = {
+        "ProductName": "Window Test",
+        "ProductIdent": "E2E Main Window",
+        "ProductCopyright": "E2E copyright line",
+        "DefaultInstallDir": "{pf}\\E2E Main Window",
+        "Options": list(options),
+    }
+    if script:
+        setup["ScriptText"] = script
+    return {"Setup": setup, "Messages": MESSAGES}
+
+
+@pytest.fixture(scope="module")
+def work():
+    return cwtest.work_dir("mainwindow")
+
+
+def built(work, name, *options, script=""):
+    return cwtest.build_setup(description(*options, script=script), work / name)
+
+
+def test_silent_run_shows_the_wizard_from_its_installing_page_on(work):
+    # The background is asked for, but silent runs never show it.
+    setup = built(work, "silent", "hfBackgroundVisible", script=PAUSE_SCRIPT)
+    result = run_setup(setup, "/SILENT", expect=AFTER_INSTALL, steps=[
+        "window TWizardForm",
+        "text PageNameLabel",
+        "text StatusLabel",
+        "text ProgressGauge",
+        "text BackButton",
+        "text NextButton",
+        "text CancelButton",
+        "box E2E pause=OK",
+    ]).check()
+    assert result.exit_code == 0
+    assert result.boxes[0].text == "E2E pause"
+    t = result.texts
+    assert t["PageNameLabel"]["text"] == "E2E installing" and t["PageNameLabel"]["visible"]
+    assert t["StatusLabel"]["visible"] and t["ProgressGauge"]["visible"]
+    assert not t["NextButton"]["visible"] and not t["BackButton"]["visible"]
+    assert t["CancelButton"]["visible"] and t["CancelButton"]["text"] == "E2E Cancel"
+    classes = [c for c, _ in result.windows]
+    assert "TMainForm" not in classes
+    assert ("TWizardForm", "E2E Window Test window") in result.windows
+
+
+def test_closing_the_wizard_asks_first_and_no_goes_on(work):
+    setup = built(work, "normal", "hfBackgroundVisible", "hfBackgroundCaption")
+    result = run_setup(setup, steps=[
+        "window TWizardForm",
+        "click CancelButton",
+        "box really quit=No",
+        "text NextButton",
+        "click CancelButton",
+        "box really quit=Yes",
+    ]).check()
+    assert result.exit_code == 0
+    assert [b.clicked for b in result.boxes] == ["No", "Yes"]
+    for box in result.boxes:
+        assert box.caption == "E2E Exit"
+        assert box.buttons == ["Yes", "No"]
+        assert box.default == "No"
+    assert result.texts["NextButton"]["visible"], "the wizard is still there after No"
+    assert ("TMainForm", "E2E Window Test window") in result.windows
+    assert ("TWizardForm", "E2E app") in result.windows
+
+
+def test_about_box_from_the_system_menu(work):
+    setup = built(work, "about", "hfBackgroundVisible")
+    result = run_setup(setup, steps=[
+        "window TWizardForm",
+        "syscommand 9999",
+        "box Cobaltwise=OK",
+        "click CancelButton",
+        "box really quit=Yes",
+    ]).check()
+    about = result.boxes[0]
+    assert about.caption == "E2E About"
+    # The message lacks %3 and %4, so the built-in layout is used; the note follows it.
+    assert about.text.startswith("Cobaltwise version 2.0.9 with Zub 2.0.9\r\n")
+    assert "Cobaltwise home page:" in about.text
+    assert about.text.endswith("\r\n\r\nE2E note")
+
+
+def test_very_silent_run_shows_no_window(work):
+    setup = built(work, "verysilent", "hfBackgroundVisible")
+    result = run_setup(setup, "/VERYSILENT", expect=AFTER_INSTALL).check()
+    assert result.exit_code == 0
+    assert result.windows == []

@@ -1,0 +1,226 @@
+// The form layer: labels that grow with their text, design-pixel scaling from the dialog font,
+// notebooks, the dialog keys, modal showing and the component names the test kit reads.
+#include <gtest/gtest.h>
+
+#include "FormsTestSupport.h"
+#include "forms/ExtCtrls.h"
+#include "forms/StdCtrls.h"
+#include "wizard/ChildFrm.h"
+
+namespace cw {
+namespace {
+
+using test::TTestForm;
+
+TLabelArgs WrappedLabel(const std::string& Text, int Width) {
+  TLabelArgs a;
+  a.Name = "Label";
+  a.Bounds = {8, 8, Width, 13};
+  a.Text = Text;
+  a.WordWrap = true;
+  a.AutoSize = false;
+  return a;
+}
+
+TEST(FormLayer, WrappedLabelGrowsAndShrinksWithItsTextAndControlsBelowFollow) {
+  TTestForm form;
+  TLabel* label = form.Add<TLabel>(WrappedLabel("short", 120));
+  TEditArgs editArgs;
+  editArgs.Bounds = {8, 24, 120, 100};
+  TEdit* below = form.Add<TEdit>(editArgs);
+  const int lineHeight = label->TextExtent().cy;
+
+  label->SetText("many words that will never fit on one line of this narrow label");
+  const int width = label->Width();
+  const int delta = label->AdjustHeight();
+  EXPECT_GT(delta, lineHeight) << "several lines";
+  EXPECT_EQ(label->Width(), width) << "the width stays";
+  below->IncTopDecHeight(delta);
+  EXPECT_EQ(below->Top(), 24 + delta);
+  EXPECT_EQ(below->Height(), 100 - delta);
+
+  label->SetText("one");
+  EXPECT_LT(label->AdjustHeight(), 0) << "a shorter text shrinks the label";
+  EXPECT_EQ(label->Height(), lineHeight);
+
+  label->SetText("");
+  label->AdjustHeight();
+  EXPECT_EQ(label->Height(), lineHeight) << "an empty label keeps one line";
+}
+
+TEST(FormLayer, UnwrappedLabelTakesTheSizeOfItsText) {
+  TTestForm form;
+  TLabelArgs a;
+  a.Bounds = {8, 8, 0, 0};
+  a.Text = "abc";
+  TLabel* label = form.Add<TLabel>(a);
+  const int narrow = label->Width();
+  EXPECT_GT(narrow, 0);
+  label->SetText("abc and a good deal more");
+  EXPECT_GT(label->Width(), narrow);
+  EXPECT_EQ(label->Height(), label->TextExtent().cy);
+}
+
+TEST(FormLayer, LabelsShowAmpersandsAsTheyAre) {
+  TTestForm form;
+  TLabel* label = form.Add<TLabel>(WrappedLabel("A&B", 200));
+  EXPECT_TRUE(GetWindowLongA(label->Handle(), GWL_STYLE) & SS_NOPREFIX);
+}
+
+TEST(FormLayer, TextScaleMovesExistingControlsAndAppliesToLaterOnes) {
+  TTestForm form(200, 100);
+  TButtonArgs b;
+  b.Bounds = {10, 20, 30, 40};
+  TButton* before = form.Add<TButton>(b);
+  form.SetTextScale(26, 13);
+  EXPECT_EQ(form.ClientWidth(), 400);
+  EXPECT_EQ(form.ClientHeight(), 200);
+  const RECT r = before->BoundsRect();
+  EXPECT_EQ(r.left, 20);
+  EXPECT_EQ(r.top, 40);
+  EXPECT_EQ(r.right - r.left, 60);
+  EXPECT_EQ(r.bottom - r.top, 80);
+  TButton* after = form.Add<TButton>(b);
+  EXPECT_EQ(after->Left(), 20);
+  EXPECT_EQ(after->Width(), 60);
+  EXPECT_EQ(form.Scaled(75), 150);
+}
+
+class ScaleFormFontTest : public ::testing::Test {
+protected:
+  void TearDown() override { test::ResetRunState(); }
+};
+
+TEST_F(ScaleFormFontTest, MissingDialogFontFallsBackWithTheDesignHeight) {
+  SetupData.WindowFontSettings.DialogFontName = "No Such Font Face 123";
+  SetupData.WindowFontSettings.DialogFontStandardHeight = 40;  // ignored: the font is missing
+  TTestForm form(400, 300);
+  ScaleFormFont(form);
+  EXPECT_EQ(form.FontSpec().Name, DefaultDialogFontName());
+  EXPECT_EQ(form.DesignTextHeight, 13);
+  EXPECT_EQ(form.CurTextHeight, TextHeightOf(form.FontHandle()));
+  EXPECT_EQ(form.ClientWidth(), MulDiv(400, form.CurTextHeight, 13));
+}
+
+TEST_F(ScaleFormFontTest, InstalledDialogFontScalesByItsStandardHeight) {
+  std::string face;
+  for (const char* candidate : {"MS Sans Serif", "Tahoma", "Arial", "DejaVu Sans"})
+    if (IsFontInstalled(candidate)) {
+      face = candidate;
+      break;
+    }
+  if (face.empty()) GTEST_SKIP() << "no known font face installed";
+  SetupData.WindowFontSettings.DialogFontName = face;
+  SetupData.WindowFontSettings.DialogFontSize = 8;
+  SetupData.WindowFontSettings.DialogFontStandardHeight = 26;
+  TTestForm form(400, 300);
+  ScaleFormFont(form);
+  EXPECT_EQ(form.FontSpec().Name, face);
+  EXPECT_EQ(form.DesignTextHeight, 26);
+  EXPECT_EQ(form.ClientWidth(), MulDiv(400, form.CurTextHeight, 26));
+
+  SetupData.WindowFontSettings.DialogFontStandardHeight = 0;  // unusable: the design height serves
+  TTestForm other(400, 300);
+  ScaleFormFont(other);
+  EXPECT_EQ(other.DesignTextHeight, 13);
+}
+
+TEST(FormLayer, NotebookShowsOnlyTheActivePage) {
+  TTestForm form;
+  TNotebookArgs a;
+  a.Bounds = {0, 0, 200, 100};
+  a.Pages = {"One", "Two", "Three"};
+  TNotebook* book = form.Add<TNotebook>(a);
+  EXPECT_EQ(book->PageIndex(), 0);
+  book->SetPageIndex(2);
+  EXPECT_EQ(book->PageIndex(), 2);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(book->Page(i).Visible(), i == 2) << i;
+  book->SetPageIndex(7);
+  EXPECT_EQ(book->PageIndex(), 2) << "an index out of range changes nothing";
+}
+
+TEST(FormLayer, ControlsCarryTheirComponentNameForTheTestKit) {
+  TTestForm form;
+  TButtonArgs b;
+  b.Name = "OkButton";
+  TButton* button = form.Add<TButton>(b);
+  const auto atom = static_cast<ATOM>(reinterpret_cast<uintptr_t>(GetPropA(button->Handle(), "CwName")));
+  char name[64] = {};
+  ASSERT_TRUE(GlobalGetAtomNameA(atom, name, sizeof name));
+  EXPECT_STREQ(name, "OkButton");
+  EXPECT_EQ(ControlFromHandle(button->Handle()), button);
+}
+
+// A form with an OK (default) and a Cancel button that count their clicks.
+struct TKeysForm {
+  TTestForm Form;
+  TEdit* Edit;
+  TButton* Ok;
+  TButton* Cancel;
+  int OkClicks = 0, CancelClicks = 0;
+
+  TKeysForm() {
+    TEditArgs e;
+    e.Bounds = {8, 8, 100, 21};
+    Edit = Form.Add<TEdit>(e);
+    TButtonArgs b;
+    b.Bounds = {8, 40, 75, 23};
+    b.OnClick = [this] { ++OkClicks; };
+    Ok = Form.Add<TButton>(b);
+    b.Bounds.Left = 90;
+    b.OnClick = [this] { ++CancelClicks; };
+    Cancel = Form.Add<TButton>(b);
+    Form.SetDefaultButton(Ok);
+    Form.SetCancelButton(Cancel);
+    Form.Show();
+    SetForegroundWindow(Form.Handle());
+    Edit->SetFocus();
+  }
+  void Press(UINT Key) {
+    PostMessageA(GetFocus(), WM_KEYDOWN, Key, 0);
+    Application.ProcessMessages();
+  }
+};
+
+TEST(FormLayer, EnterClicksTheDefaultButtonAndEscapeTheCancelButton) {
+  TKeysForm f;
+  ASSERT_EQ(GetFocus(), f.Edit->Handle());
+  f.Press(VK_RETURN);
+  EXPECT_EQ(f.OkClicks, 1);
+  f.Press(VK_ESCAPE);
+  EXPECT_EQ(f.CancelClicks, 1);
+  f.Form.SetDefaultButton(nullptr);
+  f.Press(VK_RETURN);
+  EXPECT_EQ(f.OkClicks, 1) << "no default button: Enter clicks nothing";
+  f.Cancel->Hide();
+  f.Press(VK_ESCAPE);
+  EXPECT_EQ(f.CancelClicks, 1) << "a hidden cancel button is not pressed";
+}
+
+TEST(FormLayer, TabMovesTheFocusInCreationOrder) {
+  TKeysForm f;
+  f.Press(VK_TAB);
+  EXPECT_EQ(GetFocus(), f.Ok->Handle());
+  f.Press(VK_TAB);
+  EXPECT_EQ(GetFocus(), f.Cancel->Handle());
+}
+
+TEST(FormLayer, ShowModalDisablesTheOtherFormsUntilAButtonGivesAResult) {
+  TTestForm other;
+  other.Show();
+  TTestForm dialog;
+  TButtonArgs b;
+  b.ModalResult = mrOk;
+  bool otherEnabledMeanwhile = true;
+  b.Bounds = {8, 8, 75, 23};
+  b.OnClick = [&] { otherEnabledMeanwhile = IsWindowEnabled(other.Handle()) != FALSE; };
+  TButton* ok = dialog.Add<TButton>(b);
+  PostMessageA(ok->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_FALSE(otherEnabledMeanwhile);
+  EXPECT_TRUE(IsWindowEnabled(other.Handle()));
+  EXPECT_FALSE(dialog.Visible());
+}
+
+}  // namespace
+}  // namespace cw

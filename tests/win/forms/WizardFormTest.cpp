@@ -1,0 +1,193 @@
+// The wizard shell: button placement, page switching and skipping, the script's page events,
+// the Installing page as the engine's display, and the Finished page's label and run boxes.
+#include <gtest/gtest.h>
+
+#include "FormsTestSupport.h"
+#include "main/MainForm.h"
+#include "wizard/WizardForm.h"
+
+namespace cw {
+namespace {
+
+class WizardFormTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    test::ResetRunState();
+    test::SetMessage(msgButtonNext, "Next");
+    test::SetMessage(msgButtonYes, "Yes");
+    test::SetMessage(msgButtonNo, "No");
+    test::SetMessage(msgButtonInstall, "Install");
+    test::SetMessage(msgButtonCancel, "Cancel");
+    test::SetMessage(msgButtonFinish, "Finish");
+    test::SetMessage(msgInstallingLabel, "Installing [name]");
+    SetupData.InstallHeader.ProductName = "Demo";
+    CreateMainForm();
+  }
+  void TearDown() override {
+    Wizard.reset();
+    FreeForms();
+    test::ResetRunState();
+  }
+  TWizardForm& MakeWizard() {
+    Wizard = std::make_unique<TWizardForm>();
+    WizardForm = Wizard.get();
+    return *Wizard;
+  }
+  // A WM_NEXTSTEP waiting for the main window, taken out of the queue.
+  static bool NextStepPosted() {
+    MSG msg;
+    return PeekMessageA(&msg, MainForm->Handle(), WM_NEXTSTEP, WM_NEXTSTEP, PM_REMOVE) != FALSE;
+  }
+  std::unique_ptr<TWizardForm> Wizard;
+};
+
+TEST_F(WizardFormTest, ButtonsSitAtTheRightEdgeAtTheirScaledWidth) {
+  TWizardForm& w = MakeWizard();
+  const int width = w.Scaled(75);
+  EXPECT_EQ(w.CancelButton->Width(), width);
+  EXPECT_EQ(w.CancelButton->Left() + width, w.ClientWidth() - w.Scaled(12));
+  EXPECT_EQ(w.NextButton->Left() + width, w.CancelButton->Left() - w.Scaled(10));
+  EXPECT_EQ(w.BackButton->Left() + width, w.NextButton->Left()) << "Back touches Next";
+}
+
+TEST_F(WizardFormTest, WithoutBackgroundTheWizardCarriesTheWindowTitleAndCanBeMinimized) {
+  test::SetMessage(msgSetupWindowTitle, "%1 Setup");
+  TWizardForm& w = MakeWizard();
+  EXPECT_EQ(w.Text(), "Demo Setup");
+  EXPECT_TRUE(GetWindowLongA(w.Handle(), GWL_STYLE) & WS_MINIMIZEBOX);
+  EXPECT_EQ(w.ClientWidth(), w.Scaled(495)) << "the client size survives the border change";
+}
+
+TEST_F(WizardFormTest, NextOnWelcomeStartsTheInstallationWhenEveryPageIsSkipped) {
+  SetupData.InstallHeader.Options.Include(hfHideGroupPage);
+  SetupData.InstallHeader.Options.Include(hfHideReadyPage);
+  TWizardForm& w = MakeWizard();
+  EXPECT_EQ(w.CurPage, wpWelcome);
+  EXPECT_EQ(w.NextButton->Text(), "Next");
+  w.NextButton->Click();
+  EXPECT_EQ(w.CurPage, wpInstalling);
+  EXPECT_TRUE(NextStepPosted());
+  EXPECT_FALSE(w.NextButton->Visible());
+  EXPECT_TRUE(w.CancelButton->Visible());
+  EXPECT_FALSE(w.BackButton->Visible());
+  EXPECT_EQ(w.PageDescriptionLabel->Text(), "Installing Demo");
+}
+
+TEST_F(WizardFormTest, LicensePageAsksYesOrNoAndEnterDoesNotAccept) {
+  SetupData.InstallHeader.LicenseDoc = "terms";
+  TWizardForm& w = MakeWizard();
+  w.NextButtonClick();
+  EXPECT_EQ(w.CurPage, wpLicense);
+  EXPECT_EQ(w.NextButton->Text(), "Yes");
+  EXPECT_EQ(w.CancelButton->Text(), "No");
+  EXPECT_EQ(w.DefaultButton(), nullptr);
+  EXPECT_TRUE(w.BackButton->Visible());
+  w.BackButtonClick();
+  EXPECT_EQ(w.CurPage, wpWelcome);
+  EXPECT_EQ(w.DefaultButton(), w.NextButton);
+}
+
+TEST_F(WizardFormTest, BackPassesOverAPasswordOnceAccepted) {
+  PasswordNeeded = true;
+  SetupData.InstallHeader.PreInstallDoc = "read me";
+  TWizardForm& w = MakeWizard();
+  w.NextButtonClick();
+  ASSERT_EQ(w.CurPage, wpPassword);
+  PasswordNeeded = false;  // as the password page does when it accepts
+  w.NextButtonClick();
+  ASSERT_EQ(w.CurPage, wpInfoBefore);
+  w.BackButtonClick();
+  EXPECT_EQ(w.CurPage, wpWelcome);
+}
+
+TEST_F(WizardFormTest, TheScriptSeesEveryPageAndCanSkipOrHoldPages) {
+  ScriptPresent = true;
+  std::vector<int> shown;
+  RunHooks.CurPageChanged = [&](TWizardPage Page) { shown.push_back(Page); };
+  RunHooks.SkipCurPage = [](TWizardPage Page) { return Page == wpLicense; };
+  bool allowNext = false;
+  RunHooks.NextButtonClick = [&](TWizardPage) { return allowNext; };
+  SetupData.InstallHeader.LicenseDoc = "terms";
+  SetupData.InstallHeader.PreInstallDoc = "read me";
+  TWizardForm& w = MakeWizard();
+  w.NextButtonClick();
+  EXPECT_EQ(w.CurPage, wpWelcome) << "NextButtonClick said no";
+  allowNext = true;
+  w.NextButtonClick();
+  EXPECT_EQ(w.CurPage, wpInfoBefore) << "the script skipped the license";
+  EXPECT_EQ(shown, (std::vector<int>{wpWelcome, wpInfoBefore}));
+}
+
+TEST_F(WizardFormTest, TheInstallingPageIsTheEnginesDisplayWhileTheWizardExists) {
+  {
+    TWizardForm& w = MakeWizard();
+    ASSERT_NE(InstallUI, nullptr);
+    InstallUI->ShowStatus("Extracting files...");
+    InstallUI->ShowFilename("C:\\Program Files\\Demo\\readme.txt");
+    InstallUI->ShowProgress(3000000000LL, 6000000000LL);  // beyond 32 bits
+    EXPECT_EQ(w.StatusLabel->Text(), "Extracting files...");
+    EXPECT_EQ(w.FilenameLabel->Text(), "C:\\Program Files\\Demo\\readme.txt");
+    const TNewGauge& gauge = *w.ProgressGauge;
+    EXPECT_EQ(TNewGauge::PercentText(gauge.MinValue(), gauge.MaxValue(), gauge.Progress()), "50 %");
+    InstallUI->ShowProgress(10, 0);
+    EXPECT_EQ(gauge.Progress(), 0) << "an empty total keeps the gauge empty";
+    Wizard.reset();
+  }
+  EXPECT_EQ(InstallUI, nullptr);
+  SetupData.InstallHeader.QuietLevel = qlVerySilent;
+  MakeWizard();
+  EXPECT_EQ(InstallUI, nullptr) << "very silent runs have no display";
+}
+
+TEST_F(WizardFormTest, TheRestartChoiceMovesBelowTheFinishedLabel) {
+  TWizardForm& w = MakeWizard();
+  w.SetFinishedLabel("A restart is needed. This text is long enough to take several lines on the page.");
+  const int bottom = w.FinishedLabel->Top() + w.FinishedLabel->Height();
+  EXPECT_EQ(w.YesRadio->Top(), bottom);
+  EXPECT_EQ(w.NoRadio->Top(), bottom + w.Scaled(24));
+  EXPECT_EQ(w.FinishedLabel->Width(), w.FinishedLabelWidth);
+}
+
+TEST_F(WizardFormTest, PostinstallEntriesGetCheckBoxesBelowEachOther) {
+  test::SetMessage(msgRunEntryShellExec, "View %1");
+  test::SetMessage(msgRunEntryExec, "Launch %1");
+  auto entry = [](const std::string& Name, const std::string& Description, std::vector<TRunFlag> Flags) {
+    TRunItem r;
+    r.Name = Name;
+    r.Description = Description;
+    for (TRunFlag f : Flags) r.Options.Include(f);
+    return r;
+  };
+  SetupData.ItemLists.Runs = {
+      entry("{app}\\setup-helper.exe", "", {}),  // not postinstall: no box
+      entry("{app}\\ReadMe.txt", "", {rnPostInstall, rnShellExec}),
+      entry("{app}\\Demo.exe", "", {rnPostInstall, rnUnchecked}),
+      entry("{app}\\Tool.exe", "Start the tool", {rnPostInstall}),
+  };
+  TWizardForm& w = MakeWizard();
+  std::vector<TCheckBox*> boxes;
+  w.CreateRunCheckBoxes({}, {}, boxes);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0]->Text(), "View ReadMe.txt");
+  EXPECT_EQ(boxes[1]->Text(), "Launch Demo.exe");
+  EXPECT_EQ(boxes[2]->Text(), "Start the tool");
+  EXPECT_TRUE(boxes[0]->Checked());
+  EXPECT_FALSE(boxes[1]->Checked());
+  EXPECT_EQ(boxes[0]->Top(), w.YesRadio->Top());
+  EXPECT_EQ(boxes[2]->Top(), w.YesRadio->Top() + 2 * w.Scaled(24));
+  EXPECT_EQ(reinterpret_cast<const TRunItem*>(boxes[1]->Tag), &SetupData.ItemLists.Runs[2]);
+  EXPECT_EQ(w.FirstRunCheckBox, boxes[0]);
+}
+
+TEST_F(WizardFormTest, ExpandWizardTextFillsNamesAndSizesRoundedUp) {
+  SetupData.InstallHeader.ProductTitle = "Demo 1.0";
+  EXPECT_EQ(ExpandWizardText("[name] / [name/ver] / [kb] KB", 1), "Demo / Demo 1.0 / 1 KB");
+  EXPECT_EQ(MegabytesText(1048577, "."), "1.1");
+  EXPECT_EQ(MegabytesText(0, "."), "0.0");
+  EXPECT_EQ(MegabytesText(1048576 * 2 - 1, ","), "2,0") << "tenths rounded up to ten carry over";
+  EXPECT_EQ(ExpandWizardText("[kb]", 0), "0");
+  EXPECT_EQ(ExpandWizardText("[kb]", 1025), "2");
+}
+
+}  // namespace
+}  // namespace cw
