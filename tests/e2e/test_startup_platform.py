@@ -35,7 +35,8 @@ def make_setup(name: str, version: str, setup: dict):
     (work / "readme.txt").write_text("hello\n")
     desc = {
         "Setup": {"ProductName": "Platform Test", "ProductIdent": f"PlatformTest{name}",
-                  "DefaultInstallDir": "{pf}\\Platform Test", **setup},
+                  "DefaultInstallDir": winpath(work / "app"), "Options": ["hfCreateProductDir"],
+                  **setup},
         "Files": [{"Source": "readme.txt", "TargetName": "{app}\\readme.txt"}],
         "Messages": MESSAGES,
     }
