@@ -1,11 +1,14 @@
 """setup.exe writes registry values and INI entries and runs the [Run] entries under Wine: every
-value type read back through the registry, an old value extended, failing writes answered
-Abort (rolled back), Retry and Ignore, and run entries filtered by the silent-mode options, run
-after the copy and from the Finished page's boxes, with the error box of a missing program."""
+value type read back through the registry, an old value extended, failing writes answered Abort
+(rolled back), Retry and Ignore, and run entries in the silent modes: filtered by the silent-mode
+options, run after the copy and from the Finished page's boxes (by their initial state), with the
+error box of a missing program."""
 
 import shutil
 import subprocess
 import time
+
+import pytest
 
 import cwtest
 from cwtest import run_program, winpath
@@ -56,8 +59,8 @@ def make_setup(case: str, setup=None, **lists):
     return work, exe
 
 
-def install(exe, app, *args, expect=()):
-    return run_program(exe, ["/VerySilent", f"/DIR={winpath(app)}", *args], expect, timeout=90).check()
+def install(exe, app, *args, expect=(), mode="/VerySilent"):
+    return run_program(exe, [mode, f"/DIR={winpath(app)}", *args], expect, timeout=90).check()
 
 
 def test_values_and_ini_entries_are_written():
@@ -155,8 +158,9 @@ def wait_for(path, seconds=10):
     return path.exists()
 
 
-def test_run_entries_in_very_silent_mode():
-    work, exe = make_setup("run", Run=[
+@pytest.mark.parametrize("mode", ["/VerySilent", "/Silent"])
+def test_run_entries_in_the_silent_modes(mode):
+    work, exe = make_setup("run" + mode[1:], Run=[
         run_entry("always"),
         run_entry("skipifsilent", ["rnSkipIfSilent"]),
         run_entry("skipifnotsilent", ["rnSkipIfNotSilent"]),
@@ -167,7 +171,7 @@ def test_run_entries_in_very_silent_mode():
         run_entry("postunchecked", ["rnPostInstall", "rnUnchecked"]),
     ])
     app = work / "my app"  # a blank, so that the program's name is quoted
-    result = install(exe, app, expect=[("E2E cannot run", "OK")])
+    result = install(exe, app, expect=[("E2E cannot run", "OK")], mode=mode)
     assert result.unused_expectations == 0 and len(result.boxes) == 1
     missing = winpath(app) + "\\missing.exe"
     assert result.boxes[0].text.startswith(f"E2E cannot run {missing}\r\n\r\nE2E CreateProcess failed with 2: ")
