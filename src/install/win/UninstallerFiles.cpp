@@ -20,6 +20,7 @@
 #include "common/win/Win32File.h"
 #include "install/win/InstUtil.h"
 #include "install/win/InstallSteps.h"
+#include "install/win/RegistryIni.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -90,12 +91,10 @@ void AppendLE32(std::vector<uint8_t>& Bytes, uint32_t Value) {
 
 // ---- the uninstall key ----
 
-const char* RootName(HKEY Root) {
-  return Root == HKEY_LOCAL_MACHINE ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
-}
+uint32_t RootKeyValue(HKEY Root) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Root)); }
 
 [[noreturn]] void RaiseRegError(TSetupMessageID ID, HKEY Root, const std::string& Path) {
-  throw Exception(FormatMsg(ID, {RootName(Root), Path}));
+  throw Exception(FormatMsg(ID, {RootKeyName(RootKeyValue(Root)), Path}));
 }
 
 // Deletes every subkey of Parent that belongs to an earlier installation. A deleted key moves the
@@ -273,8 +272,7 @@ void WriteUninstallKey(TInstallState& State) {
       RaiseRegError(msgErrorRegWriteKey, Root, Subkey);
   Key.Reset();
   Uninstall.Reset();
-  State.InstallLog.AddEntry(utRegRemoveKeyTree, {Subkey},
-                            static_cast<int32_t>(reinterpret_cast<uintptr_t>(Root)));
+  State.InstallLog.AddEntry(utRegRemoveKeyTree, {Subkey}, static_cast<int32_t>(RootKeyValue(Root)));
 }
 
 }  // namespace cw
