@@ -11,7 +11,9 @@
 #include "common/RunState.h"
 #include "common/win/IniUtil.h"
 #include "common/win/RegUtil.h"
+#include "install/InstallDriver.h"
 #include "install/InstallProgress.h"
+#include "install/InstallUI.h"
 #include "install/win/UndoOperations.h"
 
 namespace cw::test {
@@ -390,6 +392,45 @@ TEST_F(IniEntries, StepFiltersEntriesAndAdvancesTheGauge) {
   EXPECT_EQ(Read("Chosen"), "1");
   EXPECT_EQ(Read("Other"), "<none>");
   EXPECT_EQ(ProgressGauge.Position, 1000);
+}
+
+// ---- both steps in the install driver ----
+
+class TRecordingDisplay : public TInstallUI {
+public:
+  void ShowStatus(const std::string& Text) override { Statuses.push_back(Text.substr(0, Text.find('['))); }
+  void ShowFilename(const std::string&) override {}
+  void ShowProgress(int64_t Value, int64_t Maximum) override {
+    Position = Value;
+    this->Maximum = Maximum;
+  }
+  std::vector<std::string> Statuses;
+  int64_t Position = 0, Maximum = 0;
+};
+
+TEST_F(IniEntries, DriverWritesIniThenRegistryEntriesEachWithItsStatus) {
+  SetupData.ItemLists.Ini = {Entry("Home", "{app}", {ieHasValue}, "{app}\\app.ini")};
+  TRegistryItem Value;
+  Value.RootKey = HKCU;
+  Value.Subkey = Subkey;
+  Value.ValueName = "Home";
+  Value.ValueData = "{app}";
+  Value.Typ = vtString;
+  SetupData.ItemLists.Registry = {Value};
+  TRecordingDisplay Display;
+  InstallUI = &Display;
+  RunInstallation();
+  InstallUI = nullptr;
+  MessagePump = nullptr;
+  EXPECT_EQ(GetIniString("Settings", "Home", "", WizardDirValue + "\\app.ini"), WizardDirValue);
+  EXPECT_EQ(RegString(HKEY_CURRENT_USER, Subkey, "Home"), WizardDirValue);
+  const auto& S = Display.Statuses;
+  const auto Ini = std::find(S.begin(), S.end(), "msgStatusCreateIniEntries");
+  ASSERT_NE(Ini, S.end());
+  ASSERT_NE(Ini + 1, S.end());
+  EXPECT_EQ(Ini[1], "msgStatusCreateRegistryEntries");
+  EXPECT_EQ(Display.Maximum, 2000);
+  EXPECT_EQ(Display.Position, 2000);
 }
 
 }  // namespace
