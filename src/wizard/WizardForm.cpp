@@ -8,6 +8,7 @@
 #include "main/MainForm.h"
 #include "main/RunHooks.h"
 #include "setupdata/Messages.h"
+#include "wizard/PreviousChoices.h"
 
 namespace cw {
 
@@ -114,6 +115,9 @@ TWizardForm::TWizardForm() {
   BuildFrame();
   BuildInstallingPage();
   BuildFinishedPage();
+  Choices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::FromRunState(),
+                                             ReadPreviousChoices());
+  CheckedComponentNames = [this] { return Choices->CheckedComponentNames(); };
   BuildPages();
   PageNameLabel->SetBold(true);
   ApplyCaption();
@@ -394,6 +398,7 @@ bool TWizardForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Res
 // ---- the main window's uses ----
 
 void TWizardForm::SaveChoices() {
+  Choices->SaveToRunState();
   for (auto& page : Pages)
     if (page) page->SaveChoices();
 }

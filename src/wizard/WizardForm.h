@@ -17,6 +17,7 @@
 
 #include "common/EntrySelection.h"
 #include "common/RunState.h"
+#include "common/WizardChoices.h"
 #include "forms/ExtCtrls.h"
 #include "forms/StdCtrls.h"
 #include "install/InstallUI.h"
@@ -73,8 +74,13 @@ public:
   void CreateRunCheckBoxes(const TNameList& Components, const TNameList& Tasks,
                            std::vector<TCheckBox*>& List);
 
+  // The choices the pages start with and change (made at construction, before the pages,
+  // from the switches, the previous installation and the setup data); SaveChoices copies them
+  // into the run state before the pages' own SaveChoices.
+  std::unique_ptr<TWizardChoices> Choices;
+
   // The names of the components checked on the components page at this moment (the tasks
-  // page is skipped when no task applies to them); installed by that page, empty without it.
+  // page is skipped when no task applies to them); the model's ticks unless a page replaces it.
   std::function<TNameList()> CheckedComponentNames;
 
   // The frame.

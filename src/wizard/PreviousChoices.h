@@ -1,0 +1,13 @@
+#pragma once
+// The choices of an earlier installation of the same application, read back from the uninstall
+// key it wrote.
+#include "common/WizardChoices.h"
+
+namespace cw {
+
+// The values of "Software\Microsoft\Windows\CurrentVersion\Uninstall\<UninstallKeyName>_cw1",
+// from HKEY_CURRENT_USER when the key opens there, else from HKEY_LOCAL_MACHINE. Missing values
+// (or a missing key) leave their fields empty.
+TPreviousChoices ReadPreviousChoices();
+
+}  // namespace cw
