@@ -4,7 +4,8 @@
 //            [--step STEP]... (--cmdline LINE | -- PROG ARGS...)
 //     Starts the program and watches its windows as a user would see them; every line printed
 //     is one JSON event. Message boxes (dialogs of class "#32770") are printed as "box" events
-//     and answered: by the current step when it is a box step, else by the next --expect.
+//     and answered by the box steps in their turn (a box waits while a box step is still to
+//     come), after the last box step by the next --expect.
 //     TEXT must occur in the box's text ("*" matches any), BUTTON is OK, Cancel, Abort, Retry,
 //     Ignore, Yes, No or a caption. A box that nothing answers, and none of the steps to come
 //     will, is printed as "unexpected", the program is ended and cwtk exits with 3. Every other
@@ -149,8 +150,8 @@ int Run(int argc, char** argv) {
       if (answered.count(h)) continue;
       const TExpectation* e = steps.CurrentBox();
       const bool byStep = e != nullptr;
-      if (!e && next < expect.size()) e = &expect[next];
       if (!e && steps.BoxAhead()) continue;  // the steps will come to it
+      if (!e && next < expect.size()) e = &expect[next];
       Sleep(100);  // let the box finish laying out its texts
       TDialog d = ReadDialog(h);
       const TButton* b = nullptr;
