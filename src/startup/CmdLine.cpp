@@ -104,17 +104,22 @@ std::string CmdLineParam(int Index) {
 }
 
 long long StrToInt64Strict(const std::string& Text) {
+  // The loader's numbers are 32-bit values, written signed or unsigned.
+  constexpr long long Lowest = -(1LL << 31), Highest = (1LL << 32) - 1;
+  const auto malformed = [&] { return EConvertError("'" + Text + "' is not a valid integer value"); };
   size_t i = 0;
   bool negative = false;
   if (i < Text.size() && (Text[i] == '-' || Text[i] == '+')) negative = Text[i++] == '-';
-  if (i == Text.size()) throw EConvertError("'" + Text + "' is not a valid integer value");
+  if (i == Text.size()) throw malformed();
   long long v = 0;
   for (; i < Text.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(Text[i])) || v > (1LL << 40))
-      throw EConvertError("'" + Text + "' is not a valid integer value");
+    if (!std::isdigit(static_cast<unsigned char>(Text[i]))) throw malformed();
     v = v * 10 + (Text[i] - '0');
+    if (v > Highest + 1) throw malformed();
   }
-  return negative ? -v : v;
+  if (negative) v = -v;
+  if (v < Lowest || v > Highest) throw malformed();
+  return v;
 }
 
 void DetermineStartMode() {

@@ -28,7 +28,8 @@ void DetermineStartMode();
 // Sets the Cmd... switch values from the parameters from FirstSwitchParam on.
 void ScanSwitches();
 
-// Decimal integer as the loader writes it; raises EConvertError otherwise.
+// Decimal 32-bit integer (signed or unsigned) as the loader writes it; raises EConvertError
+// otherwise.
 long long StrToInt64Strict(const std::string& Text);
 
 }  // namespace cw

@@ -86,6 +86,18 @@ TEST_F(StartMode, MalformedLoaderNumberRaisesTheConversionError) {
   } catch (const EConvertError& e) {
     EXPECT_STREQ(e.what(), "'12z' is not a valid integer value");
   }
+  // The loader's numbers are 32-bit: one that needs more bits is malformed too.
+  for (const char* number : {"4294967296", "-2147483649", "99999999999999"}) {
+    try {
+      Start(std::string("setup.exe /SL3 1 C:\\x.exe 0 ") + number + " 0");
+      ADD_FAILURE() << number << " accepted";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.what(), "'" + std::string(number) + "' is not a valid integer value");
+    }
+  }
+  Start("setup.exe /SL3 4294967295 C:\\x.exe 0 2147483647 0");
+  EXPECT_EQ(LoaderWindow, 4294967295u);
+  EXPECT_EQ(SetupDataOffset, 2147483647);
 }
 
 class Switches : public ::testing::Test {
