@@ -219,7 +219,12 @@ void TForm::RestoreFocus() {
     ::SetFocus(SavedFocus);
     return;
   }
-  FocusNext(nullptr, false);
+  // The first control that takes the focus; a form without one keeps it itself, so that it
+  // still sees the keys.
+  if (GetNextDlgTabItem(Handle(), nullptr, FALSE))
+    FocusNext(nullptr, false);
+  else
+    ::SetFocus(Handle());
 }
 
 bool TForm::RealizeOwnPalette(bool Background) {
