@@ -1,0 +1,107 @@
+"""The choices a very silent installation takes without showing the wizard's pages: the
+destination from /DIR= or DefaultInstallDir, the components from the setup type or /Components=,
+the tasks that apply to them, and a previous installation's directory and components."""
+
+import configparser
+import os
+import shutil
+import subprocess
+from pathlib import Path
+
+import cwtest
+from cwtest import winpath
+
+UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+
+
+def make_setup(name: str, options=()):
+    """Types full (main, help), compact (main) and custom; a task bound to main and an unchecked
+    one; a file for each of them and one for everybody; an INI file recording {app} and
+    {groupname}."""
+    work = cwtest.work_dir(f"choices_{name}")
+    for f in ("base", "main", "help", "notes", "extras"):
+        (work / f"{f}.txt").write_text(f"{f}\n")
+    shutil.copyfile(cwtest.WIN32_DIR / "fixtures" / "cwfix_v1.exe", work / "uninst.exe")
+    ident = f"CwChoicesE2E{name}{os.getpid()}"
+    desc = {
+        "Setup": {"ProductName": "Choices Test", "ProductIdent": ident,
+                  "DefaultInstallDir": winpath(work / "default"), "DefaultMenuFolder": "Choices {pf}",
+                  "Options": ["hfCreateProductDir", *options]},
+        "Types": [{"Name": "full", "Description": "Full"}, {"Name": "compact", "Description": "Compact"},
+                  {"Name": "custom", "Description": "Custom", "Options": ["tyCustom"]}],
+        "Components": [{"Name": "main", "Description": "Main", "Types": ["full", "compact"]},
+                       {"Name": "help", "Description": "Help", "Types": ["full"]}],
+        "Tasks": [{"Name": "notes", "Description": "&Notes", "Components": "main"},
+                  {"Name": "extras", "Description": "&Extras", "Options": ["tsUnchecked"]}],
+        "Files": [{"Source": "base.txt", "TargetName": "{app}\\base.txt"},
+                  {"Source": "main.txt", "TargetName": "{app}\\main.txt", "Components": "main"},
+                  {"Source": "help.txt", "TargetName": "{app}\\help.txt", "Components": "help"},
+                  {"Source": "notes.txt", "TargetName": "{app}\\notes.txt", "Tasks": "notes"},
+                  {"Source": "extras.txt", "TargetName": "{app}\\extras.txt", "Tasks": "extras"}],
+        "Ini": [{"Filename": "{app}\\values.ini", "Section": "Choices", "KeyName": "App", "Value": "{app}"},
+                {"Filename": "{app}\\values.ini", "Section": "Choices", "KeyName": "Group", "Value": "{groupname}"}],
+    }
+    if "hfUninstallable" in options:
+        desc["Files"].append({"Source": "uninst.exe", "TargetName": "{app}\\unins.exe", "FileKind": "uninstallerexe"})
+    out = cwtest.build_setup(desc, work / "setup", base_dir=work)
+    cwtest.install_program(out)
+    return work, out, ident
+
+
+def install(setup_dir: Path, *args):
+    result = cwtest.run_setup(setup_dir, "/VerySilent", *args).check()
+    assert not result.boxes, result.boxes
+    assert result.exit_code == 0
+
+
+def installed(app: Path) -> set:
+    return {p.stem for p in app.glob("*.txt")}
+
+
+def ini_values(app: Path) -> dict:
+    ini = configparser.ConfigParser()
+    ini.optionxform = str
+    ini.read(app / "values.ini")
+    return dict(ini["Choices"])
+
+
+def test_dir_switch_normalized_and_first_type_components():
+    work, setup, _ = make_setup("dir")
+    # Doubled backslashes and a final one, as a user might type them: removed as the directory
+    # page would remove them.
+    install(setup, f"/DIR={winpath(work)}\\\\dest\\\\sub\\", "/GROUP=My Tools")
+    app = work / "dest" / "sub"
+    assert installed(app) == {"base", "main", "help", "notes"}
+    assert ini_values(app) == {"App": f"{winpath(work)}\\dest\\sub", "Group": "My Tools"}
+    assert not (work / "default").exists()
+
+
+def test_default_dir_and_components_switch():
+    work, setup, _ = make_setup("default")
+    # Only help: main's file and its task's file are left out; the group comes from
+    # DefaultMenuFolder with its constant expanded.
+    install(setup, "/Components=HELP")
+    app = work / "default"
+    assert installed(app) == {"base", "help"}
+    values = ini_values(app)
+    assert values["App"] == winpath(app)
+    assert values["Group"].startswith("Choices ") and "{pf}" not in values["Group"]
+
+
+def test_previous_installation_reused():
+    work, setup, ident = make_setup("reuse", ["hfUninstallable", "hfUninstallRegKey", "hfReusePrevDir",
+                                              "hfReusePrevType", "hfReusePrevGroup"])
+    key = f"{UNINSTALL_KEY}\\{ident}_cw1"
+    try:
+        first = work / "first"
+        install(setup, f"/DIR={winpath(first)}", "/Components=help", "/GROUP=Earlier Group")
+        assert installed(first) == {"base", "help"}
+        # The second run has no switches: the directory, the custom type's ticks and the group
+        # come from the uninstall key the first one wrote.
+        (first / "help.txt").unlink()
+        install(setup)
+        assert installed(first) == {"base", "help"}
+        assert ini_values(first)["Group"] == "Earlier Group"
+        assert not (work / "default").exists()
+    finally:
+        subprocess.run(["wine", "reg", "delete", key, "/f"], capture_output=True, stdin=subprocess.DEVNULL)
