@@ -47,7 +47,7 @@ def make_setup(case: str, setup=None, **lists):
     shutil.copyfile(FIXTURES / "cwfix_runprobe.exe", work / "probe.exe")
     desc = {
         "Setup": {"ProductName": "RegIni Test", "ProductIdent": f"RegIniTest{case}",
-                  "DefaultInstallDir": "{pf}\\RegIni Test", **(setup or {})},
+                  "DefaultInstallDir": "{pf}\\RegIni Test", "Options": ["hfCreateProductDir"], **(setup or {})},
         "Files": [{"Source": "probe.exe", "TargetName": "{app}\\probe.exe"}],
         "Messages": MESSAGES,
         **lists,
