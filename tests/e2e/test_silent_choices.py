@@ -1,4 +1,4 @@
-"""The choices a very silent installation takes without showing the wizard's pages: the
+"""The choices a silent or very silent installation takes without showing the wizard's pages: the
 destination from /DIR= or DefaultInstallDir, the components from the setup type or /Components=,
 the tasks that apply to them, and a previous installation's directory and components."""
 
@@ -7,6 +7,8 @@ import os
 import shutil
 import subprocess
 from pathlib import Path
+
+import pytest
 
 import cwtest
 from cwtest import winpath
@@ -48,8 +50,8 @@ def make_setup(name: str, options=()):
     return work, out, ident
 
 
-def install(setup_dir: Path, *args):
-    result = cwtest.run_setup(setup_dir, "/VerySilent", *args).check()
+def install(setup_dir: Path, *args, mode="/VerySilent"):
+    result = cwtest.run_setup(setup_dir, mode, *args).check()
     assert not result.boxes, result.boxes
     assert result.exit_code == 0
 
@@ -65,11 +67,12 @@ def ini_values(app: Path) -> dict:
     return dict(ini["Choices"])
 
 
-def test_dir_switch_normalized_and_first_type_components():
-    work, setup, _ = make_setup("dir")
+@pytest.mark.parametrize("mode", ["/VerySilent", "/Silent"])
+def test_dir_switch_normalized_and_first_type_components(mode):
+    work, setup, _ = make_setup(f"dir{mode[1:]}")
     # Doubled backslashes and a final one, as a user might type them: removed as the directory
     # page would remove them.
-    install(setup, f"/DIR={winpath(work)}\\\\dest\\\\sub\\", "/GROUP=My Tools")
+    install(setup, f"/DIR={winpath(work)}\\\\dest\\\\sub\\", "/GROUP=My Tools", mode=mode)
     app = work / "dest" / "sub"
     assert installed(app) == {"base", "main", "help", "notes"}
     assert ini_values(app) == {"App": f"{winpath(work)}\\dest\\sub", "Group": "My Tools"}
