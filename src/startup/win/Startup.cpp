@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "common/CommaText.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
 #include "common/Exceptions.h"
@@ -14,14 +13,15 @@
 #include "common/ShellFolders.h"
 #include "common/VersionCheck.h"
 #include "common/win/FileUtil.h"
+#include "common/win/Handles.h"
 #include "common/win/MsgBox.h"
 #include "common/win/ShellFolderLibrary.h"
 #include "common/win/Win32File.h"
 #include "common/win/WindowsVersion.h"
 #include "install/win/InstUtil.h"
-#include "setupdata/Crc32.h"
 #include "setupdata/SetupData.h"
 #include "startup/CmdLine.h"
+#include "startup/SetupSummary.h"
 #include "startup/win/ChoicesFile.h"
 
 namespace cw {
@@ -207,32 +207,10 @@ template <typename TEntry> void RemoveFailingChecks(std::vector<TEntry>& List) {
   std::erase_if(List, [](const TEntry& e) { return !ShouldProcessEntry(nullptr, nullptr, "", "", e.Check); });
 }
 
-// ---- Steps 22..24: summary ----
+// ---- Step 24: disk space of the external files ----
 
-void ComputeUninstallKeyName() {
-  const std::string& id = Header().ProductIdent;
-  UninstallKeyName = id;
-  if (id.size() > 57) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.48s~%.8X", id.c_str(), CRC32Of(id.data(), id.size()));
-    UninstallKeyName = buf;
-  }
-}
-
-void ComputeSummaryFlags() {
-  const TItemLists& lists = SetupData.ItemLists;
-  CustomTypeExists = std::any_of(lists.Types.begin(), lists.Types.end(),
-                                 [](const TTypeItem& t) { return t.Options.Contains(tyCustom); });
-  ComponentsExist = !lists.Components.empty();
-  ShortcutsExist = !lists.Shortcuts.empty() ||
-                   (Header().Options.Contains(hfUninstallable) &&
-                    (Header().Options.Contains(hfAlwaysUninstallShortcut) || !UsingNewGUI));
-  TaskShortcutsExist = std::any_of(lists.Shortcuts.begin(), lists.Shortcuts.end(),
-                                   [](const TShortcutItem& s) { return !s.Tasks.empty(); });
-  TasksExist = !lists.Tasks.empty();
-}
-
-// Total size of the files an external entry's source names (wildcards allowed).
+// Total size of the files an external entry's source names (wildcards allowed; directories
+// skipped; a failing lookup counts 0; the sum stops at 2147483647).
 int64_t ExternalFilesSize(const TFileItem& File) {
   int64_t total = 0;
   try {
@@ -250,45 +228,9 @@ int64_t ExternalFilesSize(const TFileItem& File) {
   return total;
 }
 
-int32_t ClampToInt32(int64_t V) { return static_cast<int32_t>(std::min<int64_t>(V, MaxFileSizeSum)); }
-
-void ComputeDiskSpace() {
-  UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-  TItemLists& lists = SetupData.ItemLists;
-  int64_t required = Header().ExtraSpaceNeeded;
-  std::vector<int64_t> fileSizes;
-  for (TFileItem& f : lists.Files) {
-    int64_t size = 0;
-    if (f.DataIndex >= 0 && static_cast<size_t>(f.DataIndex) < lists.FileData.size())
-      size = lists.FileData[f.DataIndex].UncompressedSize;
-    else if (f.DataIndex < 0)
-      f.ExternalFileSize = ClampToInt32(size = ExternalFilesSize(f));
-    fileSizes.push_back(size);
-    if (f.Components.empty() && f.Tasks.empty() && f.Check.empty()) required += size;
-  }
-  for (TComponentItem& c : lists.Components) {
-    int64_t size = c.ExtraSpaceNeeded;
-    for (size_t i = 0; i < lists.Files.size(); ++i) {
-      const TFileItem& f = lists.Files[i];
-      if (f.Tasks.empty() && f.Check.empty() && CommaTextContainsName(f.Components, c.Name))
-        size += fileSizes[i];
-    }
-    c.Size = ClampToInt32(size);
-  }
-  for (TTypeItem& t : lists.Types) {
-    int64_t size = 0;
-    for (const TComponentItem& c : lists.Components)
-      if (CommaTextContainsName(c.Types, t.Name) && (!t.Options.Contains(tyCustom) || c.Options.Contains(cpFixed)))
-        size += c.Size;
-    t.Size = ClampToInt32(size);
-  }
-  if (!lists.Types.empty()) {
-    auto smallest = std::min_element(lists.Types.begin(), lists.Types.end(),
-                                     [](const TTypeItem& a, const TTypeItem& b) { return a.Size < b.Size; });
-    required += smallest->Size;
-  }
-  RequiredDiskSpace = static_cast<uint32_t>(std::clamp<int64_t>(required, 0, 0xFFFFFFFF));
-  SetErrorMode(oldMode);
+void ComputeDiskSpaceQuietly() {
+  TCriticalErrorModeScope noCriticalErrors;
+  ComputeDiskSpace(ExternalFilesSize);
 }
 
 }  // namespace
@@ -327,9 +269,9 @@ void RunStartup() {
   RemoveFailingChecks(SetupData.ItemLists.Types);
   RemoveFailingChecks(SetupData.ItemLists.Components);
   RemoveFailingChecks(SetupData.ItemLists.Tasks);
-  ComputeUninstallKeyName();
+  UninstallKeyName = UninstallKeyNameOf(Header().ProductIdent);
   ComputeSummaryFlags();
-  ComputeDiskSpace();
+  ComputeDiskSpaceQuietly();
 }
 
 void RunShutdown() {
