@@ -67,8 +67,10 @@ std::string SliceFileName(int32_t SliceNumber) {
 }
 
 std::string TFileExtractor::LocationSourceName(const TFileDataItem& Location) {
-  if (FileDataOffset == 0) return LocateSliceFile(Location.FirstSliceNo);
-  return SetupProgramFile;
+  if (FileDataOffset != 0) return SetupProgramFile;
+  if (Source && OpenSliceNo == Location.FirstSliceNo) return SourceName;
+  CloseSource();
+  return LocateSliceFile(Location.FirstSliceNo);
 }
 
 std::string TFileExtractor::LocateSliceFile(int32_t SliceNumber) {
@@ -91,8 +93,19 @@ std::string TFileExtractor::LocateSliceFile(int32_t SliceNumber) {
 }
 
 void TFileExtractor::OpenSource(const std::string& Name) {
-  Source.reset();
+  if (Source && Name == SourceName) {
+    Source->Seek(0, TSeekOrigin::soBeginning);
+    return;
+  }
+  CloseSource();
   Source = FileSystem.OpenSource(Name);
+  SourceName = Name;
+}
+
+void TFileExtractor::CloseSource() {
+  Source.reset();
+  SourceName.clear();
+  OpenSliceNo = 0;
 }
 
 void TFileExtractor::CheckSliceHeader() {
@@ -105,7 +118,10 @@ void TFileExtractor::CheckSliceHeader() {
 
 void TFileExtractor::ExtractLocationData(const TFileDataItem& Location) {
   if (!LocationIsConsistent(Location)) RaiseSourceCorrupted();
-  if (FileDataOffset == 0) CheckSliceHeader();
+  if (FileDataOffset == 0 && OpenSliceNo != Location.FirstSliceNo) {
+    CheckSliceHeader();
+    OpenSliceNo = Location.FirstSliceNo;
+  }
 
   Source->Seek(FileDataOffset + Location.SliceOffset, TSeekOrigin::soBeginning);
   uint8_t Tag[sizeof CompressedFileTag];
@@ -158,6 +174,7 @@ void TFileExtractor::SwitchToNextSlice(TExtractState& Data) {
   ++Data.CurSlice;
   OpenSource(LocateSliceFile(Data.CurSlice));
   CheckSliceHeader();
+  OpenSliceNo = Data.CurSlice;
 }
 
 size_t TFileExtractor::WriteDestData(const void* Buffer, size_t Count, TExtractState& Data) {

@@ -68,13 +68,17 @@ public:
   bool ProgressOnRead = false;
 
   // The file holding the start of the location's record: its first slice, or the loader's file.
+  // The slice still open from the previous record is taken as it is; any other is located
+  // (after closing the open one, so that its disk can be taken out).
   std::string LocationSourceName(const TFileDataItem& Location);
   // Looks beside the last slice, beside the setup program, then in ..\DISK<n>\ of both; asks for
   // the disk when none has it.
   std::string LocateSliceFile(int32_t SliceNumber);
 
+  // Opens Name for reading from its start; a source still open under that name is reused, so
+  // consecutive records of one slice do not reopen and recheck it.
   void OpenSource(const std::string& Name);
-  void CloseSource() { Source.reset(); }
+  void CloseSource();
   bool SourceOpen() const { return Source != nullptr; }
   // The destination written by ExtractLocationData and CopyRawData; the caller owns it.
   void SetDest(TStream* Stream) { Dest = Stream; }
@@ -96,6 +100,8 @@ private:
 
   TSliceFileSystem& FileSystem;
   std::unique_ptr<TStream> Source;
+  std::string SourceName;
+  int32_t OpenSliceNo = 0;  // the slice whose header the open source passed; 0 = none
   TStream* Dest = nullptr;
 };
 

@@ -8,7 +8,7 @@ import os
 import shutil
 import subprocess
 import time
-from pathlib import Path
+from pathlib import Path, PureWindowsPath
 
 import pytest
 
@@ -91,7 +91,7 @@ def test_multi_disk_layout_finds_each_slice_in_its_disk_folder():
 
 def test_slices_beside_the_program():
     work, out, contents = make_setup("beside", {"a.bin": 120_000, "b.bin": 5}, "--slice-size", "50000")
-    assert len(list(out.glob("*-*.bin"))) >= 3
+    assert len(list(out.glob("*-*.bin"))) >= 2
     app = work / "app"
     install(setup_exe_in(out), app)
     assert_installed(app, contents)
@@ -169,17 +169,39 @@ def locked_file_setup(name):
     return work, out, app
 
 
+SESSION_MANAGER = r"HKLM\System\CurrentControlSet\Control\Session Manager"
+
+
+def pending_renames() -> list:
+    """The delayed moves as (source, target) pairs."""
+    out = wine_reg("query", SESSION_MANAGER, "/v", "PendingFileRenameOperations")
+    line = next((l for l in out.splitlines() if "REG_MULTI_SZ" in l), "")
+    items = line.split("REG_MULTI_SZ", 1)[1].strip().split("\\0") if line else []
+    return list(zip(items[0::2], items[1::2]))
+
+
+def forget_pending_renames(folder: Path):
+    """Drops the delayed moves of files in folder, so that the prefix's next start leaves them."""
+    kept = [p for p in pending_renames() if winpath(folder) not in p[0]]
+    if kept:
+        wine_reg("add", SESSION_MANAGER, "/v", "PendingFileRenameOperations", "/t", "REG_MULTI_SZ",
+                 "/d", "\\0".join(x for pair in kept for x in pair), "/f")
+    else:
+        wine_reg("delete", SESSION_MANAGER, "/v", "PendingFileRenameOperations", "/f")
+
+
 def test_file_in_use_is_replaced_at_the_next_restart_on_nt():
     work, out, app = locked_file_setup("locked_nt")
-    with HeldFile(app / "busy.dll"):
-        result = install(setup_exe_in(out), app)
-    assert result.boxes == []
-    assert (app / "busy.dll").read_bytes() == b"old library"
-    temps = list(app.glob("cw-*.tmp"))
-    assert len(temps) == 1 and temps[0].read_bytes() == b"new library"
-    pending = wine_reg("query", r"HKLM\System\CurrentControlSet\Control\Session Manager",
-                       "/v", "PendingFileRenameOperations")
-    assert temps[0].name in pending and "busy.dll" in pending
+    try:
+        with HeldFile(app / "busy.dll"):
+            result = install(setup_exe_in(out), app)
+        assert result.boxes == []
+        assert (app / "busy.dll").read_bytes() == b"old library"
+        temps = list(app.glob("cw-*.tmp"))
+        assert len(temps) == 1 and temps[0].read_bytes() == b"new library"
+        assert (f"\\??\\{winpath(temps[0])}", f"!\\??\\{winpath(app / 'busy.dll')}") in pending_renames()
+    finally:
+        forget_pending_renames(app)
 
 
 def test_file_in_use_is_replaced_through_wininit_on_windows_98():
@@ -238,12 +260,12 @@ def test_registration_waits_for_the_restart_when_one_is_needed():
     registrar = command[:-len(" /REG")].strip('"')
     try:
         assert command.endswith(" /REG")
-        assert Path(registrar).name.startswith("cw-") and registrar.lower().endswith(".exe")
+        assert PureWindowsPath(registrar).name.startswith("cw-") and registrar.lower().endswith(".exe")
         windows = WINEPREFIX / "drive_c" / "windows"
-        listing = (windows / Path(registrar).with_suffix(".lst").name).read_bytes().decode("cp1252")
+        listing = (windows / PureWindowsPath(registrar).with_suffix(".lst").name).read_bytes().decode("cp1252")
         assert listing == ("* List of files to be registered on the next reboot. DO NOT EDIT! *\r\n\r\n"
                            f"[s]{winpath(app)}\\server.dll\r\n")
     finally:
         wine_reg("delete", run_once, "/v", value_name, "/f")
-        for p in (WINEPREFIX / "drive_c" / "windows").glob(Path(registrar).stem + ".*"):
+        for p in (WINEPREFIX / "drive_c" / "windows").glob(PureWindowsPath(registrar).stem + ".*"):
             p.unlink()

@@ -88,7 +88,7 @@ public:
                  const std::string& DestNameOverride, TExtractedList& ExtractedList)
       : State(State), Entry(Entry), Location(FileLocationOf(Entry)), SourceFile(SourceFile),
         DestNameOverride(DestNameOverride), Extracted(ExtractedList) {}
-  ~TFileInstaller() { CloseFiles(); }
+  ~TFileInstaller() { CloseTempFile(); }
 
   void Run();
 
@@ -105,6 +105,7 @@ private:
   void QueueRegistrationAndShare();
   int32_t FileRecordFlags(int32_t Flags) const;
 
+  void CloseTempFile();
   void CloseFiles();
   void DeleteTempFile();
   bool AskAfterFailure(const std::string& ErrorText);
@@ -143,7 +144,8 @@ void TFileInstaller::Run() {
       Failed = true;
       ErrorText = E.what();
     }
-    CloseFiles();
+    if (Failed) CloseFiles();
+    CloseTempFile();
     DeleteTempFile();
     if (!Failed) break;
     if (SetupData.InstallHeader.QuietLevel != qlNormal && RetryCount < SilentRetries) {
@@ -284,7 +286,9 @@ void TFileInstaller::CopyToTempFile(TCopySource Source) {
     throw;
   }
   if (Facts.TimeValid) SetFileTimesFromLocal(TempStream->Handle(), Facts.Time);
-  CloseFiles();
+  // A slice stays open, as the next file's record is usually in it; a copied file does not.
+  CloseTempFile();
+  if (Source != TCopySource::Compressed) Extractor.CloseSource();
 }
 
 void TFileInstaller::PutInPlace(TCopySource Source) {
@@ -300,9 +304,11 @@ void TFileInstaller::PutInPlace(TCopySource Source) {
       ReplaceOnRestart = true;
     }
   }
-  const DWORD Attributes = GetFileAttributesA(TempFile.c_str());
-  if (Attributes != INVALID_FILE_ATTRIBUTES)
-    SetFileAttributesA(TempFile.c_str(), Attributes | static_cast<DWORD>(Entry.Attributes));
+  if (Entry.Attributes != 0) {
+    const DWORD Attributes = GetFileAttributesA(TempFile.c_str());
+    if (Attributes != INVALID_FILE_ATTRIBUTES)
+      SetFileAttributesA(TempFile.c_str(), Attributes | static_cast<DWORD>(Entry.Attributes));
+  }
 
   const bool FromCompressedData = Source == TCopySource::Compressed;
   if (ReplaceOnRestart || (Entry.FileKind == fkUninstallerExe && DestExists)) {
@@ -358,11 +364,15 @@ void TFileInstaller::QueueRegistrationAndShare() {
                               FileRecordFlags(LogFlags | DeleteFileFlag::SharedFile));
 }
 
-void TFileInstaller::CloseFiles() {
-  TFileExtractor& Extractor = FileExtractor();
-  Extractor.CloseSource();
-  Extractor.SetDest(nullptr);
+void TFileInstaller::CloseTempFile() {
+  FileExtractor().SetDest(nullptr);
   TempStream.reset();
+}
+
+// After a failure nothing of the attempt stays open.
+void TFileInstaller::CloseFiles() {
+  CloseTempFile();
+  FileExtractor().CloseSource();
 }
 
 void TFileInstaller::DeleteTempFile() {
@@ -422,7 +432,13 @@ void InstallOneFile(TInstallState& State, const TFileItem& Entry, const std::str
 }
 
 void InstallFiles(TInstallState& State) {
-  FileExtractor().LastSliceDir = SetupSourceDir;
+  TFileExtractor& Extractor = FileExtractor();
+  Extractor.LastSliceDir = SetupSourceDir;
+  // The slice kept open from file to file is closed when the step ends, however it ends.
+  struct TSourceCloser {
+    TFileExtractor& Extractor;
+    ~TSourceCloser() { Extractor.CloseSource(); }
+  } Closer{Extractor};
   TExtractedList Extracted;
   for (const TFileItem& Entry : SetupData.ItemLists.Files) {
     if (!ShouldProcessEntry(&WizardComponents, &WizardTasks, Entry)) continue;

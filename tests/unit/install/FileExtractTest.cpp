@@ -231,6 +231,38 @@ TEST_F(FileExtractTest, CancelTakesEffectAtTheNextBlock) {
   EXPECT_EQ(2, Pumps);
 }
 
+// Consecutive records of one slice share its open file; a record in another slice closes it
+// before that slice is looked for (its disk may have to come out).
+TEST_F(FileExtractTest, KeepsTheSliceOpenFromRecordToRecord) {
+  TSliceBuilder B(40000);
+  const TBytes A = PatternBytes(5000, 1), C = PatternBytes(5000, 2), D = PatternBytes(50000, 3);
+  const TFileDataItem LA = B.AddFile(A), LC = B.AddFile(C), LD = B.AddFile(D);
+  const auto Slices = B.Finish();
+  ASSERT_EQ(1, LC.FirstSliceNo);
+  ASSERT_EQ(2, LD.LastSliceNo);
+  PlaceSlice(Slices, 1, SetupSourceDir);
+  PlaceSlice(Slices, 2, SetupSourceDir);
+
+  auto ExtractKeepingSource = [&](const TFileDataItem& L) {
+    TBytes Out;
+    TBytesViewStream Dest(Out);
+    Extractor.OpenSource(Extractor.LocationSourceName(L));
+    Extractor.SetDest(&Dest);
+    Extractor.ExtractLocationData(L);
+    return Out;
+  };
+  EXPECT_EQ(A, ExtractKeepingSource(LA));
+  EXPECT_EQ(C, ExtractKeepingSource(LC));
+  EXPECT_EQ(1u, FS.Opened.size());
+  EXPECT_EQ(D, ExtractKeepingSource(LD));  // starts in slice 1, ends in slice 2
+  EXPECT_EQ(2u, FS.Opened.size());
+
+  // Slice 2 is open now; a record of slice 1 closes it before slice 1 is located.
+  FS.Files.erase(SetupSourceDir + "\\app-1.bin");
+  EXPECT_THROW(Extractor.LocationSourceName(LA), EAbort);
+  EXPECT_FALSE(Extractor.SourceOpen());
+}
+
 TEST_F(FileExtractTest, RawCopyCopiesEverythingAndAdvancesTheGauge) {
   FS.Files["C:\\src\\a.dat"] = PatternBytes(100000, 8);
   TBytes Out;

@@ -73,9 +73,17 @@ protected:
     E.DataIndex = DataIndex;
     return E;
   }
+  // One file as InstallFiles installs it; the slice it keeps open is closed afterwards, as the
+  // step does at its end.
   void Install(const TFileItem& E) {
     FileExtractor().LastSliceDir = SetupSourceDir;
-    InstallOneFile(State, E, "", "", Extracted);
+    try {
+      InstallOneFile(State, E, "", "", Extracted);
+    } catch (...) {
+      FileExtractor().CloseSource();
+      throw;
+    }
+    FileExtractor().CloseSource();
   }
   std::vector<TRecord> Records() {
     std::vector<TRecord> Result;
