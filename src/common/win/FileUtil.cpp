@@ -68,16 +68,21 @@ std::string GetTempDir() {
   std::string dir = DirFromEnv("TMP");
   if (dir.empty()) dir = DirFromEnv("TEMP");
   if (dir.empty()) dir = GetWinDir();
-  const std::string full = QueryGrowingText([&](char* Buffer, DWORD Size) {
-    return GetFullPathNameA(dir.c_str(), Size, Buffer, nullptr);
-  });
-  return AddBackslash(full.empty() ? dir : full);
+  return AddBackslash(GetFullPath(dir));
 }
 
 std::string GetEnv(const std::string& Name) {
   return QueryGrowingText([&](char* Buffer, DWORD Size) {
     return GetEnvironmentVariableA(Name.c_str(), Buffer, Size);
   });
+}
+
+std::string GetFullPath(const std::string& Name) {
+  if (Name.empty()) return Name;
+  const std::string full = QueryGrowingText([&](char* Buffer, DWORD Size) {
+    return GetFullPathNameA(Name.c_str(), Size, Buffer, nullptr);
+  });
+  return full.empty() ? Name : full;
 }
 
 std::string GetShortName(const std::string& Path) {

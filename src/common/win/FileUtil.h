@@ -17,6 +17,9 @@ std::string GetSystemDir();
 std::string GetTempDir();
 // The environment variable's value (any length); empty when unset.
 std::string GetEnv(const std::string& Name);
+// Name made absolute against the current directory (any length); Name itself when the system
+// cannot make it absolute.
+std::string GetFullPath(const std::string& Name);
 // The short (8.3) form of an existing path; the path itself when the system has none.
 std::string GetShortName(const std::string& Path);
 // With the new shell, the string value ValueName ("ProgramFilesDir", "CommonFilesDir") of the

@@ -64,8 +64,7 @@ void TakeOverSwitches() {
   if (!CmdLoadInf.empty()) {
     // A relative name means the current directory, not the Windows directory the INI
     // functions would look in.
-    char full[MAX_PATH];
-    if (GetFullPathNameA(CmdLoadInf.c_str(), MAX_PATH, full, nullptr)) CmdLoadInf = full;
+    CmdLoadInf = GetFullPath(CmdLoadInf);
     LoadChoicesFile(CmdLoadInf);
   }
 }

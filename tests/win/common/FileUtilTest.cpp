@@ -1,8 +1,10 @@
 #include "common/win/FileUtil.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "TestSupport.h"
+#include "common/PathFunc.h"
 #include "common/RunState.h"
 
 namespace cw {
@@ -84,6 +86,19 @@ TEST(FileUtil, GetEnvOfAnyLength) {
   TScopedEnv a("CW_LONG_VALUE", longValue.c_str());
   EXPECT_EQ(GetEnv("CW_LONG_VALUE"), longValue);
   EXPECT_EQ(GetEnv("CW_SURELY_UNSET_VARIABLE"), "");
+}
+
+TEST(FileUtil, FullPathsOfAnyLength) {
+  char current[MAX_PATH];
+  ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, current), 0u);
+  const std::string base = AddBackslash(current);
+  EXPECT_EQ(GetFullPath("choices.ini"), base + "choices.ini");
+  EXPECT_EQ(GetFullPath("C:\\x\\..\\y.ini"), "C:\\y.ini");
+  // Longer than MAX_PATH: the ANSI call may refuse it, and then the name stays as it is.
+  const std::string longName = std::string(300, 'n') + ".ini";
+  const std::string longFull = GetFullPath(longName);
+  EXPECT_TRUE(longFull == longName || longFull == base + longName) << longFull;
+  EXPECT_EQ(GetFullPath(""), "");
 }
 
 TEST(FileUtil, ShortNames) {
