@@ -60,7 +60,8 @@ def build(work: Path, files: dict, cwbuild: Path) -> Path:
     src = work / "src"
     make_payload(src, files)
     desc = {
-        "Setup": {"ProductName": "Bench", "ProductIdent": "Bench", "DefaultInstallDir": "{pf}\\Bench"},
+        "Setup": {"ProductName": "Bench", "ProductIdent": "Bench", "DefaultInstallDir": "{pf}\\Bench",
+                  "Options": ["hfCreateProductDir"]},
         "Files": [{"Source": f"src/{n}", "TargetName": "{app}\\" + n.replace("/", "\\")} for n in files],
     }
     (work / "bench.json").write_text(json.dumps(desc))

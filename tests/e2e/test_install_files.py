@@ -45,7 +45,7 @@ def make_setup(name: str, sizes: dict, *cwbuild_args, setup=None, files=None):
     entries = [{"Source": f"src/{n}", "TargetName": "{app}\\" + n.replace("/", "\\")} for n in sizes]
     desc = {
         "Setup": {"ProductName": "Install Test", "ProductIdent": f"InstallTest{name}",
-                  "DefaultInstallDir": "{pf}\\Install Test", **(setup or {})},
+                  "DefaultInstallDir": "{pf}\\Install Test", "Options": ["hfCreateProductDir"], **(setup or {})},
         "Files": entries + (files or []),
         "Messages": MESSAGES,
     }
@@ -159,7 +159,7 @@ def locked_file_setup(name):
     work = cwtest.work_dir(f"install_{name}")
     (work / "new.dll").write_bytes(b"new library")
     desc = {"Setup": {"ProductName": "Install Test", "ProductIdent": f"InstallTest{name}",
-                      "DefaultInstallDir": "{pf}\\Install Test"},
+                      "DefaultInstallDir": "{pf}\\Install Test", "Options": ["hfCreateProductDir"]},
             "Files": [{"Source": "new.dll", "TargetName": "{app}\\busy.dll", "Options": ["ffRestartReplace"]}],
             "Messages": MESSAGES}
     out = cwtest.build_setup(desc, work / "setup", base_dir=work)
@@ -246,7 +246,7 @@ def test_com_server_is_registered_after_the_copy():
 def test_registration_waits_for_the_restart_when_one_is_needed():
     run_once = r"HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce"
     before = wine_reg("query", run_once)
-    work, out, _ = make_setup("register_later", {}, setup={"Options": ["hfAlwaysRestart"]}, files=[
+    work, out, _ = make_setup("register_later", {}, setup={"Options": ["hfCreateProductDir", "hfAlwaysRestart"]}, files=[
         {"Source": str(FIXTURES / "cwfix_server.dll"), "TargetName": "{app}\\server.dll", "Options": ["ffRegisterServer"]},
         {"Source": str(FIXTURES / "cwfix_noversion.exe"), "TargetName": "", "FileKind": "registrarexe"}])
     app = work / "app"
