@@ -70,6 +70,12 @@ TMainForm::TMainForm() {
   args.ClientWidth = 640;
   args.ClientHeight = 480;
   args.Owner = Application.Handle();
+  // The frame the background options ask for is the window's from the start: changing it on
+  // the made window would make the system rebuild it.
+  if (HasOption(hfBackgroundVisible) && !HasOption(hfBackgroundCaption))
+    args.BorderStyle = bsNone;
+  else if (HasOption(hfBackgroundVisible) && !HasOption(hfBackgroundResizable))
+    args.BorderStyle = bsSingle;
   CreateForm(args);
   Application.SetMainForm(this);
   ApplyBackgroundOptions();
@@ -95,10 +101,6 @@ void TMainForm::ApplyBackgroundOptions() {
     Application.ShowMainForm = false;
     return;
   }
-  if (!HasOption(hfBackgroundCaption))
-    SetBorderStyle(bsNone, false);
-  else if (!HasOption(hfBackgroundResizable))
-    SetBorderStyle(bsSingle, true);
   SetBounds(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   StartMaximized = HasOption(hfBackgroundMaximized);
 }
