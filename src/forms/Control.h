@@ -90,8 +90,9 @@ public:
 
 protected:
   TControl() = default;
-  // Creates the window as a child of Parent (or, for a form, Parent == nullptr, as a top-level
-  // window owned by Owner). Bounds are design pixels unless the caller scaled them already.
+  // Creates the window as a child of Parent, its bounds in design pixels scaled by the form;
+  // or, for a form (Parent == nullptr), as a top-level window owned by Owner, its bounds in
+  // screen pixels.
   void CreateWindowHandle(TWinContainer* Parent, const TControlArgs& Args, const char* ClassName,
                           DWORD Style, DWORD ExStyle, HWND Owner = nullptr);
   // For controls of a window class of our own: the window procedure's dispatch target.
