@@ -4,8 +4,6 @@ errors and missing functions."""
 
 import configparser
 
-import pytest
-
 import cwtest
 from cwtest import run_program, winpath
 
@@ -21,7 +19,8 @@ def make_setup(name: str, script: str, files=(), components=()):
     (work / "payload.txt").write_text("payload\n")
     desc = {
         "Setup": {"ProductName": "Script Test", "ProductIdent": f"ScriptTest{name}",
-                  "DefaultInstallDir": "{pf}\\Script Test", "ScriptText": script},
+                  "DefaultInstallDir": "{pf}\\Script Test", "ScriptText": script,
+                  "Options": ["hfCreateProductDir"]},
         "Components": list(components),
         "Files": [{"Source": "payload.txt", **f} for f in files],
         "Messages": MESSAGES,
@@ -33,32 +32,17 @@ def make_setup(name: str, script: str, files=(), components=()):
     return work, exe, temp
 
 
-# Until the wizard's directory page takes over the destination, a very silent installation
-# stops with this internal error (and rolls back). The script's part of a run happens before it
-# and is checked either way; what the installed files show is checked once installing works.
-NO_APP_DIR = "no application directory"
-ROLLED_BACK = MESSAGES["msgSetupAborted"]
-
-
-TOLERATED = [(NO_APP_DIR, "OK"), (ROLLED_BACK, "OK")]
-
-
-def run(exe, temp, app, expect=(), tolerated=TOLERATED):
+def run(exe, temp, app, expect=()):
     env = {"TMP": winpath(temp), "TEMP": winpath(temp)}
     result = run_program(exe, ["/VerySilent", "/NoRestart", f"/DIR={winpath(app)}"],
-                         [*expect, *tolerated], env=env, timeout=120).check()
+                         list(expect), env=env, timeout=120).check()
     assert result.exit_code == 0
     assert list(temp.iterdir()) == [], "temporary directory left behind"
     return result
 
 
 def script_boxes(result) -> list:
-    return [(b.caption, b.text) for b in result.boxes if NO_APP_DIR not in b.text and ROLLED_BACK not in b.text]
-
-
-def require_installation(result):
-    if any(NO_APP_DIR in b.text for b in result.boxes):
-        pytest.skip("very silent installations do not take over the destination directory yet")
+    return [(b.caption, b.text) for b in result.boxes]
 
 
 def logger(log) -> str:
@@ -108,7 +92,6 @@ procedure DeInitializeSetup; begin Note('deinit:' + WizardDirValue); end;
     result = run(exe, temp, app)
     assert script_boxes(result) == []
     assert events(log)[:4] == ["init", "step0", "step1", "step2"]
-    require_installation(result)
     assert events(log) == ["init", "step0", "step1", "step2", "restart?", "step3", "step4",
                            "deinit:" + winpath(app)]
     assert (app / "payload.txt").read_text() == "payload\n"
@@ -138,7 +121,6 @@ end;
     assert script_boxes(result) == []
     # {code:} from the script itself, then the startup filter asks the components' checks.
     assert events(log)[:4] == ["code:early", "early_sub", "comp yes", "comp no"]
-    require_installation(result)
     assert (app / "checked_yes.txt").exists()
     assert not (app / "checked_no.txt").exists()
     assert (app / "dir_sub" / "by_code.txt").exists()
@@ -156,10 +138,9 @@ end;
     error = "Script error on line 1, position 1: Unknown identifier."
     # The later boxes are the Check function's errors (one each time the entry is looked at), or
     # the internal error while installing does not work yet.
-    result = run(exe, temp, app, expect=[(error, "OK")] + [("*", "OK")] * 4, tolerated=[])
+    result = run(exe, temp, app, expect=[(error, "OK")] + [("*", "OK")] * 4)
     # The missing {code:} function gave its default, so InitializeSetup went on.
     assert script_boxes(result)[:1] == [("E2E Script Setup", error)]
-    require_installation(result)
     # The missing Check function is a script error too, and counts as passed.
     boxes = script_boxes(result)
     assert len(boxes) >= 2 and set(boxes) == {("E2E Script Setup", error)}
@@ -173,5 +154,4 @@ def test_compile_error_shows_one_box_and_the_run_goes_on(tmp_path):
     text = "Script error on line 3, position 13: Unknown identifier."
     result = run(exe, temp, app, expect=[(text, "OK")])
     assert script_boxes(result) == [("E2E Script Setup", text)]
-    require_installation(result)
     assert (app / "payload.txt").exists()
