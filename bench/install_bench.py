@@ -171,7 +171,7 @@ def main():
     p.add_argument("--native", type=Path, default=Path(os.environ.get("CW_NATIVE_BUILD_DIR", SOURCE_DIR / "build" / "native")))
     p.add_argument("--win32", type=Path, default=Path(os.environ.get("CW_WIN32_BUILD_DIR", SOURCE_DIR / "build" / "win32")))
     p.add_argument("--work", type=Path, default=None)
-    p.add_argument("--runs", type=int, default=2, help="runs per program; the fastest counts")
+    p.add_argument("--runs", type=int, default=5, help="runs per program; the fastest counts")
     p.add_argument("--keep", action="store_true", help="keep the payloads and installed files")
     args = p.parse_args()
     args.timer = Timer()
