@@ -26,3 +26,15 @@ function(cw_windows_sources out)
   list(FILTER result EXCLUDE REGEX "/startup/win/SetupProgram\\.cpp$")
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
+
+# Program Manager's DDE service name is one for the whole Wine session: tests that start a
+# stand-in server or expect none must not overlap, so they share a lock.
+function(cw_lock_shared_services test)
+  foreach(f IN LISTS ARGN)
+    file(READ ${f} text)
+    if(text MATCHES "PROGMAN|ddeserver")
+      set_tests_properties(${test} PROPERTIES RESOURCE_LOCK progman_dde)
+      return()
+    endif()
+  endforeach()
+endfunction()

@@ -61,6 +61,7 @@ if(CW_WIN32_BUILD_DIR)
              COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run --python -m pytest -q -p no:cacheprovider ${f}
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
     set_tests_properties(e2e.${name} PROPERTIES ENVIRONMENT "${e2e_env}" LABELS e2e TIMEOUT 900)
+    cw_lock_shared_services(e2e.${name} ${f})
   endforeach()
   # The Windows build's own tests (run under Wine) belong to the same ctest run.
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/IncludeWin32Tests.cmake)
