@@ -37,12 +37,18 @@ protected:
     FS.Files[Dir + "\\app-" + std::to_string(N) + ".bin"] = Slices[static_cast<size_t>(N - 1)];
   }
 
+  // One record, its source closed afterwards whatever happens.
   TBytes Extract(const TFileDataItem& Location) {
     TBytes Out;
     TBytesViewStream Dest(Out);
-    Extractor.OpenSource(Extractor.LocationSourceName(Location));
-    Extractor.SetDest(&Dest);
-    Extractor.ExtractLocationData(Location);
+    try {
+      Extractor.OpenSource(Extractor.LocationSourceName(Location));
+      Extractor.SetDest(&Dest);
+      Extractor.ExtractLocationData(Location);
+    } catch (...) {
+      Extractor.CloseSource();
+      throw;
+    }
     Extractor.CloseSource();
     return Out;
   }
