@@ -52,22 +52,27 @@ void TWin32FileStream::Write(const void* Buffer, size_t Count) {
   }
 }
 
+// SetFilePointer and GetFileSize rather than their ...Ex forms, which the Windows 95 family and
+// NT 4.0 do not have: a missing import would keep the program from starting at all there.
 int64_t TWin32FileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
-  LARGE_INTEGER d, result;
-  d.QuadPart = Offset;
   DWORD method = Origin == TSeekOrigin::soBeginning ? FILE_BEGIN
                  : Origin == TSeekOrigin::soCurrent ? FILE_CURRENT
                                                     : FILE_END;
-  if (!SetFilePointerEx(H, d, &result, method)) Fail("seek");
-  return result.QuadPart;
+  LONG high = static_cast<LONG>(Offset >> 32);
+  SetLastError(NO_ERROR);
+  DWORD low = SetFilePointer(H, static_cast<LONG>(Offset & 0xFFFFFFFF), &high, method);
+  if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) Fail("seek");
+  return (static_cast<int64_t>(high) << 32) | low;
 }
 
 int64_t TWin32FileStream::Position() { return Seek(0, TSeekOrigin::soCurrent); }
 
 int64_t TWin32FileStream::Size() {
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(H, &size)) Fail("size");
-  return size.QuadPart;
+  DWORD high = 0;
+  SetLastError(NO_ERROR);
+  DWORD low = GetFileSize(H, &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) Fail("size");
+  return (static_cast<int64_t>(high) << 32) | low;
 }
 
 }  // namespace cw
