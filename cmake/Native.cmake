@@ -54,7 +54,8 @@ if(CW_WIN32_BUILD_DIR)
       CW_SOURCE_DIR=${CMAKE_SOURCE_DIR}
       CW_NATIVE_BUILD_DIR=${CMAKE_BINARY_DIR}
       CW_WIN32_BUILD_DIR=${CW_WIN32_BUILD_DIR}
-      CW_CWBUILD=$<TARGET_FILE:cwbuild>)
+      CW_CWBUILD=$<TARGET_FILE:cwbuild>
+      CW_SETUP_EXE=${CW_SETUP_EXE})
   foreach(f IN LISTS e2e)
     get_filename_component(name ${f} NAME_WE)
     add_test(NAME e2e.${name}

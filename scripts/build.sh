@@ -11,8 +11,15 @@ cmake -S "$root" -B "$root/build/win32" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build/win32" -j "$jobs"
 
+# The program that ships: the same sources with the win32 thread model (see the toolchain file).
+cmake -S "$root" -B "$root/build/win32-ship" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCW_MINGW_THREADS=win32 \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build/win32-ship" -j "$jobs" --target setup
+
 cmake -S "$root" -B "$root/build/native" -G Ninja \
-  -DCW_WIN32_BUILD_DIR="$root/build/win32" >/dev/null
+  -DCW_WIN32_BUILD_DIR="$root/build/win32" \
+  -DCW_SETUP_EXE="$root/build/win32-ship/setup.exe" >/dev/null
 cmake --build "$root/build/native" -j "$jobs"
 
 if [ $asan = 1 ]; then

@@ -12,6 +12,7 @@ sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 os.environ.setdefault("CW_SOURCE_DIR", str(ROOT))
 os.environ.setdefault("CW_WIN32_BUILD_DIR", str(ROOT / "build" / "win32"))
 os.environ.setdefault("CW_NATIVE_BUILD_DIR", str(ROOT / "build" / "native"))
+os.environ.setdefault("CW_SETUP_EXE", str(ROOT / "build" / "win32-ship" / "setup.exe"))
 
 import cwtest  # noqa: E402
 

@@ -76,9 +76,16 @@ void TApplication::Run() {
   while (!TerminatedFlag) HandleMessage();
 }
 
+// The top-level window a control belongs to. (GetAncestor would do, but the Windows 95 family
+// and NT 4.0 do not have it.)
+static HWND TopLevelWindowOf(HWND Window) {
+  while (Window && (GetWindowLongA(Window, GWL_STYLE) & WS_CHILD)) Window = GetParent(Window);
+  return Window;
+}
+
 bool TApplication::IsDialogKey(MSG& Msg) {
   if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
-  HWND root = GetAncestor(Msg.hwnd, GA_ROOT);
+  HWND root = TopLevelWindowOf(Msg.hwnd);
   return root && FindForm(root) && IsDialogMessageA(root, &Msg);
 }
 

@@ -16,7 +16,7 @@ SOURCE_DIR = Path(os.environ.get("CW_SOURCE_DIR", Path(__file__).resolve().paren
 WIN32_DIR = Path(os.environ.get("CW_WIN32_BUILD_DIR", SOURCE_DIR / "build" / "win32"))
 NATIVE_DIR = Path(os.environ.get("CW_NATIVE_BUILD_DIR", SOURCE_DIR / "build" / "native"))
 CWBUILD = Path(os.environ.get("CW_CWBUILD", NATIVE_DIR / "cwbuild"))
-SETUP_EXE = WIN32_DIR / "setup.exe"
+SETUP_EXE = Path(os.environ.get("CW_SETUP_EXE") or WIN32_DIR / "setup.exe")
 CWTK_EXE = WIN32_DIR / "cwtk.exe"
 WORK_ROOT = NATIVE_DIR / "e2e-work"
 
