@@ -5,6 +5,7 @@
 
 #include <objbase.h>
 #include <shlobj.h>
+#include <ddeml.h>
 
 #include <gtest/gtest.h>
 
@@ -399,7 +400,24 @@ TEST_F(Shortcuts, PersonalGroupOnNT) {
   EXPECT_EQ(0u, Commands[3].find(Commands[0] + "[AddItem("));
 }
 
+HDDEDATA CALLBACK IgnoreDdeEvents(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
+  return nullptr;
+}
+
+// Some service answers "PROGMAN" in this session (a stand-in left by another run, or the shell).
+bool ProgmanAnswers() {
+  DWORD Inst = 0;
+  if (DdeInitializeA(&Inst, IgnoreDdeEvents, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) return false;
+  HSZ Name = DdeCreateStringHandleA(Inst, "PROGMAN", CP_WINANSI);
+  HCONV Conv = DdeConnect(Inst, Name, Name, nullptr);
+  if (Conv) DdeDisconnect(Conv);
+  DdeFreeStringHandle(Inst, Name);
+  DdeUninitialize(Inst);
+  return Conv != nullptr;
+}
+
 TEST_F(Shortcuts, NoProgramManagerIsShownAndTheInstallationGoesOn) {
+  if (ProgmanAnswers()) GTEST_SKIP() << "a Program Manager DDE service runs in this Wine session";
   UsingNewGUI = false;
   AddIcon("{group}\\Tool");
   EXPECT_NO_THROW(InstallShortcuts(State));
