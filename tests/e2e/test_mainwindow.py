@@ -29,11 +29,6 @@ begin
 end;
 """
 
-# Until the wizard's directory page supplies the destination, the installation itself stops
-# with this internal error and rolls back; the window behaviour tested here comes before it.
-AFTER_INSTALL = [("no application directory", "OK"), (MESSAGES["msgSetupAborted"], "OK")]
-
-
 def description(*options, script=""):
     setup = {
         "ProductName": "Window Test",
@@ -59,7 +54,7 @@ def built(work, name, *options, script=""):
 def test_silent_run_shows_the_wizard_from_its_installing_page_on(work):
     # The background is asked for, but silent runs never show it.
     setup = built(work, "silent", "hfBackgroundVisible", script=PAUSE_SCRIPT)
-    result = run_setup(setup, "/SILENT", expect=AFTER_INSTALL, steps=[
+    result = run_setup(setup, "/SILENT", steps=[
         "window TWizardForm",
         "text PageNameLabel",
         "text StatusLabel",
@@ -121,6 +116,6 @@ def test_about_box_from_the_system_menu(work):
 
 def test_very_silent_run_shows_no_window(work):
     setup = built(work, "verysilent", "hfBackgroundVisible")
-    result = run_setup(setup, "/VERYSILENT", expect=AFTER_INSTALL).check()
+    result = run_setup(setup, "/VERYSILENT").check()
     assert result.exit_code == 0
     assert result.windows == []
