@@ -15,6 +15,7 @@ MESSAGES = {
     "msgExitSetupTitle": "E2E Exit",
     "msgExitSetupMessage": "E2E really quit?",
     "msgSetupAborted": "E2E rolled back",
+    "msgStatusExtractFiles": "E2E extracting files",
     "msgAboutSetupTitle": "E2E About",
     "msgAboutSetupMessage": "%1 %2 without the rest",
     "msgAboutSetupNote": "E2E note",
@@ -119,3 +120,44 @@ def test_very_silent_run_shows_no_window(work):
     result = run_setup(setup, "/VERYSILENT").check()
     assert result.exit_code == 0
     assert result.windows == []
+
+
+# The Check function of the second file shows a box each time it is asked: once while the gauge
+# is prepared, once in the middle of the copy, after the first file was written.
+MID_COPY_SCRIPT = """
+var Calls: Integer;
+function PauseHere: Boolean;
+begin
+  Calls := Calls + 1;
+  MsgBox('E2E check ' + IntToStr(Calls), mbInformation, MB_OK);
+  Result := True;
+end;
+"""
+
+
+def test_silent_run_shows_live_status_file_and_progress(work):
+    src = work / "live-src"
+    src.mkdir(exist_ok=True)
+    (src / "first.bin").write_bytes(bytes(range(256)) * 4096)  # 1 MiB
+    (src / "second.txt").write_text("second\n")
+    app = work / "live-app"
+    desc = description("hfCreateProductDir", script=MID_COPY_SCRIPT)
+    desc["Setup"]["DefaultInstallDir"] = cwtest.winpath(app)
+    desc["Files"] = [{"Source": "first.bin", "TargetName": "{app}\\first.bin"},
+                     {"Source": "second.txt", "TargetName": "{app}\\second.txt", "Check": "PauseHere"}]
+    setup = cwtest.build_setup(desc, work / "live", base_dir=src)
+    result = run_setup(setup, "/SILENT", steps=[
+        "window TWizardForm",
+        "box E2E check 1=OK",
+        "waittext FilenameLabel=first.bin",
+        "text StatusLabel",
+        "text FilenameLabel",
+        "text ProgressGauge",
+        "box E2E check 2=OK",
+    ]).check()
+    assert result.exit_code == 0
+    t = result.texts
+    assert t["StatusLabel"]["text"] == "E2E extracting files" and t["StatusLabel"]["visible"]
+    assert t["FilenameLabel"]["text"] == cwtest.winpath(app / "first.bin")
+    assert t["ProgressGauge"]["visible"]
+    assert (app / "first.bin").exists() and (app / "second.txt").exists()

@@ -26,6 +26,7 @@
 //                              enabled; NAME is the component name (NextButton, CancelButton...)
 //     syscommand N             chooses command N of the current window's system menu
 //     box TEXT=BUTTON          the next message box must contain TEXT; it is answered BUTTON
+//     waittext NAME=TEXT       waits until the control's text contains TEXT
 //     sleep MS                 pauses
 //   Controls are named by their component names (the form layer's "CwName" window property).
 //

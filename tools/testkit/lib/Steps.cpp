@@ -19,7 +19,8 @@ TStepRunner::TStepRunner(const std::vector<std::string>& Sources, TEmit Emit) : 
     const char* Name;
     TVerb Verb;
     bool NeedsArg;
-  } verbs[] = {{"window", vWindow, true}, {"wait", vWait, true},   {"text", vText, true},
+  } verbs[] = {{"window", vWindow, true}, {"wait", vWait, true},   {"waittext", vWaitText, true},
+               {"text", vText, true},
                {"controls", vControls, false}, {"click", vClick, true},
                {"syscommand", vSysCommand, true}, {"box", vBox, true}, {"sleep", vSleep, true}};
   for (const std::string& source : Sources) {
@@ -106,6 +107,13 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
   switch (Step.Verb) {
     case vWait:
       return control && IsWindowVisible(control) ? oDone : oNotYet;
+    case vWaitText: {
+      // "waittext NAME=TEXT": until the control shows a text that contains TEXT.
+      const size_t eq = Step.Arg.find('=');
+      HWND named = FindControl(CurrentWindow, Step.Arg.substr(0, eq));
+      const std::string want = eq == std::string::npos ? "" : Step.Arg.substr(eq + 1);
+      return named && ControlText(named).find(want) != std::string::npos ? oDone : oNotYet;
+    }
     case vText:
       if (!control) return Fail("no such control");
       Emit("{\"event\":\"text\",\"name\":" + JsonString(Step.Arg) + ",\"control\":" + ControlJson(control) + "}");

@@ -36,7 +36,7 @@ public:
   std::string Current() const { return Done() ? "" : Steps[Next].Source; }
 
 private:
-  enum TVerb { vWindow, vWait, vText, vControls, vClick, vSysCommand, vBox, vSleep };
+  enum TVerb { vWindow, vWait, vWaitText, vText, vControls, vClick, vSysCommand, vBox, vSleep };
   struct TStep {
     TVerb Verb;
     std::string Arg;
