@@ -242,9 +242,9 @@ void TControl::ApplyFont() {
   OnFontChanged();
 }
 
-void TControl::SetFont(const TFontSpec& Spec) {
-  OwnFontSpec = Spec;
-  OwnFont = CreateFontFromSpec(Spec);
+void TControl::SetFont(const TFontSpec& Desc) {
+  OwnFontSpec = Desc;
+  OwnFont = CreateFontFromSpec(Desc);
   ApplyFont();
   // Controls below that have no font of their own follow this one.
   if (auto* container = dynamic_cast<TWinContainer*>(this))
@@ -254,9 +254,9 @@ void TControl::SetFont(const TFontSpec& Spec) {
 }
 
 void TControl::SetBold(bool Bold) {
-  TFontSpec spec = FontSpec();
-  spec.Bold = Bold;
-  SetFont(spec);
+  TFontSpec desc = FontSpec();
+  desc.Bold = Bold;
+  SetFont(desc);
 }
 
 // ---- TWinContainer ----

@@ -83,7 +83,7 @@ public:
   // Font: without one of its own a control uses its form's dialog font.
   const TFontSpec& FontSpec() const;
   HFONT FontHandle() const;
-  void SetFont(const TFontSpec& Spec);
+  void SetFont(const TFontSpec& Desc);
   void SetBold(bool Bold);  // the current font, bold or not
 
   intptr_t Tag = 0;

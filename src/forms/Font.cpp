@@ -5,23 +5,23 @@
 namespace cw {
 
 namespace {
-LOGFONTA ToLogFont(const TFontSpec& Spec) {
+LOGFONTA ToLogFont(const TFontSpec& Desc) {
   LOGFONTA lf{};
-  lf.lfHeight = Spec.Height;
-  lf.lfWeight = Spec.Bold ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = Spec.Italic ? TRUE : FALSE;
+  lf.lfHeight = Desc.Height;
+  lf.lfWeight = Desc.Bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = Desc.Italic ? TRUE : FALSE;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
   lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = DEFAULT_PITCH;
-  std::strncpy(lf.lfFaceName, Spec.Name.c_str(), LF_FACESIZE - 1);
+  std::strncpy(lf.lfFaceName, Desc.Name.c_str(), LF_FACESIZE - 1);
   return lf;
 }
 }  // namespace
 
-TFontHandle CreateFontFromSpec(const TFontSpec& Spec) {
-  const LOGFONTA lf = ToLogFont(Spec);
+TFontHandle CreateFontFromSpec(const TFontSpec& Desc) {
+  const LOGFONTA lf = ToLogFont(Desc);
   return TFontHandle(CreateFontIndirectA(&lf));
 }
 

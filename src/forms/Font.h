@@ -18,7 +18,7 @@ struct TFontSpec {
   bool Italic = false;
 };
 
-TFontHandle CreateFontFromSpec(const TFontSpec& Spec);
+TFontHandle CreateFontFromSpec(const TFontSpec& Desc);
 
 int ScreenPixelsPerInch();
 

@@ -178,17 +178,17 @@ TEST_F(FileDataTest, LoaderModeWritesOneFileAndItsOffsets) {
 }
 
 TEST_F(FileDataTest, ProgramsWithAVersionResourceCarryTheirVersion) {
-  TPEImageSpec spec;
-  spec.VersionMS = 0x00040001;
-  spec.VersionLS = 0x00020003;
-  WriteFile("tool.dll", MakePEImage(spec));
+  TPEImageSpec desc;
+  desc.VersionMS = 0x00040001;
+  desc.VersionLS = 0x00020003;
+  WriteFile("tool.dll", MakePEImage(desc));
   Build(R"({"Setup": {"ProductName": "T"}, "Files": [{"Source": "tool.dll", "TargetName": "{sys}\\tool.dll"}]})");
   TSetupData d = ReadSetupFile(OutDir() / "SETUP.0");
   const TFileDataItem& loc = d.ItemLists.FileData.at(0);
   EXPECT_TRUE(loc.Flags.Contains(dlHasVersion));
   EXPECT_EQ(loc.VersionHigh, 0x00040001u);
   EXPECT_EQ(loc.VersionLow, 0x00020003u);
-  EXPECT_EQ(ExtractFromSlices(OutDir(), "SETUP", loc), MakePEImage(spec));
+  EXPECT_EQ(ExtractFromSlices(OutDir(), "SETUP", loc), MakePEImage(desc));
 }
 
 TEST_F(FileDataTest, TimeStampsAreLocalTimeOfTheSourceOrTheGivenTime) {

@@ -17,23 +17,23 @@ void Put32(std::string& s, size_t at, uint32_t v) {
 
 }  // namespace
 
-std::string MakePEImage(const TPEImageSpec& Spec) {
+std::string MakePEImage(const TPEImageSpec& Desc) {
   constexpr size_t peAt = 64, sectionRaw = 512;
   constexpr uint32_t sectionRva = 0x1000;
   constexpr uint32_t sectionSize = 0x58 + 92;  // the image ends with the version data
-  const size_t optionalSize = Spec.PE32Plus ? 240 : 224;
-  const size_t dirsAt = Spec.PE32Plus ? 112 : 96;
+  const size_t optionalSize = Desc.PE32Plus ? 240 : 224;
+  const size_t dirsAt = Desc.PE32Plus ? 112 : 96;
   std::string image(sectionRaw + sectionSize, '\0');
 
   image[0] = 'M';
   image[1] = 'Z';
   Put32(image, 0x3C, peAt);
   std::memcpy(&image[peAt], "PE\0\0", 4);
-  Put16(image, peAt + 4, Spec.PE32Plus ? 0x8664 : 0x14C);
+  Put16(image, peAt + 4, Desc.PE32Plus ? 0x8664 : 0x14C);
   Put16(image, peAt + 6, 1);  // sections
   Put16(image, peAt + 20, static_cast<uint32_t>(optionalSize));
   const size_t opt = peAt + 24;
-  Put16(image, opt, Spec.PE32Plus ? 0x20B : 0x10B);
+  Put16(image, opt, Desc.PE32Plus ? 0x20B : 0x10B);
   Put32(image, opt + dirsAt - 4, 16);             // NumberOfRvaAndSizes
   Put32(image, opt + dirsAt + 2 * 8, sectionRva);  // resource directory
   Put32(image, opt + dirsAt + 2 * 8 + 4, sectionSize);
@@ -51,7 +51,7 @@ std::string MakePEImage(const TPEImageSpec& Spec) {
     Put32(image, r + at + 16, id);
     Put32(image, r + at + 20, target);
   };
-  directory(0x00, Spec.ResourceType, 0x80000000 | 0x18);
+  directory(0x00, Desc.ResourceType, 0x80000000 | 0x18);
   directory(0x18, 1, 0x80000000 | 0x30);
   directory(0x30, 1033, 0x48);
   Put32(image, r + 0x48, sectionRva + 0x58);  // data RVA
@@ -62,10 +62,10 @@ std::string MakePEImage(const TPEImageSpec& Spec) {
   Put16(image, v + 2, 52);  // wValueLength
   const char key[] = "VS_VERSION_INFO";
   for (size_t i = 0; i < sizeof key; ++i) Put16(image, v + 6 + 2 * i, static_cast<uint8_t>(key[i]));
-  Put32(image, v + 40, Spec.Signature);
+  Put32(image, v + 40, Desc.Signature);
   Put32(image, v + 44, 0x00010000);  // dwStrucVersion
-  Put32(image, v + 48, Spec.VersionMS);
-  Put32(image, v + 52, Spec.VersionLS);
+  Put32(image, v + 48, Desc.VersionMS);
+  Put32(image, v + 52, Desc.VersionLS);
   return image;
 }
 

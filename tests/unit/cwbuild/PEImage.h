@@ -14,6 +14,6 @@ struct TPEImageSpec {
   uint32_t VersionLS = 0x00030007;  // .3.7
 };
 
-std::string MakePEImage(const TPEImageSpec& Spec);
+std::string MakePEImage(const TPEImageSpec& Desc);
 
 }  // namespace cw::test

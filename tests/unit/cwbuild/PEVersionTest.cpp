@@ -15,12 +15,12 @@ std::optional<TFileVersion> VersionOf(const std::string& Image) {
 
 TEST(PEVersion, ReadsTheFixedFileInfoOfPE32AndPE32Plus) {
   for (bool plus : {false, true}) {
-    TPEImageSpec spec;
-    spec.PE32Plus = plus;
-    auto v = VersionOf(MakePEImage(spec));
+    TPEImageSpec desc;
+    desc.PE32Plus = plus;
+    auto v = VersionOf(MakePEImage(desc));
     ASSERT_TRUE(v) << "PE32+ " << plus;
-    EXPECT_EQ(v->VersionMS, spec.VersionMS);
-    EXPECT_EQ(v->VersionLS, spec.VersionLS);
+    EXPECT_EQ(v->VersionMS, desc.VersionMS);
+    EXPECT_EQ(v->VersionLS, desc.VersionLS);
   }
 }
 

@@ -7,10 +7,10 @@
 
 namespace testkit {
 
-bool ParseBoxAnswer(const std::string& Spec, TBoxAnswer& Answer) {
-  const size_t eq = Spec.rfind('=');
+bool ParseBoxAnswer(const std::string& Text, TBoxAnswer& Answer) {
+  const size_t eq = Text.rfind('=');
   if (eq == std::string::npos) return false;
-  Answer = {Spec.substr(0, eq), Spec.substr(eq + 1)};
+  Answer = {Text.substr(0, eq), Text.substr(eq + 1)};
   return true;
 }
 

@@ -16,7 +16,7 @@ struct TBoxAnswer {
 };
 
 // "TEXT=BUTTON" (split at the last "="); false when there is no "=".
-bool ParseBoxAnswer(const std::string& Spec, TBoxAnswer& Answer);
+bool ParseBoxAnswer(const std::string& Text, TBoxAnswer& Answer);
 
 class TStepRunner {
 public:
