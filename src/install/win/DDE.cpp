@@ -79,6 +79,11 @@ void TDDE::Request(HCONV Conv, HSZ Item, uint16_t Format, HDDEDATA& DataHandle, 
 
 void TDDE::UnaccessData(HDDEDATA DataHandle) { DdeUnaccessData(DataHandle); }
 
+void TDDE::FreeDataHandle(HDDEDATA& DataHandle) {
+  DdeFreeDataHandle(DataHandle);
+  DataHandle = nullptr;
+}
+
 TDDE& DDE() {
   // A failed initialisation leaves no instance, so the next use tries again.
   static std::unique_ptr<TDDE> Instance;

@@ -33,6 +33,8 @@ public:
   void Request(HCONV Conv, HSZ Item, uint16_t Format, HDDEDATA& DataHandle, const void*& Data,
                DWORD& DataSize);
   void UnaccessData(HDDEDATA DataHandle);
+  // Frees a data handle a request gave the caller.
+  void FreeDataHandle(HDDEDATA& DataHandle);
 };
 
 // The run's instance, created on first use and kept until the program ends.

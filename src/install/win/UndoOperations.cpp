@@ -3,7 +3,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <vector>
+#include <cstring>
+#include <exception>
 
 #include "common/PathFunc.h"
 #include "common/StringFunc.h"
@@ -15,6 +16,7 @@
 #include "common/win/Win32File.h"
 #include "common/RunState.h"
 #include "install/win/InstUtil.h"
+#include "install/win/RunEntries.h"
 #include "install/win/Registration.h"
 #include "install/win/SharedFiles.h"
 
@@ -23,7 +25,6 @@ namespace cw {
 namespace {
 
 constexpr const char* FontsKey9x = "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
-constexpr DWORD DdeTimeoutMs = 7500;
 
 REGSAM AccessMask(unsigned Access) {
   REGSAM Mask = 0;
@@ -47,34 +48,6 @@ void PumpMessages() {
     DispatchMessageA(&Msg);
   }
 }
-
-// Creates the process; waits until it is idle and/or until it has ended, serving messages.
-bool StartProcess(const std::string& Filename, const std::string& Params, const std::string& WorkingDir,
-                  bool WaitUntilTerminated, bool WaitUntilIdle, int ShowCmd) {
-  std::string CommandLine = AddQuotes(Filename) + " " + Params;
-  std::string Dir = WorkingDir.empty() ? RemoveBackslashUnlessRoot(ExtractFilePath(Filename)) : WorkingDir;
-  STARTUPINFOA Startup{};
-  Startup.cb = sizeof Startup;
-  Startup.dwFlags = STARTF_USESHOWWINDOW;
-  Startup.wShowWindow = static_cast<WORD>(ShowCmd);
-  PROCESS_INFORMATION Info{};
-  std::vector<char> Buffer(CommandLine.begin(), CommandLine.end());
-  Buffer.push_back('\0');
-  if (!CreateProcessA(nullptr, Buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      Dir.empty() ? nullptr : Dir.c_str(), &Startup, &Info))
-    return false;
-  CloseHandle(Info.hThread);
-  TKernelHandle Process(Info.hProcess);
-  if (WaitUntilIdle) WaitForInputIdle(Process.Get(), INFINITE);
-  if (WaitUntilTerminated) {
-    HANDLE H = Process.Get();
-    do PumpMessages();
-    while (MsgWaitForMultipleObjects(1, &H, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1);
-  }
-  return true;
-}
-
-HDDEDATA CALLBACK DdeCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) { return nullptr; }
 
 }  // namespace
 
@@ -193,15 +166,15 @@ bool TWin32UndoOperations::RegRemoveValue(uint32_t Root, const std::string& Subk
 bool TWin32UndoOperations::ExecProgram(const std::string& Filename, const std::string& Params,
                                        const std::string& WorkingDir, bool WaitUntilTerminated, bool WaitUntilIdle,
                                        int ShowCmd) {
-  return StartProcess(Filename, Params, WorkingDir, WaitUntilTerminated, WaitUntilIdle, ShowCmd);
+  int32_t ErrorCode = 0;
+  return InstExec(Filename, Params, WorkingDir, WaitUntilTerminated, WaitUntilIdle, ShowCmd, PumpMessages,
+                  ErrorCode);
 }
 
 bool TWin32UndoOperations::ShellExecProgram(const std::string& Filename, const std::string& Params,
                                             const std::string& WorkingDir, int ShowCmd) {
-  std::string Dir = WorkingDir.empty() ? RemoveBackslashUnlessRoot(ExtractFilePath(Filename)) : WorkingDir;
-  auto Result = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", Filename.c_str(), Params.c_str(),
-                                                        Dir.empty() ? nullptr : Dir.c_str(), ShowCmd));
-  return Result > 32;
+  int32_t ErrorCode = 0;
+  return InstShellExec(Filename, Params, WorkingDir, ShowCmd, ErrorCode);
 }
 
 void TWin32UndoOperations::NotifyShell(TShellChange Change, const std::string& Path) {
@@ -221,48 +194,53 @@ void TWin32UndoOperations::NotifyShell(TShellChange Change, const std::string& P
   }
 }
 
+// The DDE calls raise on failure; the undo only records that a step did not succeed.
 bool TWin32UndoOperations::ProgmanConnect() {
   if (ProgmanConv) return true;
-  if (!DdeInst && DdeInitializeA(&DdeInst, DdeCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
-    DdeInst = 0;
+  try {
+    if (!Dde) Dde = std::make_unique<TDDE>();
+    if (!ProgmanName) ProgmanName = Dde->CreateStringHandle(ProgmanService);
+    ProgmanConv = Dde->Connect(ProgmanName, ProgmanName);
+    return true;
+  } catch (const std::exception&) {
     return false;
   }
-  if (!ProgmanName) ProgmanName = DdeCreateStringHandleA(DdeInst, "PROGMAN", CP_WINANSI);
-  if (ProgmanName) ProgmanConv = DdeConnect(DdeInst, ProgmanName, ProgmanName, nullptr);
-  return ProgmanConv != nullptr;
 }
 
 bool TWin32UndoOperations::ProgmanExecute(const std::string& Command) {
   if (!ProgmanConv) return false;
-  std::vector<BYTE> Data(Command.begin(), Command.end());
-  Data.push_back(0);
-  HDDEDATA Result = DdeClientTransaction(Data.data(), static_cast<DWORD>(Data.size()), ProgmanConv, nullptr, 0,
-                                         XTYP_EXECUTE, DdeTimeoutMs, nullptr);
-  return Result != nullptr;
+  try {
+    return Dde->Execute(ProgmanConv, Command, true);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 bool TWin32UndoOperations::ProgmanRequest(const std::string& Item, std::string& Reply) {
   if (!ProgmanConv) return false;
-  HSZ ItemName = DdeCreateStringHandleA(DdeInst, Item.c_str(), CP_WINANSI);
-  if (!ItemName) return false;
-  HDDEDATA Data = DdeClientTransaction(nullptr, 0, ProgmanConv, ItemName, CF_TEXT, XTYP_REQUEST, DdeTimeoutMs, nullptr);
-  DdeFreeStringHandle(DdeInst, ItemName);
-  if (!Data) return false;
-  DWORD Size = 0;
-  const BYTE* P = DdeAccessData(Data, &Size);
-  if (P) Reply.assign(reinterpret_cast<const char*>(P), strnlen(reinterpret_cast<const char*>(P), Size));
-  if (P) DdeUnaccessData(Data);
-  DdeFreeDataHandle(Data);
-  return P != nullptr;
+  HSZ ItemName = nullptr;
+  HDDEDATA DataHandle = nullptr;
+  bool Received = false;
+  try {
+    ItemName = Dde->CreateStringHandle(Item);
+    const void* Data = nullptr;
+    DWORD Size = 0;
+    Dde->Request(ProgmanConv, ItemName, CF_TEXT, DataHandle, Data, Size);
+    const char* Text = static_cast<const char*>(Data);
+    Reply.assign(Text, strnlen(Text, Size));
+    Dde->UnaccessData(DataHandle);
+    Received = true;
+  } catch (const std::exception&) {
+  }
+  if (DataHandle) Dde->FreeDataHandle(DataHandle);
+  if (ItemName) Dde->FreeStringHandle(ItemName);
+  return Received;
 }
 
 void TWin32UndoOperations::ProgmanDisconnect() {
-  if (ProgmanConv) DdeDisconnect(ProgmanConv);
-  if (ProgmanName) DdeFreeStringHandle(DdeInst, ProgmanName);
-  if (DdeInst) DdeUninitialize(DdeInst);
-  ProgmanConv = nullptr;
-  ProgmanName = nullptr;
-  DdeInst = 0;
+  if (ProgmanConv) Dde->Disconnect(ProgmanConv);
+  if (ProgmanName) Dde->FreeStringHandle(ProgmanName);
+  Dde.reset();
 }
 
 TWin32UndoOperations& Win32UndoOperations() {

@@ -1,11 +1,11 @@
 #pragma once
 // The uninstall log's operations on a real Windows machine.
 #include <windows.h>
-#include <ddeml.h>
-
+#include <memory>
 #include <string>
 
 #include "install/UndoOperations.h"
+#include "install/win/DDE.h"
 
 namespace cw {
 
@@ -60,7 +60,8 @@ public:
   void ProgmanDisconnect() override;
 
 private:
-  DWORD DdeInst = 0;
+  // DDEML is initialised while Program Manager is connected to.
+  std::unique_ptr<TDDE> Dde;
   HSZ ProgmanName = nullptr;
   HCONV ProgmanConv = nullptr;
 };
