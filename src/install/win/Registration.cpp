@@ -11,6 +11,7 @@
 #include "common/RunState.h"
 #include "common/StringFunc.h"
 #include "common/win/Handles.h"
+#include "common/win/WideString.h"
 #include "common/win/Win32File.h"
 #include "install/win/InstallSteps.h"
 #include "setupdata/Messages.h"
@@ -30,22 +31,6 @@ std::string HexResult(HRESULT Result) {
 
 [[noreturn]] void RaiseComFailed(const char* Function, HRESULT Result) {
   throw Exception(FormatMsg(msgErrorFunctionFailed, {Function, HexResult(Result)}));
-}
-
-std::wstring WideString(const std::string& S) {
-  const int N = MultiByteToWideChar(CP_ACP, 0, S.c_str(), -1, nullptr, 0);
-  std::wstring W(static_cast<size_t>(N > 0 ? N : 1), L'\0');
-  if (N > 0) MultiByteToWideChar(CP_ACP, 0, S.c_str(), -1, W.data(), N);
-  W.resize(W.size() - 1);
-  return W;
-}
-
-std::string NarrowString(const wchar_t* W) {
-  const int N = WideCharToMultiByte(CP_ACP, 0, W, -1, nullptr, 0, nullptr, nullptr);
-  std::string S(static_cast<size_t>(N > 0 ? N : 1), '\0');
-  if (N > 0) WideCharToMultiByte(CP_ACP, 0, W, -1, S.data(), N, nullptr, nullptr);
-  S.resize(S.size() - 1);
-  return S;
 }
 
 // The error mode and cursor while a server's code runs.

@@ -12,6 +12,7 @@
 #include "common/StringFunc.h"
 #include "common/win/FileUtil.h"
 #include "common/win/RegUtil.h"
+#include "common/win/WideString.h"
 #include "forms/Application.h"
 #include "install/InstallProgress.h"
 #include "install/win/DDE.h"
@@ -49,14 +50,6 @@ public:
 private:
   TInterface* P = nullptr;
 };
-
-std::wstring WideString(const std::string& S) {
-  const int N = MultiByteToWideChar(CP_ACP, 0, S.c_str(), -1, nullptr, 0);
-  std::wstring W(static_cast<size_t>(N > 0 ? N : 1), L'\0');
-  if (N > 0) MultiByteToWideChar(CP_ACP, 0, S.c_str(), -1, W.data(), N);
-  W.resize(W.size() - 1);
-  return W;
-}
 
 // One icon at a time, in the mode of the run. In program-group mode it holds the conversation
 // with Program Manager, which ends with it.
