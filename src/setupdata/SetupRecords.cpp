@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "setupdata/LittleEndian.h"
+
 namespace cw {
 
 namespace {
@@ -45,16 +47,6 @@ const char* const RegistryFlagNames[16] = {
 const char* const RunFlagNames[8] = {"rnShellExec", "rnSkipIfMissing", "rnPostInstall",
                                      "rnUnchecked", "rnSkipIfSilent", "rnSkipIfNotSilent",
                                      "rnHideWizard"};
-
-uint64_t GetLE(const uint8_t* p, unsigned width) {
-  uint64_t v = 0;
-  for (unsigned i = 0; i < width; ++i) v |= uint64_t(p[i]) << (8 * i);
-  return v;
-}
-
-void PutLE(uint8_t* p, unsigned width, uint64_t v) {
-  for (unsigned i = 0; i < width; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "setupdata/LittleEndian.h"
+
 namespace cw {
 namespace {
 
@@ -113,8 +115,8 @@ class TCanvas {
     const uint32_t ImageSize = RowSize * Height;
     std::vector<uint8_t> File;
     File.reserve(HeadersSize + ImageSize);
-    auto Put16 = [&](uint32_t V) { File.insert(File.end(), {uint8_t(V), uint8_t(V >> 8)}); };
-    auto Put32 = [&](uint32_t V) { Put16(V & 0xFFFF), Put16(V >> 16); };
+    auto Put16 = [&](uint16_t V) { AppendLE16(File, V); };
+    auto Put32 = [&](uint32_t V) { AppendLE32(File, V); };
     File.push_back('B'), File.push_back('M');
     Put32(HeadersSize + ImageSize), Put16(0), Put16(0), Put32(HeadersSize);
     Put32(40), Put32(Width), Put32(Height), Put16(1), Put16(24), Put32(0), Put32(ImageSize);

@@ -14,9 +14,6 @@ constexpr uint32_t FixedFileInfoSignature = 0xFEEF04BD;
 constexpr uint32_t SubdirectoryBit = 0x80000000;
 constexpr uint16_t MaxSectionCount = 96;  // the most the platform's loader accepts
 
-uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(GetLE16Signed(p)); }
-uint32_t LE32(const uint8_t* p) { return GetLE32(p); }
-
 struct TSection {
   uint32_t VirtualAddress, VirtualSize, RawOffset, RawSize;
 };
@@ -49,25 +46,25 @@ public:
   bool ReadHeaders(uint32_t& ResourceRva) {
     uint8_t dos[64];
     if (!ReadAt(0, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') return false;
-    uint32_t pe = LE32(dos + 0x3C);
+    uint32_t pe = GetLE32(dos + 0x3C);
     uint8_t head[24];
-    if (!ReadAt(pe, head, sizeof head) || LE32(head) != 0x00004550) return false;  // "PE\0\0"
-    uint16_t sectionCount = LE16(head + 6), optionalSize = LE16(head + 20);
+    if (!ReadAt(pe, head, sizeof head) || GetLE32(head) != 0x00004550) return false;  // "PE\0\0"
+    uint16_t sectionCount = GetLE16(head + 6), optionalSize = GetLE16(head + 20);
     if (sectionCount > MaxSectionCount) return false;
     std::vector<uint8_t> optional(optionalSize);
     if (optionalSize < 2 || !ReadAt(uint64_t(pe) + 24, optional.data(), optionalSize)) return false;
-    uint16_t magic = LE16(optional.data());
+    uint16_t magic = GetLE16(optional.data());
     size_t countAt = magic == 0x10B ? 92 : magic == 0x20B ? 108 : 0;  // PE32 / PE32+
     if (countAt == 0 || countAt + 4 > optionalSize) return false;
-    uint32_t dirCount = LE32(optional.data() + countAt);
+    uint32_t dirCount = GetLE32(optional.data() + countAt);
     size_t resourceAt = countAt + 4 + 2 * 8;  // data directory 2: resources
     if (dirCount < 3 || resourceAt + 8 > optionalSize) return false;
-    ResourceRva = LE32(optional.data() + resourceAt);
+    ResourceRva = GetLE32(optional.data() + resourceAt);
     uint64_t tableAt = uint64_t(pe) + 24 + optionalSize;
     for (uint16_t i = 0; i < sectionCount; ++i) {
       uint8_t s[40];
       if (!ReadAt(tableAt + 40u * i, s, sizeof s)) return false;
-      Sections.push_back({LE32(s + 12), LE32(s + 8), LE32(s + 20), LE32(s + 16)});
+      Sections.push_back({GetLE32(s + 12), GetLE32(s + 8), GetLE32(s + 20), GetLE32(s + 16)});
     }
     return ResourceRva != 0;
   }
@@ -83,12 +80,12 @@ private:
 bool FindResourceEntry(TImage& Image, uint32_t Base, uint32_t Offset, uint32_t Id, uint32_t& Target) {
   uint8_t dir[16];
   if (!Image.ReadRva(Base + Offset, dir, sizeof dir)) return false;
-  uint32_t count = uint32_t(LE16(dir + 12)) + LE16(dir + 14);
+  uint32_t count = uint32_t(GetLE16(dir + 12)) + GetLE16(dir + 14);
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t entry[8];
     if (!Image.ReadRva(Base + Offset + 16 + 8 * i, entry, sizeof entry)) return false;
-    if (Id == 0 || LE32(entry) == Id) {
-      Target = LE32(entry + 4);
+    if (Id == 0 || GetLE32(entry) == Id) {
+      Target = GetLE32(entry + 4);
       return true;
     }
   }
@@ -100,12 +97,12 @@ bool FindResourceEntry(TImage& Image, uint32_t Base, uint32_t Offset, uint32_t I
 std::optional<TFileVersion> ParseVersionInfo(const std::vector<uint8_t>& Data) {
   static const char key[] = "VS_VERSION_INFO";
   constexpr size_t fixedAt = 40, fixedSize = 52;
-  if (Data.size() < fixedAt + fixedSize || LE16(Data.data() + 2) < fixedSize) return std::nullopt;
+  if (Data.size() < fixedAt + fixedSize || GetLE16(Data.data() + 2) < fixedSize) return std::nullopt;
   for (size_t i = 0; i < sizeof key; ++i)
-    if (LE16(Data.data() + 6 + 2 * i) != static_cast<uint8_t>(key[i])) return std::nullopt;
+    if (GetLE16(Data.data() + 6 + 2 * i) != static_cast<uint8_t>(key[i])) return std::nullopt;
   const uint8_t* fixed = Data.data() + fixedAt;
-  if (LE32(fixed) != FixedFileInfoSignature) return std::nullopt;
-  return TFileVersion{LE32(fixed + 8), LE32(fixed + 12)};
+  if (GetLE32(fixed) != FixedFileInfoSignature) return std::nullopt;
+  return TFileVersion{GetLE32(fixed + 8), GetLE32(fixed + 12)};
 }
 
 }  // namespace
@@ -123,9 +120,9 @@ std::optional<TFileVersion> ReadPEFileVersion(TStream& File) {
     return std::nullopt;
   uint8_t dataEntry[8];  // IMAGE_RESOURCE_DATA_ENTRY: data RVA, size
   if (!image.ReadRva(base + target, dataEntry, sizeof dataEntry)) return std::nullopt;
-  uint32_t size = std::min<uint32_t>(LE32(dataEntry + 4), 0xFFFF);  // wLength is 16 bits
+  uint32_t size = std::min<uint32_t>(GetLE32(dataEntry + 4), 0xFFFF);  // wLength is 16 bits
   std::vector<uint8_t> data(size);
-  if (!image.ReadRva(LE32(dataEntry), data.data(), size)) return std::nullopt;
+  if (!image.ReadRva(GetLE32(dataEntry), data.data(), size)) return std::nullopt;
   return ParseVersionInfo(data);
 }
 

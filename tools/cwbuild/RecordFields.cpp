@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "setupdata/LittleEndian.h"
+
 namespace cw {
 
 namespace {
@@ -326,9 +328,9 @@ bool ParseServicePack(const std::string& Text, uint16_t& Packed) {
 std::string ReadRegistryValueData(const TJsonField& Value, uint8_t Typ) {
   switch (Typ) {
     case vtDWord: {
-      uint32_t v = ReadDWordData(Value);
-      return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                         static_cast<char>(v >> 24)};
+      std::string Bytes;
+      AppendLE32(Bytes, ReadDWordData(Value));
+      return Bytes;
     }
     case vtBinary:
       return ReadBinaryData(Value);
