@@ -2,12 +2,10 @@
 // of them from a script through the family dispatchers.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 
-#include "PasSupportDeclarations.h"
 #include "PasTestUtil.h"
+#include "script/ScriptDeclarations.h"
 
 namespace cw {
 namespace {
@@ -17,17 +15,6 @@ using namespace pastest;
 void ReplaceAll(std::string& S, const std::string& From, const std::string& To) {
   for (size_t At = S.find(From); At != std::string::npos; At = S.find(From, At + To.size()))
     S.replace(At, From.size(), To);
-}
-
-// The host's form of a declaration: upper case, "CONST (" joined to "CONST(", then every
-// "CONST " removed (the first step keeps ChangeDirConst's name intact).
-std::string HostForm(const std::string& Declaration) {
-  std::string S = Declaration;
-  std::transform(S.begin(), S.end(), S.begin(),
-                 [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
-  ReplaceAll(S, "CONST (", "CONST(");
-  ReplaceAll(S, "CONST ", "");
-  return S;
 }
 
 struct TCall {
@@ -46,7 +33,7 @@ public:
     for (const auto& [Name, Value] :
          {std::pair{"mbConfirmation", 1}, {"MB_YESNO", 4}, {"IDYES", 6}})
       Script.RegisterConstant(Name, Value);
-    for (const auto& Family : SupportFamilies()) {
+    for (const auto& Family : ScriptFamilyDeclarations()) {
       std::string FamilyName = Family.Name;
       TPasDispatcher Dispatcher = [this, FamilyName](TPascalInterpreter&, const std::string& Name,
                                                      TPasCallArgs& Args) {
@@ -55,8 +42,8 @@ public:
         return true;
       };
       for (const char* Declaration : Family.Declarations) {
-        bool Ok = Script.RegisterRoutine(HostForm(Declaration), Dispatcher);
-        EXPECT_TRUE(Ok) << HostForm(Declaration) << ": error " << Script.LastErrorCode() << " at "
+        bool Ok = Script.RegisterRoutine(ScriptRegistrationText(Declaration), Dispatcher);
+        EXPECT_TRUE(Ok) << ScriptRegistrationText(Declaration) << ": error " << Script.LastErrorCode() << " at "
                         << Script.LastErrorPosition();
         Registered += Ok;
       }
@@ -131,7 +118,7 @@ TEST(PasDeclarations, AllSupportFunctionsRegister) {
 }
 
 TEST(PasDeclarations, HostFormKeepsNamesEndingInConst) {
-  EXPECT_EQ(HostForm("function ChangeDirConst (const S: String): String;"),
+  EXPECT_EQ(ScriptRegistrationText("function ChangeDirConst (const S: String): String;"),
             "FUNCTION CHANGEDIRCONST(S: STRING): STRING;");
   TPascalInterpreter Script;
   TSupportHost Host(Script);
