@@ -6,19 +6,6 @@ namespace testkit {
 
 namespace {
 
-struct TProcessWindows {
-  DWORD ProcessId;
-  std::vector<HWND> Found;
-};
-
-BOOL CALLBACK CollectWindow(HWND Window, LPARAM Param) {
-  auto* state = reinterpret_cast<TProcessWindows*>(Param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(Window, &pid);
-  if (pid == state->ProcessId && IsWindowVisible(Window)) state->Found.push_back(Window);
-  return TRUE;
-}
-
 BOOL CALLBACK CollectChild(HWND Window, LPARAM Param) {
   reinterpret_cast<std::vector<HWND>*>(Param)->push_back(Window);
   return TRUE;
@@ -46,22 +33,10 @@ const char* Bool(bool B) { return B ? "true" : "false"; }
 
 }  // namespace
 
-std::vector<HWND> FindProcessWindows(DWORD ProcessId) {
-  TProcessWindows state{ProcessId, {}};
-  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&state));
-  return state.Found;
-}
-
 HWND FindProcessWindow(DWORD ProcessId, const std::string& ClassOrCaption) {
   for (HWND w : FindProcessWindows(ProcessId))
     if (ClassOf(w) == ClassOrCaption || WindowText(w) == ClassOrCaption) return w;
   return nullptr;
-}
-
-std::string ClassOf(HWND Window) {
-  char cls[128] = {};
-  GetClassNameA(Window, cls, sizeof cls);
-  return cls;
 }
 
 std::string ControlName(HWND Control) {

@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "WindowWatch.h"
+
 namespace testkit {
 
-// The visible top-level windows of the process, top first.
-std::vector<HWND> FindProcessWindows(DWORD ProcessId);
 // A visible top-level window of the process whose class name or caption is ClassOrCaption.
 HWND FindProcessWindow(DWORD ProcessId, const std::string& ClassOrCaption);
 
-std::string ClassOf(HWND Window);
 // The component name of a control of the form layer, or "".
 std::string ControlName(HWND Control);
 // The control's current text (asked of the control itself, so edits answer too).

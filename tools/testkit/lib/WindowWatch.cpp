@@ -6,34 +6,38 @@ namespace testkit {
 
 namespace {
 
-struct TFindState {
+struct TProcessWindows {
   DWORD ProcessId;
   std::vector<HWND> Found;
 };
 
-BOOL CALLBACK CollectDialog(HWND Window, LPARAM Param) {
-  auto* state = reinterpret_cast<TFindState*>(Param);
+BOOL CALLBACK CollectWindow(HWND Window, LPARAM Param) {
+  auto* state = reinterpret_cast<TProcessWindows*>(Param);
   DWORD pid = 0;
   GetWindowThreadProcessId(Window, &pid);
-  if (pid != state->ProcessId || !IsWindowVisible(Window)) return TRUE;
-  char cls[64] = {};
-  GetClassNameA(Window, cls, sizeof cls);
-  if (std::string(cls) == "#32770") state->Found.push_back(Window);
+  if (pid == state->ProcessId && IsWindowVisible(Window)) state->Found.push_back(Window);
   return TRUE;
-}
-
-std::string ClassOf(HWND Window) {
-  char cls[64] = {};
-  GetClassNameA(Window, cls, sizeof cls);
-  return cls;
 }
 
 }  // namespace
 
-std::vector<HWND> FindProcessDialogs(DWORD ProcessId) {
-  TFindState state{ProcessId, {}};
-  EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&state));
+std::vector<HWND> FindProcessWindows(DWORD ProcessId) {
+  TProcessWindows state{ProcessId, {}};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&state));
   return state.Found;
+}
+
+std::vector<HWND> FindProcessDialogs(DWORD ProcessId) {
+  std::vector<HWND> dialogs;
+  for (HWND w : FindProcessWindows(ProcessId))
+    if (ClassOf(w) == "#32770") dialogs.push_back(w);
+  return dialogs;
+}
+
+std::string ClassOf(HWND Window) {
+  char cls[128] = {};
+  GetClassNameA(Window, cls, sizeof cls);
+  return cls;
 }
 
 std::string WindowText(HWND Window) {

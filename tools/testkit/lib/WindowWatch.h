@@ -21,11 +21,14 @@ struct TDialog {
   std::string DefaultButton;  // caption of the button Enter would press
 };
 
+// The visible top-level windows of the process, top first.
+std::vector<HWND> FindProcessWindows(DWORD ProcessId);
 // The visible top-level dialogs (class "#32770") of the process.
 std::vector<HWND> FindProcessDialogs(DWORD ProcessId);
 TDialog ReadDialog(HWND Dialog);
 // Clicks a button of a dialog as a mouse click would (BN_CLICKED to the dialog).
 void ClickButton(const TDialog& Dialog, const TButton& Button);
+std::string ClassOf(HWND Window);
 std::string WindowText(HWND Window);
 std::string StripAccelerator(const std::string& Caption);
 
