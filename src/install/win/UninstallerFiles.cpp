@@ -21,6 +21,7 @@
 #include "install/win/InstUtil.h"
 #include "install/win/InstallSteps.h"
 #include "install/win/RegistryIni.h"
+#include "setupdata/LittleEndian.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -83,10 +84,6 @@ void AskRetryReplacingUninstaller(const std::string& Filename, TSetupMessageID O
 
 void WriteAll(TStream& File, const void* Data, size_t Size) {
   if (Size) File.Write(Data, Size);
-}
-
-void AppendLE32(std::vector<uint8_t>& Bytes, uint32_t Value) {
-  for (int Shift = 0; Shift < 32; Shift += 8) Bytes.push_back(static_cast<uint8_t>(Value >> Shift));
 }
 
 // ---- the uninstall key ----
