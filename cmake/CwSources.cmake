@@ -27,14 +27,22 @@ function(cw_windows_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# Program Manager's DDE service name is one for the whole Wine session: tests that start a
-# stand-in server or expect none must not overlap, so they share a lock.
+# Some state is one for the whole Wine session, so tests that use it must not overlap: Program
+# Manager's DDE service name (tests that start a stand-in server or expect none), and the sample
+# installation's fixed registry keys and program group (tests that install examples/sample).
 function(cw_lock_shared_services test)
+  set(locks)
   foreach(f IN LISTS ARGN)
     file(READ ${f} text)
     if(text MATCHES "PROGMAN|ddeserver")
-      set_tests_properties(${test} PROPERTIES RESOURCE_LOCK progman_dde)
-      return()
+      list(APPEND locks progman_dde)
+    endif()
+    if(text MATCHES "\"examples\" / \"sample\"")
+      list(APPEND locks sample_app)
     endif()
   endforeach()
+  list(REMOVE_DUPLICATES locks)
+  if(locks)
+    set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}")
+  endif()
 endfunction()
