@@ -114,9 +114,10 @@ def test_failure_after_files_shortcuts_and_ini_rolls_back_to_an_identical_snapsh
     remove_traces(app)
     watched = [app]
     before = cwtest.snapshot(dirs=watched, keys=KEYS)
-    programs = [p for p in (Path(os.environ["WINEPREFIX"]) / "drive_c").glob("**/Start Menu/Programs") if p.is_dir()]
-    groups_before = {str(p) for d in programs for p in d.iterdir()}
     result = install(setup, app, "/Silent", expect=[("*", "Abort")])
     assert len(result.boxes) == 1  # the failed write; Abort ends the installation quietly
     assert cwtest.snapshot(dirs=watched, keys=KEYS) == before
-    assert {str(p) for d in programs for p in d.iterdir()} == groups_before
+    # The program group made for the shortcuts is gone again (other tests' groups come and go
+    # in the same Start Menu, so only this one is looked at).
+    prefix = Path(os.environ["WINEPREFIX"]) / "drive_c"
+    assert not [p for p in prefix.glob(f"**/Start Menu/Programs/{GROUP}")]
