@@ -311,6 +311,7 @@ void TPasChecker::CheckBinary(TPasExprPtr& E) {
   CheckExpression(E->Kids[0]);
   CheckExpression(E->Kids[1]);
   TPasType L = E->Kids[0]->Type, R = E->Kids[1]->Type;
+  if (IsRelationalOp(E->Op)) return CheckComparison(E);
   switch (E->Op) {
     case TPasToken::Plus:
       if (IsStringLike(L) && IsStringLike(R)) return CheckConcatenation(E);
@@ -323,13 +324,6 @@ void TPasChecker::CheckBinary(TPasExprPtr& E) {
       if (L.Code == TPasTypeCode::Boolean && R.Code == TPasTypeCode::Boolean)
         return CheckBooleanBinary(E);
       return CheckIntegerBinary(E);
-    case TPasToken::Equal:
-    case TPasToken::NotEqual:
-    case TPasToken::Less:
-    case TPasToken::LessEqual:
-    case TPasToken::Greater:
-    case TPasToken::GreaterEqual:
-      return CheckComparison(E);
     default:
       return CheckIntegerBinary(E);
   }

@@ -181,17 +181,7 @@ void TPasCodeGen::GenUnaryInto(const TPasExpr& E, uint16_t Dst) {
 }
 
 void TPasCodeGen::GenBinaryInto(const TPasExpr& E, uint16_t Dst) {
-  switch (E.Op) {
-    case TPasToken::Equal:
-    case TPasToken::NotEqual:
-    case TPasToken::Less:
-    case TPasToken::LessEqual:
-    case TPasToken::Greater:
-    case TPasToken::GreaterEqual:
-      return GenComparisonInto(E, Dst);
-    default:
-      break;
-  }
+  if (IsRelationalOp(E.Op)) return GenComparisonInto(E, Dst);
   if (PasIsString(E.Type)) return GenConcatInto(E, Dst);
   if (E.Type.Code == TPasTypeCode::Boolean) {
     if (E.Op == TPasToken::kwXor) {

@@ -223,4 +223,18 @@ TPasTokenInfo TPasLexer::ReadSymbol() {
   throw EPasError(peInvalidCharacter, Start);
 }
 
+bool IsRelationalOp(TPasToken Kind) {
+  switch (Kind) {
+    case TPasToken::Equal:
+    case TPasToken::NotEqual:
+    case TPasToken::Less:
+    case TPasToken::LessEqual:
+    case TPasToken::Greater:
+    case TPasToken::GreaterEqual:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace cw

@@ -28,6 +28,8 @@ enum class TPasToken : uint8_t {
 
 // The upper-case spelling of a keyword or symbol, for error details.
 const char* PasTokenSpelling(TPasToken Kind);
+// =, <>, <, <=, >, >=
+bool IsRelationalOp(TPasToken Kind);
 
 struct TPasTokenInfo {
   TPasToken Kind = TPasToken::EndOfFile;

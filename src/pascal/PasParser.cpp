@@ -22,20 +22,6 @@ private:
 
 namespace {
 
-bool IsRelationalOp(TPasToken K) {
-  switch (K) {
-    case TPasToken::Equal:
-    case TPasToken::NotEqual:
-    case TPasToken::Less:
-    case TPasToken::LessEqual:
-    case TPasToken::Greater:
-    case TPasToken::GreaterEqual:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsAddingOp(TPasToken K) {
   return K == TPasToken::Plus || K == TPasToken::Minus || K == TPasToken::kwOr ||
          K == TPasToken::kwXor;

@@ -10,39 +10,10 @@
 
 #include "common/Exceptions.h"
 #include "common/Stream.h"
+#include "BytesViewStream.h"
 #include "install/UndoOperations.h"
 
 namespace cw::test {
-
-// A stream over a byte vector that someone else owns, so a "file" outlives its stream.
-class TSharedBytesStream : public TStream {
-public:
-  explicit TSharedBytesStream(std::vector<uint8_t>& Data) : Data(Data) {}
-  size_t Read(void* Buffer, size_t Count) override {
-    size_t N = Pos >= Data.size() ? 0 : std::min(Count, Data.size() - Pos);
-    std::copy_n(Data.begin() + static_cast<ptrdiff_t>(Pos), N, static_cast<uint8_t*>(Buffer));
-    Pos += N;
-    return N;
-  }
-  void Write(const void* Buffer, size_t Count) override {
-    if (Pos + Count > Data.size()) Data.resize(Pos + Count);
-    std::copy_n(static_cast<const uint8_t*>(Buffer), Count, Data.begin() + static_cast<ptrdiff_t>(Pos));
-    Pos += Count;
-  }
-  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-    int64_t Base = Origin == TSeekOrigin::soBeginning ? 0
-                   : Origin == TSeekOrigin::soCurrent ? static_cast<int64_t>(Pos)
-                                                      : static_cast<int64_t>(Data.size());
-    Pos = static_cast<size_t>(Base + Offset);
-    return Base + Offset;
-  }
-  int64_t Position() override { return static_cast<int64_t>(Pos); }
-  int64_t Size() override { return static_cast<int64_t>(Data.size()); }
-
-private:
-  std::vector<uint8_t>& Data;
-  size_t Pos = 0;
-};
 
 class TFakeUndoOperations : public TUndoOperations {
 public:
@@ -71,7 +42,7 @@ public:
       LogFiles[Filename].clear();
     else if (!LogFiles.count(Filename))
       throw EInOutError("not found: " + Filename);
-    return std::make_unique<TSharedBytesStream>(LogFiles[Filename]);
+    return std::make_unique<TBytesViewStream>(LogFiles[Filename]);
   }
   void ShowErrorBox(const std::string& Text, const std::string& Caption) override {
     Log("ErrorBox " + Caption + ": " + Text);

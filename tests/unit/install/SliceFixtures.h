@@ -12,12 +12,11 @@
 
 #include "common/Exceptions.h"
 #include "common/Stream.h"
+#include "BytesViewStream.h"
 #include "install/FileExtract.h"
 #include "setupdata/SetupRecords.h"
 
 namespace cw::test {
-
-using TBytes = std::vector<uint8_t>;
 
 inline TBytes PatternBytes(size_t Size, uint32_t Seed = 1) {
   TBytes B(Size);
@@ -81,35 +80,6 @@ private:
   std::vector<TBytes> Slices;
 };
 
-// A stream over a byte vector that the file system keeps.
-class TBytesViewStream : public TStream {
-public:
-  explicit TBytesViewStream(TBytes& Data) : Data(Data) {}
-  size_t Read(void* Buffer, size_t Count) override {
-    const size_t N = Pos >= Data.size() ? 0 : std::min(Count, Data.size() - Pos);
-    std::copy_n(Data.begin() + static_cast<ptrdiff_t>(Pos), N, static_cast<uint8_t*>(Buffer));
-    Pos += N;
-    return N;
-  }
-  void Write(const void* Buffer, size_t Count) override {
-    if (Pos + Count > Data.size()) Data.resize(Pos + Count);
-    std::copy_n(static_cast<const uint8_t*>(Buffer), Count, Data.begin() + static_cast<ptrdiff_t>(Pos));
-    Pos += Count;
-  }
-  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-    const int64_t Base = Origin == TSeekOrigin::soBeginning ? 0
-                         : Origin == TSeekOrigin::soCurrent ? static_cast<int64_t>(Pos)
-                                                            : static_cast<int64_t>(Data.size());
-    Pos = static_cast<size_t>(std::max<int64_t>(Base + Offset, 0));
-    return static_cast<int64_t>(Pos);
-  }
-  int64_t Position() override { return static_cast<int64_t>(Pos); }
-  int64_t Size() override { return static_cast<int64_t>(Data.size()); }
-
-private:
-  TBytes& Data;
-  size_t Pos = 0;
-};
 
 // Files by full Windows path; ExpandFileName resolves "." and ".." segments.
 class TMemorySliceFileSystem : public TSliceFileSystem {

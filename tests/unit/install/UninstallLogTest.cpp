@@ -12,7 +12,7 @@ namespace cw {
 namespace {
 
 using test::TFakeUndoOperations;
-using test::TSharedBytesStream;
+using test::TBytesViewStream;
 
 const std::string DataFile = "C:\\App\\unins000.dat";
 
@@ -23,7 +23,7 @@ std::vector<std::string> Decoded(const TUndoRecord& Rec) {
 }
 
 TUninstallData ReadBack(TFakeUndoOperations& Ops, const std::string& Name = DataFile) {
-  TSharedBytesStream File(Ops.LogFiles.at(Name));
+  TBytesViewStream File(Ops.LogFiles.at(Name));
   return ReadUninstallData(File, Name);
 }
 
