@@ -59,7 +59,8 @@ def group_dir() -> Path:
 
 
 def values(key: str) -> set:
-    return set().union(*cwtest.registry_export(key).values()) if cwtest.registry_export(key) else set()
+    """Every value line of the key and its subkeys."""
+    return set().union(set(), *cwtest.registry_export(key).values())
 
 
 @pytest.fixture
