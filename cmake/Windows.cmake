@@ -51,3 +51,8 @@ foreach(dir IN LISTS win_dirs)
     endif()
   endif()
 endforeach()
+
+# The wizard's tests draw the controls with the program's own pictures.
+if(TARGET win_wizard)
+  target_sources(win_wizard PRIVATE ${CMAKE_SOURCE_DIR}/resources/pictures.rc)
+endif()

@@ -55,6 +55,10 @@ LRESULT CALLBACK TApplication::WindowProc(HWND Window, UINT Msg, WPARAM WParam, 
 
 LRESULT TApplication::HandleWindowMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (OnWindowMessage) OnWindowMessage(Msg, WParam, LParam);
+  if (!WindowHooks.empty()) {
+    const auto hooks = WindowHooks;  // a hook may unhook itself
+    for (const auto& hook : hooks) hook.second(Msg, WParam, LParam);
+  }
   switch (Msg) {
     case WM_SYSCOMMAND:
       switch (WParam & 0xFFF0) {
@@ -70,6 +74,15 @@ LRESULT TApplication::HandleWindowMessage(UINT Msg, WPARAM WParam, LPARAM LParam
       return 0;
   }
   return DefWindowProcA(H, Msg, WParam, LParam);
+}
+
+int TApplication::HookWindow(TWindowHook Hook) {
+  WindowHooks.emplace_back(NextHookId, std::move(Hook));
+  return NextHookId++;
+}
+
+void TApplication::UnhookWindow(int Id) {
+  std::erase_if(WindowHooks, [Id](const auto& hook) { return hook.first == Id; });
 }
 
 void TApplication::Run() {

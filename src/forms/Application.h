@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cw {
@@ -54,6 +55,11 @@ public:
   std::function<void()> OnActivate;
   std::function<void()> OnRestore;
   std::function<void(UINT Msg, WPARAM WParam, LPARAM LParam)> OnWindowMessage;
+  // Further looks at the application window's messages, for controls that follow broadcasts
+  // (device changes); the id unhooks.
+  using TWindowHook = std::function<void(UINT Msg, WPARAM WParam, LPARAM LParam)>;
+  int HookWindow(TWindowHook Hook);
+  void UnhookWindow(int Id);
 
   // The program's forms, oldest first.
   const std::vector<TForm*>& Forms() const { return FormList; }
@@ -74,6 +80,8 @@ private:
   TForm* Main = nullptr;
   bool TerminatedFlag = false;
   std::vector<TForm*> FormList;
+  std::vector<std::pair<int, TWindowHook>> WindowHooks;
+  int NextHookId = 1;
 };
 
 extern TApplication Application;

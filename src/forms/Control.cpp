@@ -38,8 +38,10 @@ LRESULT CALLBACK ControlWindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM 
   }
   if (!control) return DefWindowProcA(Window, Msg, WParam, LParam);
   if (Msg == WM_NCDESTROY) {  // destroyed from outside (with its parent or owner)
+    const WNDPROC classProc = control->ClassWindowProc;
     control->Detach();
-    return DefWindowProcA(Window, Msg, WParam, LParam);
+    return classProc ? CallWindowProcA(classProc, Window, Msg, WParam, LParam)
+                     : DefWindowProcA(Window, Msg, WParam, LParam);
   }
   // An exception must not unwind through the system's frames: it ends here, shown.
   try {
@@ -75,6 +77,10 @@ TControl::~TControl() {
 
 void TControl::Detach() {
   if (!H) return;
+  if (ClassWindowProc) {
+    SetWindowLongPtrA(H, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ClassWindowProc));
+    ClassWindowProc = nullptr;
+  }
   RemovePropA(H, ControlProp);
   RemovePropA(H, NameProp);
   if (NameAtom) GlobalDeleteAtom(NameAtom);
@@ -118,7 +124,14 @@ void TControl::CreateWindowHandle(TWinContainer* Parent, const TControlArgs& Arg
 }
 
 LRESULT TControl::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (ClassWindowProc) return CallWindowProcA(ClassWindowProc, H, Msg, WParam, LParam);
   return DefWindowProcA(H, Msg, WParam, LParam);
+}
+
+void TControl::SubclassWindow() {
+  if (OwnWindowClass || ClassWindowProc) return;
+  ClassWindowProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(H, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlWindowProc)));
 }
 
 RECT TControl::BoundsRect() const {
@@ -287,6 +300,19 @@ LRESULT TWinContainer::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
       LRESULT result = 0;
       if (TControl* c = ControlFromHandle(header->hwndFrom); c && c->OnNotify(*header, result))
         return result;
+      break;
+    }
+    case WM_DRAWITEM: {
+      auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(LParam);
+      if (TControl* c = ControlFromHandle(item->hwndItem); c && c->OnDrawItem(*item)) return TRUE;
+      break;
+    }
+    case WM_MEASUREITEM: {
+      // Sent while the control's window is being made, before it is tied to its control: those
+      // early requests get the system's answer and the control sets its item height afterwards.
+      auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(LParam);
+      HWND child = GetDlgItem(Handle(), static_cast<int>(item->CtlID));
+      if (TControl* c = ControlFromHandle(child); c && c->OnMeasureItem(*item)) return TRUE;
       break;
     }
     case WM_CTLCOLORSTATIC:

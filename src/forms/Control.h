@@ -24,6 +24,9 @@ struct TDesignRect {
   int Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
+// Where a control puts its text.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 struct TControlArgs {
   std::string Name;  // the component name; the test kit finds controls by it
   TDesignRect Bounds;
@@ -102,10 +105,16 @@ protected:
   virtual void OnCommand(int NotifyCode) {}
   virtual bool OnNotify(NMHDR& Header, LRESULT& Result) { return false; }
   virtual HBRUSH OnCtlColor(HDC DC);
+  // Owner drawing, reflected by the parent; true when the control drew (or measured) the item.
+  virtual bool OnDrawItem(const DRAWITEMSTRUCT& Item) { return false; }
+  virtual bool OnMeasureItem(MEASUREITEMSTRUCT& Item) { return false; }
   virtual void OnFontChanged() {}
   virtual void OnTextChanged() {}
 
   HBRUSH ColorBrush();
+  // For a control over a system window class: its messages go through WndProc from now on,
+  // whose default hands them to the class's own procedure.
+  void SubclassWindow();
 
 private:
   friend class TWinContainer;
@@ -115,6 +124,7 @@ private:
 
   HWND H = nullptr;
   bool OwnWindowClass = false;
+  WNDPROC ClassWindowProc = nullptr;  // the system class's procedure of a subclassed window
   std::string ControlName;
   TWinContainer* ParentControl = nullptr;
   std::optional<TColor> OwnColor;
