@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
+#include "common/VersionCheck.h"
 #include "setupdata/BlockReader.h"
 #include "setupdata/BlockWriter.h"
 #include "setupdata/Inflate.h"
@@ -110,7 +111,7 @@ void LoadOnce(const std::string& Path, size_t Count) {
   TSetupData data;
   TSetupDataReader reader(file);
   reader.ReadInstallHeader(data);
-  reader.ReadRest(data, BenchOS);
+  reader.ReadRest(data, KeepEntriesFor(BenchOS));
   if (data.ItemLists.Files.size() != Count || data.ItemLists.FileData.size() != Count)
     throw Exception("wrong number of entries read");
 }

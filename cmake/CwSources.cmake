@@ -1,6 +1,6 @@
 # Source discovery. Each subsystem is a folder under src/. Code that calls the operating system
 # lives in a win/ subfolder of its subsystem, or in a subsystem that exists only on Windows.
-set(CW_WINDOWS_ONLY_SUBSYSTEMS main wizard forms)
+set(CW_WINDOWS_ONLY_SUBSYSTEMS main forms)
 
 function(cw_portable_sources out)
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.cpp)

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "base/Exceptions.h"
 #include "common/CommaText.h"
 #include "common/ConstantExpansion.h"
-#include "common/Exceptions.h"
 #include "common/RunState.h"
 #include "common/ScriptCalls.h"
 #include "common/ShellFolders.h"

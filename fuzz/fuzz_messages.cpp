@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "setupdata/Messages.h"
 
 namespace {

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
+#include "common/VersionCheck.h"
 #include "setupdata/SetupData.h"
 
 namespace {
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     cw::TSetupData setup;
     cw::TSetupDataReader reader(file);
     reader.ReadInstallHeader(setup);
-    reader.ReadRest(setup, FuzzOS);
+    reader.ReadRest(setup, KeepEntriesFor(FuzzOS));
   } catch (const cw::Exception&) {
     // Data errors, zlib errors and short reads are the expected outcomes of bad input.
   }

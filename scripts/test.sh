@@ -7,6 +7,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${CW_JOBS:-$(nproc)}
 
 "$root/scripts/install-deps.sh"
+echo "== layer check"
+python3 "$root/scripts/check-layers.py"
 "$root/scripts/build.sh" --asan
 
 status=0

@@ -2,13 +2,13 @@
 
 #include <optional>
 
+#include "common/CmdLineParams.h"
 #include "common/InternalError.h"
 #include "common/Locale.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/ScriptCalls.h"
 #include "common/ShellFolders.h"
-#include "startup/CmdLine.h"
 
 namespace cw {
 

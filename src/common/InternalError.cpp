@@ -1,6 +1,6 @@
 #include "common/InternalError.h"
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

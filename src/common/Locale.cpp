@@ -48,6 +48,14 @@ int AnsiCompareText(const std::string& A, const std::string& B) {
   return LocaleCompareText ? LocaleCompareText(A, B) : CompareText(A, B);
 }
 
+namespace {
+TDecimalSeparatorFunc DecimalSeparatorFunc = nullptr;
+}
+
+std::string UserDecimalSeparator() { return DecimalSeparatorFunc ? DecimalSeparatorFunc() : "."; }
+
+void SetDecimalSeparatorFunc(TDecimalSeparatorFunc Func) { DecimalSeparatorFunc = Func; }
+
 void SetLocaleCompare(TTextCompareFunc CompareStrFunc, TTextCompareFunc CompareTextFunc) {
   LocaleCompareStr = CompareStrFunc;
   LocaleCompareText = CompareTextFunc;

@@ -38,6 +38,11 @@ using TTextCompareFunc = int (*)(const std::string& A, const std::string& B);
 // Installs the locale's comparisons; a null pointer restores the portable default.
 void SetLocaleCompare(TTextCompareFunc CompareStr, TTextCompareFunc CompareText);
 
+using TDecimalSeparatorFunc = std::string (*)();
+// The user's decimal separator ("." until the Windows layer installs the locale's answer).
+std::string UserDecimalSeparator();
+void SetDecimalSeparatorFunc(TDecimalSeparatorFunc Func);
+
 // Locale-independent comparisons by character codes (the second with a..z folded to A..Z).
 int CompareStr(const std::string& A, const std::string& B);
 int CompareText(const std::string& A, const std::string& B);

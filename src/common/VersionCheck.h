@@ -23,6 +23,13 @@ TInstallOnThisVersionResult InstallOnThisVersion(const TVersionRequirement& MinV
 TInstallOnThisVersionResult InstallOnThisVersion(const TVersionRequirement& MinVersion,
                                                  const TVersionRequirement& OnlyBelowVersion);
 
+// The setup data reader's keep-this-entry rule for a system: the entry gives irInstall on OS.
+inline auto KeepEntriesFor(TOSVersionInfo OS) {
+  return [OS](const TVersionRequirement& MinVersion, const TVersionRequirement& OnlyBelowVersion) {
+    return InstallOnThisVersion(MinVersion, OnlyBelowVersion, OS) == irInstall;
+  };
+}
+
 // "4.0", "4.1.1998", "5.01", "4.0 Service Pack 6", "5.0.2195 Service Pack 3.1".
 std::string FormatWindowsVersion(uint32_t Version, uint16_t ServicePack);
 

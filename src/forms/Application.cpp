@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/StringFunc.h"
 #include "common/win/MsgBox.h"
 #include "forms/Form.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "forms/Application.h"
 #include "forms/Form.h"
 

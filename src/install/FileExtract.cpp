@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "install/InstallProgress.h"
 #include "setupdata/Inflate.h"
-#include "setupdata/LittleEndian.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

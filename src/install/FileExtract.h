@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "common/Stream.h"
+#include "base/Stream.h"
 #include "setupdata/SetupRecords.h"
 
 namespace cw {

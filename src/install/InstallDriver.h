@@ -1,11 +1,17 @@
 #pragma once
 // The install driver: runs the install steps in their fixed order while the wizard shows its
 // Installing page, called when the run enters csCopy. On success it marks the installation
-// committed and posts WM_NEXTSTEP to the main window; on failure it reports, rolls back and ends
-// the run without raising. The program entry installs it as RunHooks.RunInstallation.
+// committed; on failure it reports the error, rolls back and returns without raising. The main
+// window decides what follows (the program entry installs it as RunHooks.RunInstallation).
 namespace cw {
 
-void RunInstallation();
+enum class TInstallOutcome {
+  Installed,  // committed: the run goes on to the Finished step
+  Aborted,    // the user cancelled: rolled back, nothing shown
+  Failed      // an error was shown, then rolled back
+};
+
+TInstallOutcome RunInstallation();
 
 // The script's optional NeedRestart function, installed by the script host; asked before
 // installing when a script is loaded and no restart is needed yet.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/RunState.h"
 #include "install/FileLocation.h"
 #include "install/InstallUI.h"

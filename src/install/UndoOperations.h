@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "common/Stream.h"
+#include "base/Stream.h"
 
 namespace cw {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/PathFunc.h"
 #include "setupdata/Messages.h"
 

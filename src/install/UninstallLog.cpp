@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 #include "common/StringFunc.h"
 #include "install/UndoWalk.h"
 #include "install/UninstallLogFile.h"
-#include "setupdata/LittleEndian.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 #include "setupdata/Crc32.h"
-#include "setupdata/LittleEndian.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

@@ -1,6 +1,6 @@
 #include "install/UniqueName.h"
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/PathFunc.h"
 #include "setupdata/Messages.h"
 

@@ -5,13 +5,13 @@
 
 #include "common/EntrySelection.h"
 #include "common/Locale.h"
+#include "common/win/ChoicesFile.h"
 #include "common/win/MsgBox.h"
 #include "forms/Application.h"
 #include "main/Gradient.h"
 #include "main/RunHooks.h"
 #include "setupdata/Messages.h"
-#include "startup/win/ChoicesFile.h"
-#include "wizard/WizardForm.h"
+#include "wizard/win/WizardForm.h"
 
 namespace cw {
 
@@ -310,10 +310,11 @@ bool TMainForm::EnterCurrentStep() {
     case csCopy:
       Application.Restore();
       Repaint();
-      if (RunHooks.RunInstallation)
-        RunHooks.RunInstallation();  // posts WM_NEXTSTEP when it succeeds
-      else
+      // A failed or cancelled installation has been rolled back: the run ends.
+      if (!RunHooks.RunInstallation || RunHooks.RunInstallation() == TInstallOutcome::Installed)
         PostNextStep();
+      else
+        Application.Terminate();
       return false;
     case csFinished: return EnterFinishedStep();
     case csTerminate:

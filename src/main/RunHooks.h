@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "common/RunState.h"
+#include "install/InstallDriver.h"
 #include "setupdata/SetupRecords.h"
 
 namespace cw {
@@ -17,9 +18,9 @@ struct TRunHooks {
   std::function<bool(TWizardPage)> NextButtonClick;  // empty: True
   std::function<bool(TWizardPage)> BackButtonClick;  // empty: True
 
-  // The install driver (install/InstallDriver.h). It posts WM_NEXTSTEP itself on success;
-  // empty: there is nothing to install and the run moves on at once.
-  std::function<void()> RunInstallation;
+  // The install driver (install/InstallDriver.h); empty: there is nothing to install and the
+  // run moves on at once.
+  std::function<TInstallOutcome()> RunInstallation;
   // Runs one [Run] entry; empty: entries are passed over.
   std::function<void(const TRunItem&)> RunEntry;
 };

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace cw {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/CmdLineParams.h"
 #include "common/ConstantExpansion.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
@@ -11,7 +12,6 @@
 #include "script/ScriptFormat.h"
 #include "script/ScriptFunctions.h"
 #include "setupdata/Messages.h"
-#include "startup/CmdLine.h"
 
 namespace cw {
 

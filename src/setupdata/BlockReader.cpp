@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 #include "setupdata/Crc32.h"
-#include "setupdata/LittleEndian.h"
 #include "setupdata/ZlibSupport.h"
 
 namespace cw {

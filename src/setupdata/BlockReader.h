@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/Stream.h"
+#include "base/Stream.h"
 #include "setupdata/SetupRecords.h"
 
 namespace cw {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <limits>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 #include "setupdata/BlockReader.h"
 #include "setupdata/Crc32.h"
-#include "setupdata/LittleEndian.h"
 #include "setupdata/ZlibSupport.h"
 
 namespace cw {

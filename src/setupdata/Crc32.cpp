@@ -1,6 +1,6 @@
 #include "setupdata/Crc32.h"
 
-#include "setupdata/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 namespace cw {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "setupdata/ZlibSupport.h"
 
 namespace cw {

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstring>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 #include "setupdata/BlockReader.h"
 #include "setupdata/BlockWriter.h"
 #include "setupdata/Crc32.h"
-#include "setupdata/LittleEndian.h"
 
 namespace cw {
 

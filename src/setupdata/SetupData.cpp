@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace cw {
 
@@ -14,18 +14,18 @@ concept HasVersionRequirement = requires(T t) {
   t.OnlyBelowVersion;
 };
 
-// Reads Count records of one kind. Entries with a version requirement are kept only when it
-// gives irInstall on OS; the list grows as records arrive, so a corrupt count fails at the end
-// of the block instead of allocating ahead.
+// Reads Count records of one kind. Entries with a version requirement are kept only when
+// KeepEntry says so; the list grows as records arrive, so a corrupt count fails at the end of
+// the block instead of allocating ahead.
 template <typename T>
 void ReadItemList(TBlockReader& Reader, std::vector<T>& List, int32_t Count,
-                  const TOSVersionInfo* OS) {
+                  const TSetupDataReader::TKeepEntryFunc* KeepEntry) {
   if (Count < 0) throw EZlibDataError();
   for (int32_t i = 0; i < Count; ++i) {
     T item{};
     ReadRecord(Reader, item);
     if constexpr (HasVersionRequirement<T>) {
-      if (InstallOnThisVersion(item.MinVersion, item.OnlyBelowVersion, *OS) != irInstall) continue;
+      if (!(*KeepEntry)(item.MinVersion, item.OnlyBelowVersion)) continue;
     }
     List.push_back(std::move(item));
   }
@@ -87,24 +87,24 @@ void TSetupDataReader::ReadInstallHeader(TSetupData& Data) {
   ReadRecord(*Reader, Data.WindowFontSettings);
 }
 
-void TSetupDataReader::ReadRest(TSetupData& Data, const TOSVersionInfo& OS) {
+void TSetupDataReader::ReadRest(TSetupData& Data, const TKeepEntryFunc& KeepEntry) {
   const TInstallHeader& h = Data.InstallHeader;
   TItemLists& l = Data.ItemLists;
   l = TItemLists{};
   Data.WizardBitmap = ReadBitmap(*Reader);
   Data.WizardSmallBitmap = ReadBitmap(*Reader);
-  ReadItemList(*Reader, l.Types, h.TypeCount, &OS);
-  ReadItemList(*Reader, l.Components, h.ComponentCount, &OS);
-  ReadItemList(*Reader, l.Tasks, h.TaskCount, &OS);
-  ReadItemList(*Reader, l.Dirs, h.DirCount, &OS);
-  ReadItemList(*Reader, l.Files, h.FileCount, &OS);
-  ReadItemList(*Reader, l.Shortcuts, h.ShortcutCount, &OS);
-  ReadItemList(*Reader, l.Ini, h.IniCount, &OS);
-  ReadItemList(*Reader, l.Registry, h.RegistryCount, &OS);
-  ReadItemList(*Reader, l.InstallDeletes, h.InstallDeleteCount, &OS);
-  ReadItemList(*Reader, l.UninstallDeletes, h.UninstallDeleteCount, &OS);
-  ReadItemList(*Reader, l.Runs, h.RunCount, &OS);
-  ReadItemList(*Reader, l.UninstallRuns, h.UninstallRunCount, &OS);
+  ReadItemList(*Reader, l.Types, h.TypeCount, &KeepEntry);
+  ReadItemList(*Reader, l.Components, h.ComponentCount, &KeepEntry);
+  ReadItemList(*Reader, l.Tasks, h.TaskCount, &KeepEntry);
+  ReadItemList(*Reader, l.Dirs, h.DirCount, &KeepEntry);
+  ReadItemList(*Reader, l.Files, h.FileCount, &KeepEntry);
+  ReadItemList(*Reader, l.Shortcuts, h.ShortcutCount, &KeepEntry);
+  ReadItemList(*Reader, l.Ini, h.IniCount, &KeepEntry);
+  ReadItemList(*Reader, l.Registry, h.RegistryCount, &KeepEntry);
+  ReadItemList(*Reader, l.InstallDeletes, h.InstallDeleteCount, &KeepEntry);
+  ReadItemList(*Reader, l.UninstallDeletes, h.UninstallDeleteCount, &KeepEntry);
+  ReadItemList(*Reader, l.Runs, h.RunCount, &KeepEntry);
+  ReadItemList(*Reader, l.UninstallRuns, h.UninstallRunCount, &KeepEntry);
 
   // The file location block follows the main block; destroying the first reader leaves the
   // file right after the main block's last chunk.

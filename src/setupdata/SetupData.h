@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Stream.h"
-#include "common/VersionCheck.h"
+#include "base/Stream.h"
 #include "setupdata/BlockReader.h"
 #include "setupdata/BlockWriter.h"
 #include "setupdata/SetupRecords.h"
@@ -49,9 +48,12 @@ public:
   ~TSetupDataReader();
   // TInstallHeader, then TWindowFontSettings.
   void ReadInstallHeader(TSetupData& Data);
-  // The two bitmaps and the twelve entry lists of the main block, dropping entries whose
-  // version requirement does not give irInstall on OS; then the file location block.
-  void ReadRest(TSetupData& Data, const TOSVersionInfo& OS);
+  // Whether an entry with these version requirements stays in its list.
+  using TKeepEntryFunc = std::function<bool(const TVersionRequirement& MinVersion,
+                                            const TVersionRequirement& OnlyBelowVersion)>;
+  // The two bitmaps and the twelve entry lists of the main block, keeping the entries with a
+  // version requirement only when KeepEntry says so; then the file location block.
+  void ReadRest(TSetupData& Data, const TKeepEntryFunc& KeepEntry);
 
 private:
   TStream& File;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "setupdata/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 namespace cw {
 

@@ -1,26 +1,11 @@
 #pragma once
-// The program's own splitting of its command line, the start mode (direct or started by the
-// loader with "/SL3") and the user's switches.
+// The start mode (direct or started by the loader with "/SL3") and the user's switches, read
+// from the parameters of common/CmdLineParams.h.
 #include <string>
-#include <vector>
+
+#include "common/CmdLineParams.h"
 
 namespace cw {
-
-constexpr size_t MaxParamLength = 4096;
-
-// Sets the command line the functions below read: the process command line as the system gives
-// it, and the full path of the running program (parameter 0).
-void SetCommandLine(const std::string& CmdLine, const std::string& ModuleFileName);
-
-// The command line after the program name and the spaces that follow it.
-std::string GetCmdTail();
-int CmdLineParamCount();
-// Index 0: the running program's full path; 1..count: the parameters; "" beyond the last.
-std::string CmdLineParam(int Index);
-
-// Splitting rules, exposed for the functions above and for tests.
-std::string CmdTailOf(const std::string& CmdLine);
-std::vector<std::string> SplitParams(const std::string& CmdTail);
 
 // Sets LoaderMode, LoaderWindow, SetupProgramFile, the offsets, FirstSwitchParam and
 // SetupSourceDir. A malformed loader number raises EConvertError.

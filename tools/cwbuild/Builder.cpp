@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "cwbuild/FileData.h"
 #include "cwbuild/FileTime.h"
 #include "cwbuild/PEVersion.h"

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace cw {
 

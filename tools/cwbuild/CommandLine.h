@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "cwbuild/Description.h"
 
 namespace cw {

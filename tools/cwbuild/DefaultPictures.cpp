@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "setupdata/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 namespace cw {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "cwbuild/CodePage.h"
 #include "cwbuild/DefaultMessages.h"
 #include "cwbuild/DefaultPictures.h"

@@ -3,7 +3,7 @@
 // "sample.json: Files[2].Options[1]: unknown flag "ffFoo"".
 #include <string>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace cw {
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "common/Exceptions.h"
-#include "setupdata/LittleEndian.h"
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 
 namespace cw {
 

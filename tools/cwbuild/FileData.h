@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Stream.h"
+#include "base/Stream.h"
 #include "setupdata/SetupRecords.h"
 
 namespace cw {

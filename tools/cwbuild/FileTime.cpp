@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace cw {
 

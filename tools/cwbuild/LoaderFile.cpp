@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "setupdata/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 namespace cw {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/Stream.h"
+#include "base/Stream.h"
 
 namespace cw {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "setupdata/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 namespace cw {
 

@@ -1,6 +1,6 @@
 #include "common/win/Win32File.h"
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace cw {
 

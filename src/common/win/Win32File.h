@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/Stream.h"
+#include "base/Stream.h"
 
 namespace cw {
 

@@ -22,6 +22,11 @@ int LocaleCompareText(const std::string& A, const std::string& B) {
   return CompareInLocale(A, B, NORM_IGNORECASE);
 }
 
+std::string LocaleDecimalSeparator() {
+  char buf[8] = {};
+  return GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buf, sizeof buf) > 1 ? buf : ".";
+}
+
 }  // namespace
 
 void InitLocaleSupport() {
@@ -31,6 +36,7 @@ void InitLocaleSupport() {
       if (IsDBCSLeadByte(static_cast<BYTE>(c)))
         PathDBCSLeadBytes.Include(static_cast<unsigned char>(c));
   SetLocaleCompare(LocaleCompareStr, LocaleCompareText);
+  SetDecimalSeparatorFunc(LocaleDecimalSeparator);
 }
 
 }  // namespace cw

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
-#include "common/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"

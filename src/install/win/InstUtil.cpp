@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"

@@ -3,14 +3,15 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "base/Exceptions.h"
 #include "common/CommaText.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
-#include "common/Exceptions.h"
 #include "common/InternalError.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"
 #include "common/win/MsgBox.h"
+#include "forms/Application.h"
 #include "install/InstallProgress.h"
 #include "install/InstallState.h"
 #include "install/win/FileCopy.h"
@@ -21,8 +22,6 @@
 #include "install/win/Shortcuts.h"
 #include "install/win/UndoOperations.h"
 #include "install/win/UninstallerFiles.h"
-#include "forms/Application.h"
-#include "main/MainForm.h"
 
 namespace cw {
 
@@ -202,7 +201,6 @@ void PerformInstallation(TInstallState& State) {
   State.InstallCommitted = true;
   Log.ClearEntries();
   if (Header().Options.Contains(hfChangesAssociations)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-  if (MainForm) PostMessageA(MainForm->Handle(), WM_NEXTSTEP, 0, 0);
 }
 
 // The application's own display of the error, then the note that setup was aborted.
@@ -235,14 +233,16 @@ void RollBack(TInstallState& State) {
 
 }  // namespace
 
-void RunInstallation() {
+TInstallOutcome RunInstallation() {
   MessagePump = PumpApplicationMessages;
   TInstallState State(Win32UndoOperations());
+  TInstallOutcome outcome = TInstallOutcome::Aborted;
   try {
     PerformInstallation(State);
-    return;
+    return TInstallOutcome::Installed;
   } catch (const EAbort&) {
   } catch (...) {
+    outcome = TInstallOutcome::Failed;
     try {
       ReportFailure(std::current_exception());
     } catch (...) {
@@ -252,7 +252,7 @@ void RunInstallation() {
     RollBack(State);
   } catch (...) {
   }
-  Application.Terminate();
+  return outcome;
 }
 
 }  // namespace cw

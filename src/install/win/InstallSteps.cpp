@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/win/FileUtil.h"

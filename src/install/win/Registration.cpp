@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/InternalError.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"

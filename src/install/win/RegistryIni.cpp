@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <iterator>
 
+#include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
-#include "common/Exceptions.h"
 #include "common/RunState.h"
 #include "common/win/Handles.h"
 #include "common/win/IniUtil.h"

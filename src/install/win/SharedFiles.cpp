@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/win/Handles.h"
 #include "install/SharedCount.h"
 #include "setupdata/Messages.h"

@@ -4,9 +4,9 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
-#include "common/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <array>
 
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 #include "common/CommaText.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
 #include "common/Locale.h"
-#include "common/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"
@@ -21,7 +22,6 @@
 #include "install/win/InstUtil.h"
 #include "install/win/InstallSteps.h"
 #include "install/win/RegistryIni.h"
-#include "setupdata/LittleEndian.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

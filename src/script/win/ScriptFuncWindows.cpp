@@ -22,7 +22,7 @@
 #include "install/win/SliceFiles.h"
 #include "script/ScriptFunctions.h"
 #include "setupdata/Messages.h"
-#include "wizard/WizardForm.h"
+#include "wizard/win/WizardForm.h"
 
 namespace cw {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/win/WinConstantHost.h"
 #include "common/win/WindowsVersion.h"

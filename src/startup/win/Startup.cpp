@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
-#include "common/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/ShellFolders.h"
 #include "common/VersionCheck.h"
+#include "common/win/ChoicesFile.h"
 #include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
 #include "common/win/MsgBox.h"
@@ -22,7 +23,6 @@
 #include "setupdata/SetupData.h"
 #include "startup/CmdLine.h"
 #include "startup/SetupSummary.h"
-#include "startup/win/ChoicesFile.h"
 
 namespace cw {
 
@@ -120,7 +120,7 @@ void ReadSetupData(TFile& File) {
     reader.ReadInstallHeader(SetupData);
     CheckWholeSetupVersion();
     CheckAdminAndRestart();
-    reader.ReadRest(SetupData, CurrentOSVersion());
+    reader.ReadRest(SetupData, KeepEntriesFor(CurrentOSVersion()));
   } catch (const EZlibDataError&) {
     ShowStartupError(msgSetupFileCorrupt);
   }

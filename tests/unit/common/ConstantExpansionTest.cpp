@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/RunState.h"
 #include "common/ScriptCalls.h"
 #include "common/ShellFolders.h"

@@ -5,7 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
+#include "common/VersionCheck.h"
 #include "cwbuild/FileData.h"
 #include "setupdata/Inflate.h"
 
@@ -46,7 +47,7 @@ TSetupData ReadSetupFile(const fs::path& File, int64_t Offset) {
   TSetupData data;
   TSetupDataReader reader(f);
   reader.ReadInstallHeader(data);
-  reader.ReadRest(data, TOSVersionInfo{true, 0x05010A28, 0x0200});
+  reader.ReadRest(data, KeepEntriesFor(TOSVersionInfo{true, 0x05010A28, 0x0200}));
   return data;
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CwbuildTestSupport.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "cwbuild/CodePage.h"
 #include "cwbuild/DefaultMessages.h"
 #include "cwbuild/DefaultPictures.h"

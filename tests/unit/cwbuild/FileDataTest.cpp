@@ -12,7 +12,7 @@
 
 #include "CwbuildTestSupport.h"
 #include "PEImage.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "cwbuild/FileData.h"
 #include "cwbuild/FileTime.h"
 #include "setupdata/Messages.h"

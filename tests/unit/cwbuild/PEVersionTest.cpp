@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PEImage.h"
-#include "common/Stream.h"
+#include "base/Stream.h"
 #include "cwbuild/PEVersion.h"
 
 namespace cw::test {

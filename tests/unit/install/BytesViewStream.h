@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/Stream.h"
+#include "base/Stream.h"
 
 namespace cw::test {
 

@@ -2,7 +2,7 @@
 // report a damaged source, loader mode and raw copies.
 #include <gtest/gtest.h>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/RunState.h"
 #include "install/FileExtract.h"
 #include "install/InstallProgress.h"

@@ -2,7 +2,7 @@
 // event pump.
 #include <gtest/gtest.h>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/RunState.h"
 #include "install/InstallProgress.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "install/ReplaceRules.h"
 
 namespace cw::test {

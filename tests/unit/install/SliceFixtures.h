@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/Exceptions.h"
-#include "common/Stream.h"
 #include "BytesViewStream.h"
+#include "base/Exceptions.h"
+#include "base/Stream.h"
 #include "install/FileExtract.h"
 #include "setupdata/SetupRecords.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "FakeUndoOperations.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "install/UndoWalk.h"
 #include "install/UninstallLog.h"
 #include "setupdata/Messages.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "FakeUndoOperations.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 #include "install/UninstallLogFile.h"
 #include "setupdata/Crc32.h"
-#include "setupdata/LittleEndian.h"
 
 namespace cw {
 namespace {

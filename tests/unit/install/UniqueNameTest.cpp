@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

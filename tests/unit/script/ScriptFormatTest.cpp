@@ -1,7 +1,7 @@
 // The format routine of Format1 ... Format4.
 #include <gtest/gtest.h>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "script/ScriptFormat.h"
 
 namespace cw {

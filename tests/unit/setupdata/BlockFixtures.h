@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Stream.h"
+#include "base/Stream.h"
 #include "setupdata/BlockReader.h"
 #include "setupdata/Crc32.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BlockFixtures.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace cw {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "BlockFixtures.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace cw {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "BlockFixtures.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "setupdata/BlockReader.h"
 
 namespace cw {

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "BlockFixtures.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "setupdata/BlockReader.h"
 #include "setupdata/BlockWriter.h"
 

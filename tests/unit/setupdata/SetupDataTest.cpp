@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "BlockFixtures.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
+#include "common/VersionCheck.h"
 
 namespace cw {
 namespace {
@@ -75,7 +76,7 @@ TSetupData Load(TStream& File, const TOSVersionInfo& OS = WindowsNT5) {
   TSetupData loaded;
   TSetupDataReader reader(File);
   reader.ReadInstallHeader(loaded);
-  reader.ReadRest(loaded, OS);
+  reader.ReadRest(loaded, KeepEntriesFor(OS));
   return loaded;
 }
 
@@ -217,7 +218,7 @@ TEST(SetupData, BadCountsAreDataErrors) {
     TSetupData loaded;
     TSetupDataReader reader(file);
     reader.ReadInstallHeader(loaded);
-    EXPECT_THROW(reader.ReadRest(loaded, WindowsNT5), EZlibDataError) << index << " " << count;
+    EXPECT_THROW(reader.ReadRest(loaded, KeepEntriesFor(WindowsNT5)), EZlibDataError) << index << " " << count;
   }
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
-#include "common/Exceptions.h"
 #include "common/RunState.h"
 #include "common/ShellFolders.h"
 #include "common/win/IniUtil.h"

@@ -5,7 +5,7 @@
 #include "FormsTestSupport.h"
 #include "forms/ExtCtrls.h"
 #include "forms/StdCtrls.h"
-#include "wizard/ChildFrm.h"
+#include "wizard/win/ChildFrm.h"
 
 namespace cw {
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/RunState.h"
 #include "forms/Application.h"
 #include "forms/Form.h"

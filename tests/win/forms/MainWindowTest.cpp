@@ -5,7 +5,7 @@
 #include "FormsTestSupport.h"
 #include "main/Gradient.h"
 #include "main/MainForm.h"
-#include "wizard/WizardForm.h"
+#include "wizard/win/WizardForm.h"
 
 namespace cw {
 namespace {
@@ -173,7 +173,7 @@ struct TStepRecorder {
     RunHooks.RunInstallation = [this] {
       Installed = true;
       WizardShownOnInstallingPage = WizardForm->Visible() && WizardForm->CurPage == wpInstalling;
-      MainForm->PostNextStep();
+      return TInstallOutcome::Installed;
     };
   }
   bool Run() {

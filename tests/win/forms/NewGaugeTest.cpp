@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "FormsTestSupport.h"
-#include "wizard/NewGauge.h"
+#include "wizard/win/NewGauge.h"
 
 namespace cw {
 namespace {

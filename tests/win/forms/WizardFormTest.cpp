@@ -4,7 +4,7 @@
 
 #include "FormsTestSupport.h"
 #include "main/MainForm.h"
-#include "wizard/WizardForm.h"
+#include "wizard/win/WizardForm.h"
 
 namespace cw {
 namespace {

@@ -151,14 +151,12 @@ protected:
       RegDeleteValueA(Key.Get(), File.c_str());
   }
 
-  // Runs the installation; true when it succeeded (it asked for the next step, not to quit).
+  // Runs the installation; true when it succeeded.
   bool Run() {
     WriteSlices();
-    RunInstallation();
-    MSG Msg;
-    const bool Quit = PeekMessageA(&Msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    const bool Installed = RunInstallation() == TInstallOutcome::Installed;
     DrainQuitMessage();
-    return !Quit;
+    return Installed;
   }
 
   // Runs an installation that must fail, and checks that it left the machine as it found it.

@@ -9,7 +9,7 @@
 
 #include "../unit/install/SliceFixtures.h"
 #include "EngineTestSupport.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/RunState.h"
 #include "install/InstallProgress.h"
 #include "install/win/SliceFiles.h"

@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "EngineTestSupport.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/RunState.h"
 #include "common/win/FileUtil.h"
 #include "common/win/WindowsVersion.h"

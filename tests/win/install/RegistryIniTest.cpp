@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
-#include "common/Exceptions.h"
 #include "common/RunState.h"
 #include "common/win/IniUtil.h"
 #include "common/win/RegUtil.h"

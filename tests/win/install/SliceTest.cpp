@@ -7,7 +7,7 @@
 
 #include "../unit/install/SliceFixtures.h"
 #include "EngineTestSupport.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/RunState.h"
 #include "common/win/Win32File.h"
 

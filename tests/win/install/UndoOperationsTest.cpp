@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/RunState.h"
 #include "common/TestSupport.h"
 #include "common/win/IniUtil.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "EngineTestSupport.h"
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/RunState.h"
 #include "common/win/RegUtil.h"
 #include "forms/Application.h"

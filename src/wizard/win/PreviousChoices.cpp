@@ -1,4 +1,4 @@
-#include "wizard/PreviousChoices.h"
+#include "wizard/win/PreviousChoices.h"
 
 #include <windows.h>
 

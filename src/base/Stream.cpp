@@ -1,10 +1,10 @@
-#include "common/Stream.h"
+#include "base/Stream.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace cw {
 

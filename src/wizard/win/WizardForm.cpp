@@ -1,4 +1,4 @@
-#include "wizard/WizardForm.h"
+#include "wizard/win/WizardForm.h"
 
 #include <limits>
 
@@ -8,7 +8,7 @@
 #include "main/MainForm.h"
 #include "main/RunHooks.h"
 #include "setupdata/Messages.h"
-#include "wizard/PreviousChoices.h"
+#include "wizard/win/PreviousChoices.h"
 
 namespace cw {
 
@@ -54,11 +54,6 @@ constexpr TPageInfo PageTable[WizardPageCount] = {
 
 bool IsFramePage(TWizardPage Page) { return Page == wpWelcome || Page == wpFinished; }
 
-std::string UserDecimalSeparator() {
-  char buf[8] = {};
-  return GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buf, sizeof buf) > 1 ? buf : ".";
-}
-
 TLabelArgs LabelArgs(const std::string& Name, TDesignRect Bounds, bool WordWrap = false,
                      bool AutoSize = true) {
   TLabelArgs a;
@@ -78,27 +73,6 @@ TButtonArgs ButtonArgs(const std::string& Name, std::function<void()> OnClick) {
 }
 
 }  // namespace
-
-std::string MegabytesText(int64_t Space, const std::string& DecimalSeparator) {
-  constexpr int64_t MB = 1048576;
-  int64_t whole = Space / MB;
-  const int64_t tenthsTimesMB = (Space % MB) * 10;
-  int64_t tenths = tenthsTimesMB / MB + (tenthsTimesMB % MB ? 1 : 0);
-  if (tenths == 10) {
-    ++whole;
-    tenths = 0;
-  }
-  return std::to_string(whole) + DecimalSeparator + std::to_string(tenths);
-}
-
-std::string ExpandWizardText(const std::string& Text, int64_t Space) {
-  std::string s = Text;
-  StringChange(s, "[name]", Header().ProductName);
-  StringChange(s, "[name/ver]", Header().ProductTitle);
-  StringChange(s, "[kb]", std::to_string((Space + 1023) / 1024));
-  StringChange(s, "[mb]", MegabytesText(Space, UserDecimalSeparator()));
-  return s;
-}
 
 // ---- construction ----
 

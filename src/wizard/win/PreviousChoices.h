@@ -1,7 +1,7 @@
 #pragma once
 // The choices of an earlier installation of the same application, read back from the uninstall
 // key it wrote.
-#include "common/WizardChoices.h"
+#include "wizard/WizardChoices.h"
 
 namespace cw {
 

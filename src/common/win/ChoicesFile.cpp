@@ -1,4 +1,4 @@
-#include "startup/win/ChoicesFile.h"
+#include "common/win/ChoicesFile.h"
 
 #include "common/CommaText.h"
 #include "common/RunState.h"

@@ -1,4 +1,4 @@
-#include "startup/win/ChoicesFile.h"
+#include "common/win/ChoicesFile.h"
 
 #include <windows.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "wizard/ChildFrm.h"
+#include "wizard/win/ChildFrm.h"
 
 #include "common/RunState.h"
 #include "forms/Application.h"

@@ -1,9 +1,9 @@
-#include "wizard/NewGauge.h"
+#include "wizard/win/NewGauge.h"
 
 #include <cstdio>
 #include <limits>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace cw {
 

@@ -1,4 +1,4 @@
-#include "common/WizardChoices.h"
+#include "wizard/WizardChoices.h"
 
 #include "common/CommaText.h"
 #include "common/ConstantExpansion.h"

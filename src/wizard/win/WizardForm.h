@@ -17,20 +17,15 @@
 
 #include "common/EntrySelection.h"
 #include "common/RunState.h"
-#include "common/WizardChoices.h"
 #include "forms/ExtCtrls.h"
 #include "forms/StdCtrls.h"
 #include "install/InstallUI.h"
-#include "wizard/ChildFrm.h"
-#include "wizard/NewGauge.h"
+#include "wizard/WizardChoices.h"
+#include "wizard/WizardText.h"
+#include "wizard/win/ChildFrm.h"
+#include "wizard/win/NewGauge.h"
 
 namespace cw {
-
-// Text with "[name]", "[name/ver]", "[kb]" and "[mb]" replaced (in that order) by ProductName,
-// ProductTitle and Space in kilobytes and in megabytes with one decimal, both rounded up.
-std::string ExpandWizardText(const std::string& Text, int64_t Space = RequiredDiskSpace);
-// The [mb] figure of Space with the given decimal separator.
-std::string MegabytesText(int64_t Space, const std::string& DecimalSeparator);
 
 // The content of one page, made on its notebook page.
 class TWizardPageContent {
