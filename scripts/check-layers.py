@@ -14,9 +14,10 @@ folders below it, never of a folder above. The order, lowest first:
     wizard     the wizard's choice model and texts; the wizard form (win/)
     main       the main window and the step machine
     startup    the program entry, startup and shutdown
+    loader     the loader and the registration program
 
 Code that calls Windows lives in a win/ subfolder or in a folder that exists only on Windows
-(main, forms); everything else is the portable core, which must include none of it.
+(main, forms, loader); everything else is the portable core, which must include none of it.
 
 Exits 1 and lists every offending include; a folder missing from the order is an error too.
 """
@@ -25,8 +26,8 @@ import re
 import sys
 
 LAYERS = ["base", "pascal", "setupdata", "common", "forms", "install", "script", "wizard", "main",
-          "startup"]
-WINDOWS_ONLY = {"main", "forms"}
+          "startup", "loader"]
+WINDOWS_ONLY = {"main", "forms", "loader"}
 
 # Includes that are allowed for now, as (including file, included header) relative to src/.
 # The script library's wizard values, the script host's hook tables and the wizard's calls of
