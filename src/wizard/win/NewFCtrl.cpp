@@ -10,7 +10,7 @@
 #include <cctype>
 #include <vector>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/win/Win32File.h"

@@ -6,7 +6,7 @@
 #include <dbt.h>
 #include <gtest/gtest.h>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/TestSupport.h"
 #include "forms/FormsTestSupport.h"
 #include "wizard/FolderPaths.h"
