@@ -11,6 +11,7 @@
 #include "main/Gradient.h"
 #include "main/RunHooks.h"
 #include "setupdata/Messages.h"
+#include "wizard/win/NewDisk.h"
 #include "wizard/win/WizardForm.h"
 
 namespace cw {
@@ -483,6 +484,8 @@ void ShowAboutDialog() {
 void CreateMainForm() {
   TheMainForm = std::make_unique<TMainForm>();
   MainForm = TheMainForm.get();
+  // A slice found nowhere is asked for; giving up asks the exit question first.
+  UseDiskPrompt(ConfirmExitSetup);
 }
 
 void FreeForms() {

@@ -126,25 +126,6 @@ TPicturePair ShellIconPictures(HIMAGELIST List, int Index, COLORREF Back) {
   return pair;
 }
 
-// Copies Bitmap onto DC leaving out the pixels of its bottom-left pixel's colour.
-void DrawWithoutBackground(HDC DC, HBITMAP Bitmap, int Width, int Height) {
-  TMemoryDC source(DC);
-  TSelectObject selectSource(source.Get(), Bitmap);
-  const COLORREF transparent = GetPixel(source.Get(), 0, Height - 1);
-  TBitmapHandle mask(CreateBitmap(Width, Height, 1, 1, nullptr));
-  TMemoryDC maskDC(DC);
-  TSelectObject selectMask(maskDC.Get(), mask.Get());
-  SetBkColor(source.Get(), transparent);
-  BitBlt(maskDC.Get(), 0, 0, Width, Height, source.Get(), 0, 0, SRCCOPY);  // 1 = transparent
-  const COLORREF oldBack = SetBkColor(DC, RGB(255, 255, 255));
-  const COLORREF oldText = SetTextColor(DC, RGB(0, 0, 0));
-  BitBlt(DC, 0, 0, Width, Height, source.Get(), 0, 0, SRCINVERT);
-  BitBlt(DC, 0, 0, Width, Height, maskDC.Get(), 0, 0, SRCAND);
-  BitBlt(DC, 0, 0, Width, Height, source.Get(), 0, 0, SRCINVERT);
-  SetBkColor(DC, oldBack);
-  SetTextColor(DC, oldText);
-}
-
 // The pair of renderings of one of our resource bitmaps ("95" appended for new-style controls);
 // empty when the program carries no such bitmap.
 TPicturePair ResourcePictures(const std::string& Name, COLORREF Back) {
@@ -157,7 +138,14 @@ TPicturePair ResourcePictures(const std::string& Name, COLORREF Back) {
   GetObjectA(bitmap.Get(), sizeof info, &info);
   pair.Width = info.bmWidth;
   pair.Height = info.bmHeight;
-  auto draw = [&](HDC DC) { DrawWithoutBackground(DC, bitmap.Get(), pair.Width, pair.Height); };
+  COLORREF transparent = 0;
+  {
+    TWindowDC screen;
+    TMemoryDC source(screen.Get());
+    TSelectObject select(source.Get(), bitmap.Get());
+    transparent = GetPixel(source.Get(), 0, pair.Height - 1);  // the bottom-left pixel
+  }
+  auto draw = [&](HDC DC) { DrawTransparentBitmap(DC, 0, 0, bitmap.Get(), pair.Width, pair.Height, transparent); };
   pair.Normal = MakeRendering(pair.Width, pair.Height, Back, draw);
   pair.Selected = MakeRendering(pair.Width, pair.Height, GetSysColor(COLOR_HIGHLIGHT), draw);
   return pair;
@@ -194,6 +182,23 @@ int ItemHeightForFont(HFONT Font) {
 
 }  // namespace
 
+void DrawTransparentBitmap(HDC DC, int X, int Y, HBITMAP Bitmap, int Width, int Height, COLORREF Transparent) {
+  TMemoryDC source(DC);
+  TSelectObject selectSource(source.Get(), Bitmap);
+  TBitmapHandle mask(CreateBitmap(Width, Height, 1, 1, nullptr));
+  TMemoryDC maskDC(DC);
+  TSelectObject selectMask(maskDC.Get(), mask.Get());
+  SetBkColor(source.Get(), Transparent);
+  BitBlt(maskDC.Get(), 0, 0, Width, Height, source.Get(), 0, 0, SRCCOPY);  // 1 where transparent
+  const COLORREF oldBack = SetBkColor(DC, RGB(255, 255, 255));
+  const COLORREF oldText = SetTextColor(DC, RGB(0, 0, 0));
+  BitBlt(DC, X, Y, Width, Height, source.Get(), 0, 0, SRCINVERT);
+  BitBlt(DC, X, Y, Width, Height, maskDC.Get(), 0, 0, SRCAND);
+  BitBlt(DC, X, Y, Width, Height, source.Get(), 0, 0, SRCINVERT);
+  SetBkColor(DC, oldBack);
+  SetTextColor(DC, oldText);
+}
+
 void TPicturePair::Reset() {
   Normal.Reset();
   Selected.Reset();
@@ -215,6 +220,7 @@ TNewDirectoryListBox::TNewDirectoryListBox(TWinContainer* Parent, const TNewDire
                          WS_TABSTOP,
                      WS_EX_CLIENTEDGE);
   SubclassWindow();
+  SetColor(clWindow);
   OnFontChanged();
   MakePictures();
   RebuildList();
@@ -432,6 +438,7 @@ TNewDriveComboBox::TNewDriveComboBox(TWinContainer* Parent, const TNewDriveCombo
   CreateWindowHandle(Parent, Args, "COMBOBOX", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL | WS_TABSTOP,
                      0);
   SubclassWindow();
+  SetColor(clWindow);
   OnFontChanged();
   RebuildList();
   HookId = Application.HookWindow(

@@ -25,6 +25,9 @@ struct TPicturePair {
   void Reset();
 };
 
+// Copies Bitmap to (X, Y) on DC, leaving out the pixels of colour Transparent.
+void DrawTransparentBitmap(HDC DC, int X, int Y, HBITMAP Bitmap, int Width, int Height, COLORREF Transparent);
+
 // Whether the pictures come from the shell's small icons (new-style controls and COM
 // available); decided once.
 bool UseShellIcons();

@@ -1,0 +1,34 @@
+#pragma once
+// Asking the user for a folder: the shell's folder browser with the new shell, otherwise our own
+// dialog TSelDirForm (an edit box over a directory list and a drive box).
+#include <windows.h>
+
+#include <string>
+
+#include "forms/StdCtrls.h"
+#include "wizard/win/ChildFrm.h"
+#include "wizard/win/NewFCtrl.h"
+
+namespace cw {
+
+// True when the user chose a folder, which is then in Directory; false leaves it as it was.
+bool BrowseForDirectory(const std::string& Prompt, std::string& Directory, HWND ParentWindow);
+
+// Puts the form in the middle of the screen.
+void CenterFormOnScreen(TForm& Form);
+
+class TSelDirForm : public TSetupChildForm {
+public:
+  TSelDirForm();
+  TLabel* SelectDirectoryLabel = nullptr;
+  TEdit* DirEdit = nullptr;
+  TNewDirectoryListBox* DirList = nullptr;
+  TNewDriveComboBox* DriveList = nullptr;
+  TButton* OKButton = nullptr;
+  TButton* CancelButton = nullptr;
+
+private:
+  void DirListChange();
+};
+
+}  // namespace cw
