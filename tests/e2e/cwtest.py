@@ -70,6 +70,7 @@ class RunResult:
     windows: list = field(default_factory=list)   # (class, caption) of each window shown
     texts: dict = field(default_factory=dict)     # control name -> control dict, from text steps
     controls: list = field(default_factory=list)  # control lists printed by controls steps
+    items: list = field(default_factory=list)     # (name, items) printed by items steps, in order
     step_failure: dict | None = None
     waiting_step: str = ""  # the step still waited for at a timeout
     raw: str = ""
@@ -138,6 +139,8 @@ def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | No
             result.texts[ev["name"]] = ev["control"]
         elif kind == "controls":
             result.controls.append(ev["controls"])
+        elif kind == "items":
+            result.items.append((ev["name"], ev["items"]))
         elif kind == "step-failed":
             result.step_failure = ev
         elif kind == "error":

@@ -28,6 +28,10 @@
 //     box TEXT=BUTTON          the next message box must contain TEXT; it is answered BUTTON
 //     waittext NAME=TEXT       waits until the control's text contains TEXT
 //     sleep MS                 pauses
+//     type NAME=TEXT           replaces the text of an edit (it reports the change as typing does)
+//     checkitem NAME=INDEX     presses the mouse on the check box of item INDEX of a checklist box
+//     choose NAME=INDEX        picks item INDEX of a drop-down list (its parent hears of it)
+//     items NAME               prints a list's items with their check states ("items" event)
 //   Controls are named by their component names (the form layer's "CwName" window property).
 //
 //   cwtk mutex NAME SECONDS

@@ -11,7 +11,7 @@ constexpr int SystemCheckBoxes = 32759;  // OBM_CHECKBOXES: 4 x 3 images of a ch
 
 void DrawTextIn(HDC DC, const std::string& Text, RECT R, UINT Extra) {
   DrawTextA(DC, Text.c_str(), static_cast<int>(Text.size()), &R,
-            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP | Extra);
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | Extra);
 }
 
 }  // namespace
@@ -177,6 +177,13 @@ void TNewCheckListBox::MouseDown(UINT Msg, LPARAM LParam) {
 }
 
 LRESULT TNewCheckListBox::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  // The test kit reads the items' states from outside the program: the state in the low byte,
+  // 0x100 for an enabled item, 0x200 to tell a checklist box from a plain list box.
+  static const UINT itemStateQuery = RegisterWindowMessageA("CwCheckListItemState");
+  if (Msg == itemStateQuery) {
+    const int index = static_cast<int>(WParam);
+    return State(index) | (ItemEnabled(index) ? 0x100 : 0) | 0x200;
+  }
   switch (Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -250,7 +257,7 @@ bool TNewCheckListBox::OnDrawItem(const DRAWITEMSTRUCT& Draw) {
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_RIGHT);
     text.right -= w;
   }
-  DrawTextIn(dc, Item(index), text, DT_END_ELLIPSIS);
+  if (text.right > text.left) DrawTextIn(dc, Item(index), text, DT_END_ELLIPSIS);
   if (Draw.itemState & ODS_FOCUS) DrawFocusRect(dc, &text);
   return true;
 }

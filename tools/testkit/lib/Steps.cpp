@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ChoiceSteps.h"
 #include "Controls.h"
 #include "WindowWatch.h"
 
@@ -22,7 +23,9 @@ TStepRunner::TStepRunner(const std::vector<std::string>& Sources, TEmit Emit) : 
   } verbs[] = {{"window", vWindow, true}, {"wait", vWait, true},   {"waittext", vWaitText, true},
                {"text", vText, true},
                {"controls", vControls, false}, {"click", vClick, true},
-               {"syscommand", vSysCommand, true}, {"box", vBox, true}, {"sleep", vSleep, true}};
+               {"syscommand", vSysCommand, true}, {"box", vBox, true}, {"sleep", vSleep, true},
+               {"type", vType, true}, {"checkitem", vCheckItem, true}, {"choose", vChoose, true},
+               {"items", vItems, true}};
   for (const std::string& source : Sources) {
     const size_t space = source.find(' ');
     const std::string verb = source.substr(0, space);
@@ -103,6 +106,7 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
     Emit("{\"event\":\"controls\",\"window\":" + WindowJson(CurrentWindow) + ",\"controls\":[" + list + "]}");
     return oDone;
   }
+  if (Step.Verb >= vType) return TryChoice(Step, FindControl(CurrentWindow, Step.Arg.substr(0, Step.Arg.find('='))));
   HWND control = FindControl(CurrentWindow, Step.Arg);
   switch (Step.Verb) {
     case vWait:
@@ -126,6 +130,32 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
         return oNotYet;
       ClickControl(control);
       return oDone;
+    default:
+      return oDone;
+  }
+}
+
+// "type NAME=TEXT", "checkitem NAME=INDEX", "choose NAME=INDEX", "items NAME": each waits until
+// the control is visible and enabled and its window is not disabled by a message box.
+TStepRunner::TOutcome TStepRunner::TryChoice(const TStep& Step, HWND Control) {
+  const size_t eq = Step.Arg.find('=');
+  const std::string value = eq == std::string::npos ? "" : Step.Arg.substr(eq + 1);
+  if (Step.Verb == vItems) {
+    if (!Control) return Fail("no such control");
+    Emit("{\"event\":\"items\",\"name\":" + JsonString(Step.Arg) + ",\"items\":" + CheckListItemsJson(Control) + "}");
+    return oDone;
+  }
+  if (!Control || !IsWindowVisible(Control) || !IsWindowEnabled(Control) ||
+      !IsWindowEnabled(GetAncestor(Control, GA_ROOT)))
+    return oNotYet;
+  switch (Step.Verb) {
+    case vType:
+      TypeInto(Control, value);
+      return oDone;
+    case vCheckItem:
+      return PressCheckListItem(Control, std::atoi(value.c_str())) ? oDone : Fail("no such item");
+    case vChoose:
+      return ChooseComboItem(Control, std::atoi(value.c_str())) ? oDone : Fail("no such item");
     default:
       return oDone;
   }

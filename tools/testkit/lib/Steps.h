@@ -36,7 +36,8 @@ public:
   std::string Current() const { return Done() ? "" : Steps[Next].Source; }
 
 private:
-  enum TVerb { vWindow, vWait, vWaitText, vText, vControls, vClick, vSysCommand, vBox, vSleep };
+  enum TVerb { vWindow, vWait, vWaitText, vText, vControls, vClick, vSysCommand, vBox, vSleep,
+               vType, vCheckItem, vChoose, vItems };
   struct TStep {
     TVerb Verb;
     std::string Arg;
@@ -47,6 +48,7 @@ private:
 
   TOutcome Try(const TStep& Step, DWORD ProcessId);
   TOutcome Fail(const std::string& Reason);
+  TOutcome TryChoice(const TStep& Step, HWND Control);  // the steps of ChoiceSteps.h
 
   std::vector<TStep> Steps;
   size_t Next = 0;
