@@ -22,8 +22,9 @@ function(cw_windows_sources out)
     file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/*.cpp)
     list(APPEND result ${more})
   endforeach()
-  # The program entry is linked into setup.exe only, so tests can link everything else.
+  # The program entries are linked into their programs only, so tests can link everything else.
   list(FILTER result EXCLUDE REGEX "/startup/win/SetupProgram\\.cpp$")
+  list(FILTER result EXCLUDE REGEX "/(loader|registrar)/win/[A-Za-z]+Program\\.cpp$")
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 

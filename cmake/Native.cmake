@@ -11,6 +11,16 @@ target_link_libraries(cwbuildlib PUBLIC cwcore nlohmann_json::nlohmann_json)
 if(EXISTS ${CMAKE_SOURCE_DIR}/tools/cwbuild/main.cpp)
   add_executable(cwbuild ${CMAKE_SOURCE_DIR}/tools/cwbuild/main.cpp)
   target_link_libraries(cwbuild PRIVATE cwbuildlib)
+  # The Windows programs an output may carry (setup.exe, cwloader.exe, cwreg.exe) are looked
+  # for beside cwbuild, then in the shipping build tree.
+  if(CW_SETUP_EXE)
+    get_filename_component(cw_programs_dir ${CW_SETUP_EXE} DIRECTORY)
+  else()
+    set(cw_programs_dir ${CW_WIN32_BUILD_DIR})
+  endif()
+  if(cw_programs_dir)
+    target_compile_definitions(cwbuild PRIVATE CW_PROGRAMS_DIR="${cw_programs_dir}")
+  endif()
 endif()
 
 # Unit tests: one program per folder under tests/unit.

@@ -14,6 +14,16 @@ file(GLOB CW_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
 add_executable(setup WIN32 ${CMAKE_SOURCE_DIR}/src/startup/win/SetupProgram.cpp ${CW_RESOURCES})
 target_link_libraries(setup PRIVATE cwwin)
 
+# The sibling programs: the loader stub that cwbuild --single-file puts in front of setup.exe
+# and its data, and the registration program run after a restart. Both are small, so they are
+# built for size.
+add_executable(cwloader WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/LoaderProgram.cpp)
+add_executable(cwreg WIN32 ${CMAKE_SOURCE_DIR}/src/registrar/win/RegistrarProgram.cpp)
+foreach(program cwloader cwreg)
+  target_compile_options(${program} PRIVATE -Os)
+  target_link_libraries(${program} PRIVATE cwwin)
+endforeach()
+
 # The test kit: one console program per file in tools/testkit (shared code in tools/testkit/lib).
 file(GLOB testkit_lib CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/testkit/lib/*.cpp)
 add_library(testkitlib STATIC ${testkit_lib})

@@ -19,6 +19,9 @@ extern const char* const RunOnceKey;  // "Software\Microsoft\Windows\CurrentVers
 // The list file's text: a header line, an empty line, then "[s]" or "[t]" + file name per item;
 // every line ends in CR LF.
 std::string RegistrationListText(const TPendingRegistrations& Items);
+// The items of a list file's text, as the registration program reads it back; false when the text
+// does not begin with the list's header line. Lines other than "[s]" and "[t]" ones are skipped.
+bool ParseRegistrationList(const std::string& Text, TPendingRegistrations& Items);
 // "CobaltwiseRegFile." + N in ten zero-filled digits.
 std::string RegistrationRunOnceName(int N);
 // The registration program, quoted when its name contains a space, + " /REG".

@@ -7,6 +7,7 @@
 #include "base/Exceptions.h"
 #include "cwbuild/FileData.h"
 #include "cwbuild/FileTime.h"
+#include "cwbuild/LoaderResources.h"
 #include "cwbuild/PEVersion.h"
 #include "setupdata/Messages.h"
 
@@ -87,6 +88,26 @@ std::vector<TProducedFile> BuildLoaderOutput(const TBuildDescription& Desc, TSet
   return {{Temp / name, name}, {Temp / offsetsName, offsetsName}};
 }
 
+// The single file: the loader program with the setup's icon and version resource, setup.exe,
+// the data and the trailer.
+std::vector<TProducedFile> BuildSingleFileOutput(const TBuildDescription& Desc, TSetupData& Setup,
+                                                 const fs::path& Temp, TBuildResult& Result) {
+  const TOutputOptions& o = Desc.Output;
+  const std::string name = o.SingleFile.filename().string();
+  const fs::path fileData = Temp / "file-data.tmp";
+  WriteOutputFile(fileData, [&](TStream& f) {
+    TContiguousWriter writer(f);
+    BuildLocations(Desc, Setup, writer);
+  });
+  const std::vector<uint8_t> loader = LoaderProgramWithResources(o.LoaderProgram, o.SetupIconFile, Desc.VersionTexts);
+  TStdioFileStream data(fileData.string(), TStdioFileStream::TMode::fmOpenRead);
+  WriteOutputFile(Temp / name, [&](TStream& f) {
+    const TLoaderTrailer trailer = WriteSingleFile(f, loader, o.SetupProgram, Desc.MessageTexts, Setup, data);
+    Result.Loader = TLoaderOffsets{trailer.MessagesOffset, trailer.SetupDataOffset, trailer.FileDataOffset};
+  });
+  return {{Temp / name, name}};
+}
+
 std::vector<TProducedFile> BuildSliceOutput(const TBuildDescription& Desc, TSetupData& Setup,
                                             const fs::path& Temp) {
   const TOutputOptions& o = Desc.Output;
@@ -128,8 +149,9 @@ TBuildResult BuildSetup(const TBuildDescription& Desc) {
     TTempFolder temp(outDir);
     TSetupData setup = Desc.Setup;
     TBuildResult result;
-    auto files = Desc.Output.Loader ? BuildLoaderOutput(Desc, setup, temp.Path, result)
-                                    : BuildSliceOutput(Desc, setup, temp.Path);
+    auto files = !Desc.Output.SingleFile.empty() ? BuildSingleFileOutput(Desc, setup, temp.Path, result)
+                 : Desc.Output.Loader                ? BuildLoaderOutput(Desc, setup, temp.Path, result)
+                                                     : BuildSliceOutput(Desc, setup, temp.Path);
     MoveIntoPlace(files, outDir, result);
     return result;
   } catch (const fs::filesystem_error& e) {

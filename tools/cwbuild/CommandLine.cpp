@@ -21,6 +21,13 @@ const char* const UsageText =
     "  --loader                write one combined file for loader mode (/SL3) and its offsets\n"
     "  --loader-prefix FILE    start the combined file with a copy of FILE (implies --loader)\n"
     "  --loader-file NAME      name of the combined file (default: setup-loader.bin)\n"
+    "  --single-file FILE      write one program that carries everything: the loader, setup.exe\n"
+    "                          and the data (its folder is the output folder; no -o)\n"
+    "  --loader-program FILE   the loader program for --single-file (default: cwloader.exe)\n"
+    "  --setup-program FILE    setup.exe for --single-file (default: setup.exe)\n"
+    "  --registrar-program FILE  the registration program added when files are registered\n"
+    "                          (default: cwreg.exe)\n"
+    "                          The defaults are looked for beside cwbuild, then in the build tree.\n"
     "  -h, --help              show this text\n"
     "\n"
     "Exit code 0 on success, 1 when the description or the build fails, 2 for a bad command line.\n";
@@ -64,6 +71,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
       line.LoaderPrefix = takeValue();
       line.Loader = true;
     } else if (arg == "--loader-file") line.LoaderFile = takeValue();
+    else if (arg == "--single-file") line.SingleFile = takeValue();
+    else if (arg == "--loader-program") line.LoaderProgram = takeValue();
+    else if (arg == "--setup-program") line.SetupProgram = takeValue();
+    else if (arg == "--registrar-program") line.RegistrarProgram = takeValue();
     else if (!arg.empty() && arg[0] == '-') throw EUsageError("unknown option \"" + arg + "\"");
     else if (haveDescription) throw EUsageError("more than one description given (\"" + arg + "\")");
     else {
@@ -84,6 +95,15 @@ void ApplyCommandLine(const TCommandLine& Line, TOutputOptions& Options) {
   if (Line.Loader) Options.Loader = true;
   if (Line.LoaderPrefix) Options.LoaderPrefix = *Line.LoaderPrefix;
   if (Line.LoaderFile) Options.LoaderFile = *Line.LoaderFile;
+  if (Line.SingleFile) {
+    if (Line.OutputDir) throw EUsageError("--single-file names its own folder; -o does not go with it");
+    if (Line.SingleFile->filename().empty()) throw EUsageError("--single-file: expected a file name");
+    Options.SingleFile = Line.SingleFile->filename();
+    Options.Dir = Line.SingleFile->has_parent_path() ? Line.SingleFile->parent_path() : ".";
+  }
+  if (Line.LoaderProgram) Options.LoaderProgram = *Line.LoaderProgram;
+  if (Line.SetupProgram) Options.SetupProgram = *Line.SetupProgram;
+  if (Line.RegistrarProgram) Options.RegistrarProgram = *Line.RegistrarProgram;
   std::string problem = CheckOutputOptions(Options);
   if (!problem.empty()) throw EUsageError(problem);
   if (Options.Dir.empty()) throw EUsageError("no output folder given (use -o DIR or Output.Dir)");

@@ -26,6 +26,8 @@ struct TCommandLine {
   bool Loader = false;
   std::optional<std::filesystem::path> LoaderPrefix;
   std::optional<std::string> LoaderFile;
+  std::optional<std::filesystem::path> SingleFile;
+  std::optional<std::filesystem::path> LoaderProgram, SetupProgram, RegistrarProgram;
 };
 
 extern const char* const UsageText;
@@ -33,7 +35,8 @@ extern const char* const UsageText;
 // Args without the program name. Raises EUsageError.
 TCommandLine ParseCommandLine(const std::vector<std::string>& Args);
 
-// The command line's choices override the description's; raises EUsageError when the result
+// The command line's choices override the description's (a single file's folder is the output
+// folder); raises EUsageError when the result
 // does not go together or names no output folder.
 void ApplyCommandLine(const TCommandLine& Line, TOutputOptions& Options);
 

@@ -351,7 +351,13 @@ TOutputOptions ReadOutputOptions(const TJsonField& Root) {
       o.LoaderFile = Value.Utf8();
       if (o.LoaderFile.empty() || o.LoaderFile.find_first_of("/\\") != std::string::npos)
         Value.Fail("expected a file name without a folder");
-    } else Value.Fail("unknown field");
+    } else if (Key == "SingleFile") {
+      const std::string name = Value.Utf8();
+      if (name.empty() || name.find_first_of("/\\") != std::string::npos)
+        Value.Fail("expected a file name without a folder");
+      o.SingleFile = name;
+    } else if (Key == "SetupIconFile") o.SetupIconFile = Value.ExistingFile();
+    else Value.Fail("unknown field");
   });
   std::string problem = CheckOutputOptions(o);
   if (!problem.empty()) output->Fail(problem);
@@ -374,6 +380,11 @@ std::unique_ptr<TCodePage> ReadCodePage(const TJsonField& Root) {
 std::string CheckOutputOptions(const TOutputOptions& Options) {
   if (Options.Loader && Options.SliceSize != 0) return "loader mode keeps all file data in one file; it has no slice size";
   if (Options.Loader && Options.DiskLayout) return "loader mode keeps all file data in one file; it has no disk layout";
+  if (!Options.SingleFile.empty()) {
+    if (Options.Loader) return "a single file and loader mode are two different outputs; choose one";
+    if (Options.SliceSize != 0) return "a single file keeps all file data in itself; it has no slice size";
+    if (Options.DiskLayout) return "a single file keeps all file data in itself; it has no disk layout";
+  }
   return "";
 }
 
@@ -400,7 +411,31 @@ TBuildDescription LoadDescription(const fs::path& File, const std::string& Displ
   d.Setup.WizardBitmap = ReadPicture(root, "WizardImage", DefaultWizardImage);
   d.Setup.WizardSmallBitmap = ReadPicture(root, "WizardSmallImage", DefaultWizardSmallImage);
   d.Output = ReadOutputOptions(root);
+  auto text = [&](const char* Key) {
+    auto field = setup->Find(Key);
+    return field ? field->Utf8() : std::string();
+  };
+  d.VersionTexts = {text("ProductName"), text("ProductVersion"), text("PublisherName"), text("ProductCopyright")};
   return d;
+}
+
+bool NeedsRegistrationProgram(const TBuildDescription& Desc) {
+  const auto& files = Desc.Setup.ItemLists.Files;
+  auto registered = [](const TFileItem& F) {
+    return F.Options.Contains(ffRegisterServer) || F.Options.Contains(ffRegisterTypeLib);
+  };
+  auto registrar = [](const TFileItem& F) { return F.FileKind == fkRegistrarExe; };
+  return std::any_of(files.begin(), files.end(), registered) && std::none_of(files.begin(), files.end(), registrar);
+}
+
+void AddRegistrationProgram(TBuildDescription& Desc) {
+  TFileItem entry;
+  entry.SourceName = Desc.Output.RegistrarProgram.filename().string();
+  entry.MinVersion = DefaultMinVersion;
+  entry.FileKind = fkRegistrarExe;
+  entry.DataIndex = static_cast<int32_t>(Desc.Locations.size());
+  Desc.Locations.push_back({Desc.Output.RegistrarProgram, std::nullopt});
+  Desc.Setup.ItemLists.Files.push_back(entry);
 }
 
 }  // namespace cw

@@ -19,6 +19,11 @@ struct TOutputOptions {
   bool Loader = false;        // one combined file instead of SETUP.0, SETUP.MSG and slices
   std::filesystem::path LoaderPrefix;  // copied to the start of the combined file; may be empty
   std::string LoaderFile = "setup-loader.bin";
+  // One program file that carries everything: the loader program, setup.exe and the data.
+  std::filesystem::path SingleFile;  // empty: not wanted; written into Dir
+  std::filesystem::path SetupIconFile;  // the single file's icon (.ico); empty: the built-in one
+  // The programs the build puts into the output, found by the command-line tool.
+  std::filesystem::path LoaderProgram, SetupProgram, RegistrarProgram;
 };
 
 // Empty when the options go together, otherwise the reason they do not.
@@ -30,6 +35,11 @@ struct TLocationSource {
   std::optional<uint64_t> FileTime;  // given in the description; otherwise the source's time
 };
 
+// The texts of the single file's version resource, as the description writes them (UTF-8).
+struct TVersionTexts {
+  std::string ProductName, ProductVersion, PublisherName, ProductCopyright;
+};
+
 struct TBuildDescription {
   // Everything except the file location list, which the build fills; the file entries'
   // DataIndex values index Locations.
@@ -37,12 +47,20 @@ struct TBuildDescription {
   std::vector<TLocationSource> Locations;
   std::vector<std::string> MessageTexts;  // all 182, in TSetupMessageID order
   TOutputOptions Output;
+  TVersionTexts VersionTexts;
 };
 
 // Reads and checks a description. Any fault raises EDescriptionError naming the file (as
 // DisplayName, by default the path as given), the field and the reason.
 TBuildDescription LoadDescription(const std::filesystem::path& File,
                                   const std::string& DisplayName = "");
+
+// True when some file entry is registered (as a COM server or a type library) and no entry of
+// the registrar kind is there yet.
+bool NeedsRegistrationProgram(const TBuildDescription& Desc);
+// Adds the registration program (Output.RegistrarProgram) as the last file entry, of the
+// registrar kind: setup extracts it only when registrations wait for a restart.
+void AddRegistrationProgram(TBuildDescription& Desc);
 
 // The version requirement entries and the whole setup get when the description gives none:
 // Windows 95 family from 4.0, NT from 3.51, no upper limit.

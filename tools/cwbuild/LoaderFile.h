@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Stream.h"
+#include "setupdata/LoaderTrailer.h"
 #include "setupdata/SetupData.h"
 
 namespace cw {
@@ -17,10 +18,21 @@ struct TLoaderOffsets {
   int64_t MessagesOffset = 0, SetupDataOffset = 0, FileDataOffset = 0;
 };
 
+// Writes the messages block, the setup data and the file data at Out's current position; the
+// offsets are positions in Out.
+TLoaderOffsets WriteLoaderData(TStream& Out, const std::vector<std::string>& MessageTexts, const TSetupData& Setup,
+                               TStream& FileData);
+
 // Writes the combined file from the stream's start. Prefix may be empty (no prefix); FileData
 // is copied from its start to its end, its records addressed from FileDataOffset.
 TLoaderOffsets WriteLoaderFile(TStream& Out, const std::filesystem::path& Prefix,
                                const std::vector<std::string>& MessageTexts,
+                               const TSetupData& Setup, TStream& FileData);
+
+// Writes the single file from the stream's start: the loader program's bytes (resources already
+// in place), a copy of setup.exe, the data, and the trailer through which the loader finds them.
+TLoaderTrailer WriteSingleFile(TStream& Out, const std::vector<uint8_t>& LoaderProgram,
+                               const std::filesystem::path& SetupProgram, const std::vector<std::string>& MessageTexts,
                                const TSetupData& Setup, TStream& FileData);
 
 // The offsets as a small JSON object naming the combined file:

@@ -8,6 +8,25 @@
 #include "cwbuild/CommandLine.h"
 #include "cwbuild/Description.h"
 #include "cwbuild/DescriptionError.h"
+#include "cwbuild/SiblingPrograms.h"
+
+namespace {
+
+// Beside the running tool, then the Windows build tree this one was configured with.
+cw::TProgramSearch ProgramSearch(const char* Argv0) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) self = fs::absolute(Argv0, ec);
+  cw::TProgramSearch search;
+  search.ToolDir = self.parent_path();
+#ifdef CW_PROGRAMS_DIR
+  search.BuildTreeDir = CW_PROGRAMS_DIR;
+#endif
+  return search;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace cw;
@@ -30,6 +49,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cwbuild: %s\n", e.what());
       return 2;
     }
+    FindSiblingPrograms(desc, ProgramSearch(argv[0]));
     TBuildResult result = BuildSetup(desc);
     for (const auto& file : result.Files)
       std::printf("%s\n", (desc.Output.Dir / file).string().c_str());

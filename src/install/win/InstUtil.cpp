@@ -11,6 +11,7 @@
 #include "common/StringFunc.h"
 #include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
+#include "common/win/SystemRestart.h"
 #include "common/win/Win32File.h"
 #include "install/UniqueName.h"
 #include "install/WinInit.h"
@@ -84,18 +85,6 @@ bool IsDotOrDotDot(const char* Name) {
   return Name[0] == '.' && (Name[1] == '\0' || (Name[1] == '.' && Name[2] == '\0'));
 }
 
-bool EnableShutdownPrivilege() {
-  TKernelHandle Token;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, Token.Receive()))
-    return false;
-  TOKEN_PRIVILEGES Privileges{};
-  if (!LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &Privileges.Privileges[0].Luid)) return false;
-  Privileges.PrivilegeCount = 1;
-  Privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-  AdjustTokenPrivileges(Token.Get(), FALSE, &Privileges, 0, nullptr, nullptr);
-  return GetLastError() == ERROR_SUCCESS;
-}
-
 }  // namespace
 
 void Randomize() { RunRandom().seed(GetTickCount() ^ GetCurrentProcessId() << 16); }
@@ -156,7 +145,7 @@ bool DelTree(const std::string& Path, bool IsDir, bool DeleteFiles, bool DeleteS
 }
 
 void RestartWindows() {
-  if ((!OnNTPlatform || EnableShutdownPrivilege()) && ExitWindowsEx(EWX_REBOOT, 0)) return;
+  if (RequestSystemRestart(OnNTPlatform)) return;
   MessageBoxA(nullptr, MessageTable[msgErrorRestartingComputer].c_str(), MessageTable[msgErrorTitle].c_str(),
               MB_OK | MB_ICONEXCLAMATION);
 }

@@ -173,6 +173,11 @@ void CallRegisterServer(const std::string& Filename, bool NoErrorMessages) {
   }
 }
 
+bool TryRegisterServer(const std::string& Filename) {
+  return CallServerEntry(Filename, "DllRegisterServer", SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS).Stage ==
+         TServerStage::Done;
+}
+
 bool CallUnregisterServer(const std::string& Filename) {
   return CallServerEntry(Filename, "DllUnregisterServer", SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS).Stage ==
          TServerStage::Done;

@@ -10,6 +10,9 @@ namespace cw {
 // Calls the file's DllRegisterServer. A failure asks Abort/Retry/Ignore unless NoErrorMessages;
 // Abort raises EAbort.
 void CallRegisterServer(const std::string& Filename, bool NoErrorMessages);
+// Calls the file's DllRegisterServer without asking anything; false on any failure (the
+// registration program's way after a restart).
+bool TryRegisterServer(const std::string& Filename);
 // Calls the file's DllUnregisterServer; false on any failure, without a message.
 bool CallUnregisterServer(const std::string& Filename);
 

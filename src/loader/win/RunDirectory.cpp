@@ -1,0 +1,132 @@
+#include "loader/win/RunDirectory.h"
+
+#include <wincrypt.h>
+
+#include "common/win/Handles.h"
+#include "common/win/SystemLibrary.h"
+#include "setupdata/Crc32.h"
+
+namespace cw {
+
+namespace {
+
+bool SystemRandom(void* Buffer, DWORD Size) {
+  using TRtlGenRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
+  if (const auto GenRandom = reinterpret_cast<TRtlGenRandom>(
+          reinterpret_cast<void*>(SystemProcAddress("advapi32.dll", "SystemFunction036"))))
+    if (GenRandom(Buffer, Size)) return true;
+
+  using TAcquire = BOOL(WINAPI*)(HCRYPTPROV*, LPCSTR, LPCSTR, DWORD, DWORD);
+  using TGen = BOOL(WINAPI*)(HCRYPTPROV, DWORD, BYTE*);
+  using TRelease = BOOL(WINAPI*)(HCRYPTPROV, DWORD);
+  const auto Acquire = reinterpret_cast<TAcquire>(
+      reinterpret_cast<void*>(SystemProcAddress("advapi32.dll", "CryptAcquireContextA")));
+  const auto Gen = reinterpret_cast<TGen>(reinterpret_cast<void*>(SystemProcAddress("advapi32.dll", "CryptGenRandom")));
+  const auto Release = reinterpret_cast<TRelease>(
+      reinterpret_cast<void*>(SystemProcAddress("advapi32.dll", "CryptReleaseContext")));
+  if (!Acquire || !Gen || !Release) return false;
+  HCRYPTPROV Provider = 0;
+  if (!Acquire(&Provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT | CRYPT_SILENT)) return false;
+  const bool Done = Gen(Provider, Size, static_cast<BYTE*>(Buffer));
+  Release(Provider, 0);
+  return Done;
+}
+
+// Clocks and process facts, mixed by CRC-32 into each 4 bytes.
+void FallbackRandom(void* Buffer, DWORD Size) {
+  static DWORD Counter = 0;
+  struct {
+    LARGE_INTEGER Performance;
+    FILETIME Time;
+    DWORD Tick, Process, Thread, Count;
+    const void* Stack;
+  } Facts{};
+  auto* Out = static_cast<BYTE*>(Buffer);
+  for (DWORD i = 0; i < Size; i += 4) {
+    QueryPerformanceCounter(&Facts.Performance);
+    GetSystemTimeAsFileTime(&Facts.Time);
+    Facts.Tick = GetTickCount();
+    Facts.Process = GetCurrentProcessId();
+    Facts.Thread = GetCurrentThreadId();
+    Facts.Count = ++Counter;
+    Facts.Stack = &Facts;
+    const uint32_t Mixed = CRC32Of(&Facts, sizeof Facts);
+    for (DWORD k = 0; k < 4 && i + k < Size; ++k) Out[i + k] = static_cast<BYTE>(Mixed >> (8 * k));
+  }
+}
+
+std::string RandomName() {
+  BYTE Bytes[8];
+  RandomBytes(Bytes, sizeof Bytes);
+  static const char Hex[] = "0123456789abcdef";
+  std::string Name = "cwl-";
+  for (BYTE B : Bytes) {
+    Name += Hex[B >> 4];
+    Name += Hex[B & 15];
+  }
+  return Name + ".tmp";
+}
+
+std::string UserTempDir() {
+  char Buffer[MAX_PATH + 1];
+  const DWORD Length = GetTempPathA(sizeof Buffer, Buffer);
+  if (Length == 0 || Length >= sizeof Buffer) return "";
+  std::string Dir(Buffer, Length);
+  while (!Dir.empty() && Dir.back() == '\\') Dir.pop_back();
+  return Dir;
+}
+
+}  // namespace
+
+void RandomBytes(void* Buffer, DWORD Size) {
+  if (!SystemRandom(Buffer, Size)) FallbackRandom(Buffer, Size);
+}
+
+bool TRunDirectory::Create(DWORD& Error) {
+  const std::string Parent = UserTempDir();
+  if (Parent.empty()) {
+    Error = GetLastError() ? GetLastError() : ERROR_PATH_NOT_FOUND;
+    return false;
+  }
+  // A name that exists already is never taken over: another try gets a new name.
+  for (int Try = 0; Try < 16; ++Try) {
+    const std::string Name = Parent + '\\' + RandomName();
+    if (CreateDirectoryA(Name.c_str(), nullptr)) {
+      Dir = Name;
+      return true;
+    }
+    Error = GetLastError();
+    if (Error != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
+
+void TRunDirectory::Remove() {
+  if (Dir.empty()) return;
+  // A program that has just ended may keep its file locked for a moment.
+  for (int Try = 0; Try < 100; ++Try) {
+    WIN32_FIND_DATAA Found;
+    TFindHandle Find(FindFirstFileA(FilePath("*").c_str(), &Found));
+    bool Busy = false;
+    if (Find) {
+      do {
+        if (Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::string File = FilePath(Found.cFileName);
+        SetFileAttributesA(File.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!DeleteFileA(File.c_str())) Busy = true;
+      } while (FindNextFileA(Find.Get(), &Found));
+    }
+    Find.Reset();
+    if (!Busy && RemoveDirectoryA(Dir.c_str())) {
+      Dir.clear();
+      return;
+    }
+    Sleep(50);
+  }
+  // Still busy after five seconds: Windows NT removes it at the next restart.
+  MoveFileExA(FilePath("setup.exe").c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  MoveFileExA(Dir.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  Dir.clear();
+}
+
+}  // namespace cw

@@ -1,0 +1,34 @@
+#pragma once
+// The loader's directory for one run: under the user's temporary directory, named "cwl-" + 16
+// random hexadecimal digits + ".tmp" from the system's cryptographic random source, and created
+// exclusively, so nobody can prepare it or its files in advance.
+#include <windows.h>
+
+#include <string>
+
+namespace cw {
+
+class TRunDirectory {
+public:
+  TRunDirectory() = default;
+  ~TRunDirectory() { Remove(); }
+  TRunDirectory(const TRunDirectory&) = delete;
+  TRunDirectory& operator=(const TRunDirectory&) = delete;
+
+  // False with the Windows error code when no directory could be made.
+  bool Create(DWORD& Error);
+  const std::string& Path() const { return Dir; }
+  std::string FilePath(const char* Name) const { return Dir + '\\' + Name; }
+  // Deletes the files it holds and the directory, retrying a while for a program that is still
+  // ending; the rest is left for the next restart.
+  void Remove();
+
+private:
+  std::string Dir;
+};
+
+// Fills Buffer from RtlGenRandom, else CryptGenRandom, else (very old systems) from clocks and
+// process facts; the directory's exclusive creation still protects it then.
+void RandomBytes(void* Buffer, DWORD Size);
+
+}  // namespace cw

@@ -1,0 +1,22 @@
+#pragma once
+// The loader program's resources for one setup: its icon and its version resource, so that the
+// single file shows the product's icon and names the product, its version and its publisher.
+//
+// The program's own resource tree is read, its icon and version entries are replaced, and the
+// whole tree is written into a new section appended to the image, to which the resource
+// directory then points (the old section stays, unused). The rest of the image is unchanged.
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "cwbuild/Description.h"
+
+namespace cw {
+
+// The loader program's bytes with the new resources. IconFile (.ico) may be empty: the built-in
+// icon is used. Raises Exception when the program is no 32-bit PE image or the icon file is
+// unusable.
+std::vector<uint8_t> LoaderProgramWithResources(const std::filesystem::path& LoaderProgram,
+                                                const std::filesystem::path& IconFile, const TVersionTexts& Texts);
+
+}  // namespace cw
