@@ -24,7 +24,7 @@ function(cw_windows_sources out)
   endforeach()
   # The program entries are linked into their programs only, so tests can link everything else.
   list(FILTER result EXCLUDE REGEX "/startup/win/SetupProgram\\.cpp$")
-  list(FILTER result EXCLUDE REGEX "/(loader|registrar)/win/[A-Za-z]+Program\\.cpp$")
+  list(FILTER result EXCLUDE REGEX "/loader/win/[A-Za-z]+Program\\.cpp$")
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 

@@ -18,7 +18,7 @@ target_link_libraries(setup PRIVATE cwwin)
 # and its data, and the registration program run after a restart. Both are small, so they are
 # built for size.
 add_executable(cwloader WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/LoaderProgram.cpp)
-add_executable(cwreg WIN32 ${CMAKE_SOURCE_DIR}/src/registrar/win/RegistrarProgram.cpp)
+add_executable(cwreg WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/RegistrarProgram.cpp)
 foreach(program cwloader cwreg)
   target_compile_options(${program} PRIVATE -Os)
   target_link_libraries(${program} PRIVATE cwwin)
