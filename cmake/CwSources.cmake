@@ -30,7 +30,8 @@ endfunction()
 
 # Some state is one for the whole Wine session, so tests that use it must not overlap: Program
 # Manager's DDE service name (tests that start a stand-in server or expect none), and the sample
-# installation's fixed registry keys and program group (tests that install examples/sample).
+# installation's fixed registry keys and program group (tests that install examples/sample), and
+# the moves pending until the next restart.
 function(cw_lock_shared_services test)
   set(locks)
   foreach(f IN LISTS ARGN)
@@ -40,6 +41,10 @@ function(cw_lock_shared_services test)
     endif()
     if(text MATCHES "\"examples\" / \"sample\"")
       list(APPEND locks sample_app)
+    endif()
+    # The list of moves and deletions pending until the next restart is one registry value.
+    if(text MATCHES "PendingFileRenameOperations|PendingRename|RestartReplace")
+      list(APPEND locks pending_renames)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES locks)

@@ -17,7 +17,8 @@ target_link_libraries(setup PRIVATE cwwin)
 # The sibling programs: the loader stub that cwbuild --single-file puts in front of setup.exe
 # and its data, and the registration program run after a restart. Both are small, so they are
 # built for size.
-add_executable(cwloader WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/LoaderProgram.cpp)
+add_executable(cwloader WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/LoaderProgram.cpp
+                        ${CMAKE_SOURCE_DIR}/resources/loader/loader.rc)
 add_executable(cwreg WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/RegistrarProgram.cpp)
 foreach(program cwloader cwreg)
   target_compile_options(${program} PRIVATE -Os)

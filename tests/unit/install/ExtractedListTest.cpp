@@ -1,4 +1,4 @@
-// The list of files installed from each file location, and the registration list texts.
+// The list of files installed from each file location, and the registration list texts both ways.
 #include <gtest/gtest.h>
 
 #include "install/ExtractedList.h"
@@ -31,6 +31,25 @@ TEST(PendingRegistration, ListFileAndRunOnceValue) {
   EXPECT_EQ("CobaltwiseRegFile.0000012345", RegistrationRunOnceName(12345));
   EXPECT_EQ("C:\\WINDOWS\\cw-00ABC.exe /REG", RegistrationRunOnceCommand("C:\\WINDOWS\\cw-00ABC.exe"));
   EXPECT_EQ("\"C:\\My Temp\\cw-00ABC.exe\" /REG", RegistrationRunOnceCommand("C:\\My Temp\\cw-00ABC.exe"));
+}
+
+TEST(PendingRegistration, TheRegistrationProgramReadsTheListBack) {
+  const TPendingRegistrations items = {{"C:\\App\\a.dll", false, false}, {"C:\\My App\\b.tlb", true, false}};
+  TPendingRegistrations read;
+  ASSERT_TRUE(ParseRegistrationList(RegistrationListText(items), read));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].Filename, "C:\\App\\a.dll");
+  EXPECT_FALSE(read[0].TypeLib);
+  EXPECT_EQ(read[1].Filename, "C:\\My App\\b.tlb");
+  EXPECT_TRUE(read[1].TypeLib);
+  // Lines that are neither kind, and a last line without its line break.
+  ASSERT_TRUE(ParseRegistrationList(RegistrationListText({}) + "junk\r\n[x]c.dll\r\n[s]\r\n[s]d.dll", read));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].Filename, "d.dll");
+  // Another file's text is no list.
+  EXPECT_FALSE(ParseRegistrationList("[s]C:\\a.dll\r\n", read));
+  EXPECT_FALSE(ParseRegistrationList("", read));
+  EXPECT_TRUE(read.empty());
 }
 
 }  // namespace

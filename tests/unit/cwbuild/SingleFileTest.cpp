@@ -1,0 +1,160 @@
+// The single file: the loader program with the setup's own resources, setup.exe, the data and
+// the trailer; and the sibling programs a build looks for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "CwbuildTestSupport.h"
+#include "PEImage.h"
+#include "base/Exceptions.h"
+#include "cwbuild/PEVersion.h"
+#include "cwbuild/SiblingPrograms.h"
+#include "setupdata/Crc32.h"
+#include "setupdata/LoaderTrailer.h"
+#include "setupdata/Messages.h"
+
+namespace cw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A loader program stand-in: the test kit's small PE image (whose version resource must go)
+// with the alignments a linker writes.
+std::string LoaderImage() {
+  std::string image = MakePEImage({});
+  auto put32 = [&](size_t At, uint32_t V) {
+    for (int i = 0; i < 4; ++i) image[At + i] = static_cast<char>(V >> (8 * i));
+  };
+  const size_t optional = 64 + 24;
+  put32(optional + 32, 0x1000);  // SectionAlignment
+  put32(optional + 36, 0x200);   // FileAlignment
+  put32(optional + 60, 0x200);   // SizeOfHeaders
+  return image;
+}
+
+class SingleFileTest : public TCwbuildTest {
+protected:
+  TBuildDescription Describe(const std::string& Extra = "") {
+    WriteFile("loader.exe", LoaderImage());
+    WriteFile("setup.exe", "MZ the setup program " + std::string(5000, 's'));
+    WriteFile("a.txt", "contents of a");
+    TBuildDescription d = Load(R"({"Setup": {"ProductName": "Single", "ProductVersion": "3.4.5 beta",
+                                             "PublisherName": "Test Works"},
+                                   "Messages": {"msgButtonNext": "Onward"},
+                                   "Files": [{"Source": "a.txt", "TargetName": "{app}\\a.txt"}]
+                                   )" + Extra + "}");
+    d.Output.SingleFile = "Single Setup.exe";
+    d.Output.LoaderProgram = Dir / "loader.exe";
+    d.Output.SetupProgram = Dir / "setup.exe";
+    return d;
+  }
+};
+
+TEST_F(SingleFileTest, HoldsTheLoaderSetupAndTheDataFoundThroughTheTrailer) {
+  TBuildResult result = BuildSetup(Describe());
+  EXPECT_EQ(result.Files, (std::vector<fs::path>{"Single Setup.exe"}));
+  const fs::path file = OutDir() / "Single Setup.exe";
+  const std::string bytes = ReadFileText(file);
+
+  uint8_t tail[LoaderTrailerSize];
+  std::copy(bytes.end() - LoaderTrailerSize, bytes.end(), tail);
+  TLoaderTrailer t;
+  ASSERT_TRUE(ReadLoaderTrailer(tail, bytes.size(), t));
+  const std::string program = bytes.substr(t.ProgramOffset, t.ProgramSize);
+  EXPECT_EQ(program, ReadFileText(Dir / "setup.exe"));
+  EXPECT_EQ(t.ProgramCRC, CRC32Of(program.data(), program.size()));
+  EXPECT_EQ(t.MessagesOffset, result.Loader->MessagesOffset);
+
+  TStdioFileStream f(file.string(), TStdioFileStream::TMode::fmOpenRead);
+  LoadMessageTable(f, t.MessagesOffset);
+  EXPECT_EQ(MessageTable[msgButtonNext], "Onward");
+  FreeMessageTable();
+  TSetupData d = ReadSetupFile(file, t.SetupDataOffset);
+  EXPECT_EQ(d.InstallHeader.ProductName, "Single");
+  ASSERT_EQ(d.ItemLists.FileData.size(), 1u);
+  EXPECT_EQ(ExtractFromLoaderFile(file, t.FileDataOffset, d.ItemLists.FileData[0]), "contents of a");
+
+  // The loader's image keeps its start; its version resource is now the setup's.
+  const std::string loader = ReadFileText(Dir / "loader.exe");
+  EXPECT_EQ(bytes.substr(0, 6), loader.substr(0, 6));
+  f.Seek(0, TSeekOrigin::soBeginning);
+  auto version = ReadPEFileVersion(f);
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->VersionMS, 0x00030004u);
+  EXPECT_EQ(version->VersionLS, 0x00050000u);
+  EXPECT_NE(bytes.find(std::string("T\0e\0s\0t\0 \0W\0o\0r\0k\0s\0", 20)), std::string::npos);  // CompanyName
+}
+
+TEST_F(SingleFileTest, BadProgramsAndIconsAreReportedAndNothingIsWritten) {
+  struct TCase {
+    const char* What;
+    std::function<void(TBuildDescription&)> Spoil;
+    std::string Message;
+  } cases[] = {
+      {"loader not a program",
+       [&](TBuildDescription& d) { d.Output.LoaderProgram = WriteFile("text.exe", "just text, no image"); },
+       "not a Windows program"},
+      {"icon not an icon",
+       [&](TBuildDescription& d) { d.Output.SetupIconFile = WriteFile("bad.ico", "GIF89a"); },
+       "not an icon file"},
+      {"icon image outside the file",
+       [&](TBuildDescription& d) {
+         std::string ico("\0\0\1\0\1\0", 6);
+         ico += std::string("\x20\x20\0\0\1\0\x20\0\xFF\xFF\0\0\x16\0\0\0", 16);
+         d.Output.SetupIconFile = WriteFile("cut.ico", ico);
+       },
+       "an image lies outside the file"},
+  };
+  for (const auto& c : cases) {
+    TBuildDescription d = Describe();
+    c.Spoil(d);
+    try {
+      BuildSetup(d);
+      ADD_FAILURE() << "built: " << c.What;
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << c.What << ": " << e.what();
+    }
+    EXPECT_FALSE(fs::exists(OutDir() / "Single Setup.exe")) << c.What;
+  }
+}
+
+TEST_F(SingleFileTest, TheRegistrationProgramIsAddedOnlyWhenFilesAreRegistered) {
+  WriteFile("progs/cwreg.exe", "MZ registrar");
+  WriteFile("s.dll", "server");
+  const TProgramSearch search{Dir / "progs", {}};
+  auto registrarEntries = [](const TBuildDescription& d) {
+    return std::count_if(d.Setup.ItemLists.Files.begin(), d.Setup.ItemLists.Files.end(),
+                         [](const TFileItem& f) { return f.FileKind == fkRegistrarExe; });
+  };
+
+  TBuildDescription plain = Describe();
+  plain.Output.SingleFile.clear();
+  FindSiblingPrograms(plain, search);
+  EXPECT_EQ(registrarEntries(plain), 0);
+
+  TBuildDescription d = Load(R"({"Setup": {"ProductName": "R"}, "Files": [
+      {"Source": "s.dll", "TargetName": "{app}\\s.dll", "Options": ["ffRegisterServer"]},
+      {"Source": "a.txt", "TargetName": "{app}\\a.txt"}]})");
+  FindSiblingPrograms(d, search);
+  ASSERT_EQ(registrarEntries(d), 1);
+  const TFileItem& last = d.Setup.ItemLists.Files.back();  // after every file it registers
+  EXPECT_EQ(last.FileKind, fkRegistrarExe);
+  EXPECT_EQ(d.Locations.at(last.DataIndex).Path, Dir / "progs" / "cwreg.exe");
+  FindSiblingPrograms(d, search);  // a registrar entry is there now
+  EXPECT_EQ(registrarEntries(d), 1);
+
+  TBuildDescription missing = Load(R"({"Setup": {"ProductName": "R"}, "Files": [
+      {"Source": "s.dll", "TargetName": "{app}\\s.dll", "Options": ["ffRegisterTypeLib"]}]})");
+  try {
+    FindSiblingPrograms(missing, TProgramSearch{Dir / "nowhere", {}});
+    ADD_FAILURE() << "no registration program, yet accepted";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(),
+                 "files are registered, but the registration program cwreg.exe was not found beside cwbuild; "
+                 "give it with --registrar-program FILE");
+  }
+}
+
+}  // namespace
+}  // namespace cw::test
