@@ -13,7 +13,7 @@
 #include "common/CommaText.h"
 #include "common/ConstantExpansion.h"
 #include "common/RunState.h"
-#include "common/ScriptCalls.h"
+#include "common/ScriptEvents.h"
 #include "common/ShellFolders.h"
 #include "common/VersionCheck.h"
 #include "setupdata/Messages.h"
@@ -31,6 +31,14 @@ public:
     if (ValueName != "Path") return false;
     Value = "C:\\Tool\\";
     return true;
+  }
+};
+
+class TFuzzScript : public cw::TScriptEvents {
+public:
+  bool CheckFunction(const std::string& Name) override { return Name.size() % 2 == 0; }
+  std::string CodeFunction(const std::string& Name, const std::string& Param) override {
+    return Name + "(" + Param + ")";
   }
 };
 
@@ -87,10 +95,8 @@ void PrepareRunState() {
   cw::FirstSwitchParam = 1;
   // A script whose {code:} functions echo their argument and whose checks alternate.
   cw::ScriptPresent = true;
-  cw::SetScriptCalls([](const std::string& Name) { return Name.size() % 2 == 0; },
-                     [](const std::string& Name, const std::string& Param) {
-                       return Name + "(" + Param + ")";
-                     });
+  static TFuzzScript Script;
+  cw::SetScriptEvents(&Script);
 }
 
 void SetLeadBytes(bool DoubleByte) {

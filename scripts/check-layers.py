@@ -30,16 +30,11 @@ LAYERS = ["base", "pascal", "setupdata", "common", "forms", "install", "script",
 WINDOWS_ONLY = {"main", "forms", "loader"}
 
 # Includes that are allowed for now, as (including file, included header) relative to src/.
-# The script library's wizard values, the script host's hook tables and the wizard's calls of
-# the main window go when the script event interface and the wizard's host interface replace
-# them.
+# Includes allowed for now, as (including file, included header) relative to src/: the wizard
+# reaches the main window directly until it has its host interface.
 TEMPORARY_EXCEPTIONS = {
-    ("script/win/ScriptFuncWindows.cpp", "wizard/win/WizardForm.h"),
-    ("script/win/ScriptHostWin.cpp", "main/RunHooks.h"),
-    ("script/win/ScriptHostWin.cpp", "startup/win/Startup.h"),
     ("wizard/win/ChildFrm.cpp", "main/MainForm.h"),
     ("wizard/win/WizardForm.cpp", "main/MainForm.h"),
-    ("wizard/win/WizardForm.cpp", "main/RunHooks.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -54,6 +49,7 @@ def is_windows_code(rel):
 
 def check(src):
     problems = []
+    excepted = set()
     rank = {name: i for i, name in enumerate(LAYERS)}
     for folder in sorted(p.name for p in src.iterdir() if p.is_dir()):
         if folder not in rank:
@@ -79,11 +75,14 @@ def check(src):
             if target.parts[0] not in rank:
                 continue  # a file of the same folder, named without its folder
             if (str(rel), name) in TEMPORARY_EXCEPTIONS:
+                excepted.add((str(rel), name))
                 continue
             if rank[target.parts[0]] > rank[layer]:
                 problems.append(f"{where}: {layer} includes {target.parts[0]}, a higher layer")
             elif not windows and is_windows_code(target):
                 problems.append(f"{where}: portable code includes Windows code")
+    for file, name in sorted(TEMPORARY_EXCEPTIONS - excepted):
+        problems.append(f"src/{file}: no longer includes {name}: remove it from the exceptions")
     return problems
 
 

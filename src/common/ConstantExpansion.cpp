@@ -7,7 +7,7 @@
 #include "common/Locale.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
-#include "common/ScriptCalls.h"
+#include "common/ScriptEvents.h"
 #include "common/ShellFolders.h"
 
 namespace cw {
@@ -147,7 +147,7 @@ std::string ExpandCodeConst(const std::string& Args, const TCustomConstants& Cus
   DecodeParts({&split.Left, &split.Right}, "C100_Zub");
   const std::string function = ExpandConstantsEx(split.Left, Custom);
   const std::string param = ExpandConstantsEx(split.Right, Custom);
-  return CallCodeFunction(function, param);
+  return ScriptEvents().CodeFunction(function, param);
 }
 
 // {group}: the Programs folder joined with the chosen group name.

@@ -4,7 +4,7 @@
 
 #include "common/CommaText.h"
 #include "common/RunState.h"
-#include "common/ScriptCalls.h"
+#include "common/ScriptEvents.h"
 
 namespace cw {
 
@@ -24,7 +24,7 @@ bool ShouldProcessEntry(const TNameList* SelectedComponents, const TNameList* Se
   if (Components.empty() && Tasks.empty() && Check.empty()) return true;
   if (!SelectionPasses(SelectedComponents, Components) || !SelectionPasses(SelectedTasks, Tasks))
     return false;
-  return Check.empty() || CallCheckFunction(Check);
+  return Check.empty() || ScriptEvents().CheckFunction(Check);
 }
 
 bool ShouldProcessRunItem(const TNameList* SelectedComponents, const TNameList* SelectedTasks,

@@ -13,9 +13,4 @@ enum class TInstallOutcome {
 
 TInstallOutcome RunInstallation();
 
-// The script's optional NeedRestart function, installed by the script host; asked before
-// installing when a script is loaded and no restart is needed yet.
-using TScriptNeedRestart = bool (*)();
-extern TScriptNeedRestart ScriptNeedRestart;
-
 }  // namespace cw

@@ -5,6 +5,7 @@
 
 #include "common/EntrySelection.h"
 #include "common/Locale.h"
+#include "common/ScriptEvents.h"
 #include "common/win/ChoicesFile.h"
 #include "common/win/MsgBox.h"
 #include "forms/Application.h"
@@ -190,7 +191,7 @@ void TMainForm::OnNextStep() {
   } catch (...) {
     Application.HandleException(std::current_exception());
     try {
-      CallCurStepChanged(csTerminate);
+      ScriptEvents().CurStepChanged(csTerminate);
     } catch (...) {
       Application.HandleException(std::current_exception());
     }
@@ -290,7 +291,7 @@ void TMainForm::AdvanceStep() {
   while (CurStep != csTerminate) {
     LeaveCurrentStep();
     CurStep = static_cast<TCurStep>(CurStep + 1);
-    CallCurStepChanged(CurStep);
+    ScriptEvents().CurStepChanged(CurStep);
     if (!EnterCurrentStep()) return;
   }
 }
@@ -406,7 +407,7 @@ bool TMainForm::EnterFinishedStep() {
     WizardForm->PreparePage(wpInfoAfter);
     WizardForm->CurPage = wpInfoAfter;
   } else {
-    const bool skipped = (!RestartNeeded && HasOption(hfHideFinishedPage)) || CallSkipCurPage(wpFinished);
+    const bool skipped = (!RestartNeeded && HasOption(hfHideFinishedPage)) || ScriptEvents().SkipCurPage(wpFinished);
     if (skipped) return true;
     WizardForm->CurPage = wpFinished;
   }

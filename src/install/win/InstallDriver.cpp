@@ -9,6 +9,7 @@
 #include "common/EntrySelection.h"
 #include "common/InternalError.h"
 #include "common/RunState.h"
+#include "common/ScriptEvents.h"
 #include "common/StringFunc.h"
 #include "common/win/MsgBox.h"
 #include "forms/Application.h"
@@ -24,8 +25,6 @@
 #include "install/win/UninstallerFiles.h"
 
 namespace cw {
-
-TScriptNeedRestart ScriptNeedRestart = nullptr;
 
 namespace {
 
@@ -51,7 +50,7 @@ void StartLog(TInstallState& State) {
 
 // Steps 4 to 6: the script, the selected components and the selected tasks may ask for a restart.
 void DecideRestartNeeded() {
-  if (ScriptPresent && !RestartNeeded && ScriptNeedRestart) RestartNeeded = ScriptNeedRestart();
+  if (!RestartNeeded) RestartNeeded = ScriptEvents().NeedRestart();
   PumpEvents();
   for (const TComponentItem& Component : SetupData.ItemLists.Components)
     if (Component.Options.Contains(cpRestart) && ShouldProcessEntry(&WizardComponents, nullptr, Component.Name, "", ""))

@@ -6,8 +6,6 @@
 #include <random>
 #include <string>
 
-#include "common/CommaText.h"
-#include "common/EntrySelection.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/win/MsgBox.h"
@@ -22,7 +20,6 @@
 #include "install/win/SliceFiles.h"
 #include "script/ScriptFunctions.h"
 #include "setupdata/Messages.h"
-#include "wizard/win/WizardForm.h"
 
 namespace cw {
 
@@ -238,27 +235,6 @@ void InstallWizardFunctions() {
   SetScriptFunction("BringToFrontAndRestore", [](TPasCallArgs&) {
     Application.BringToFront();
     Application.Restore();
-  });
-  // Until the wizard's pages keep their own fields, its choices are those of the run state.
-  SetScriptFunction("WizardDirValue", [](TPasCallArgs& A) { A.Result().SetString(WizardForm ? WizardDirValue : ""); });
-  SetScriptFunction("WizardGroupValue", [](TPasCallArgs& A) { A.Result().SetString(WizardForm ? WizardGroupValue : ""); });
-  SetScriptFunction("WizardNoIcons", [](TPasCallArgs& A) { A.Result().SetBoolean(WizardForm && WizardNoIcons); });
-  SetScriptFunction("WizardSetupType", [](TPasCallArgs& A) {
-    A.Result().SetString(WizardForm && WizardSetupType ? WizardSetupType->Name : "");
-  });
-  SetScriptFunction("WizardSelectedComponents", [](TPasCallArgs& A) {
-    A.Result().SetString(WizardForm ? GetCommaText(WizardComponents) : "");
-  });
-  SetScriptFunction("WizardSelectedTasks", [](TPasCallArgs& A) {
-    A.Result().SetString(WizardForm ? GetCommaText(WizardTasks) : "");
-  });
-  SetScriptFunction("ShouldProcessEntry", [](TPasCallArgs& A) {
-    if (!WizardForm) {
-      A.Result().SetInt(srUnknown);
-      return;
-    }
-    const bool Yes = ShouldProcessEntry(&WizardComponents, &WizardTasks, A[0].GetString(), A[1].GetString(), "");
-    A.Result().SetInt(Yes ? srYes : srNo);
   });
   SetScriptFunction("Terminated", [](TPasCallArgs& A) { A.Result().SetBoolean(Application.Terminated()); });
 }

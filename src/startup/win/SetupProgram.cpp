@@ -7,6 +7,7 @@
 
 #include "base/Exceptions.h"
 #include "common/PathFunc.h"
+#include "common/ScriptEvents.h"
 #include "common/win/WinConstantHost.h"
 #include "common/win/WindowsVersion.h"
 #include "forms/Application.h"
@@ -54,7 +55,7 @@ void StartRun() {
     ExecuteRunItem(Entry, ErrorCode);
   };
   CreateMainForm();
-  CallCurStepChanged(csStart);
+  ScriptEvents().CurStepChanged(csStart);
   MainForm->AdvanceStep();
 }
 

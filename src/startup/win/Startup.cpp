@@ -10,6 +10,7 @@
 #include "common/EntrySelection.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
+#include "common/ScriptEvents.h"
 #include "common/ShellFolders.h"
 #include "common/VersionCheck.h"
 #include "common/win/ChoicesFile.h"
@@ -27,7 +28,6 @@
 namespace cw {
 
 std::string ApplicationTitle = "Setup";
-TStartupScriptCalls StartupScriptCalls;
 
 namespace {
 
@@ -195,11 +195,12 @@ void ComputeDirectoryValues() {
 
 void StartScriptIfPresent() {
   ScriptPresent = !Header().ScriptText.empty();
-  if (!ScriptPresent || !StartupScriptCalls.Start) return;
-  StartupScriptCalls.Start();
-  if (StartupScriptCalls.HasRoutine && StartupScriptCalls.HasRoutine("CheckPassword"))
+  if (!ScriptPresent) return;
+  TScriptEvents& script = ScriptEvents();
+  script.Start();
+  if (script.HasRoutine("CheckPassword"))
     PasswordNeeded = true;
-  if (StartupScriptCalls.InitializeSetup && !StartupScriptCalls.InitializeSetup()) throw EAbort();
+  if (!script.InitializeSetup()) throw EAbort();
 }
 
 template <typename TEntry> void RemoveFailingChecks(std::vector<TEntry>& List) {
@@ -274,12 +275,12 @@ void RunStartup() {
 }
 
 void RunShutdown() {
-  if (ScriptPresent && StartupScriptCalls.DeInitializeSetup) StartupScriptCalls.DeInitializeSetup();
+  ScriptEvents().DeInitializeSetup();
   for (const std::string& f : FilesToDeleteAtEnd) DeleteFileA(f.c_str());
   for (const std::string& d : DirsToDeleteAtEnd) RemoveDirectoryA(d.c_str());
   FilesToDeleteAtEnd.clear();
   DirsToDeleteAtEnd.clear();
-  if (StartupScriptCalls.Stop) StartupScriptCalls.Stop();
+  ScriptEvents().Stop();
   UnloadShellFolderLibrary();
   if (!RunTempDir.empty()) {
     DelTree(RunTempDir, true, true, true);

@@ -3,10 +3,10 @@
 #include <limits>
 
 #include "common/PathFunc.h"
+#include "common/ScriptEvents.h"
 #include "common/StringFunc.h"
 #include "forms/Application.h"
 #include "main/MainForm.h"
-#include "main/RunHooks.h"
 #include "setupdata/Messages.h"
 #include "wizard/win/PreviousChoices.h"
 
@@ -102,12 +102,14 @@ TWizardForm::TWizardForm() {
   AppendSystemMenuItem(AboutSetupCommand, MessageTable[msgAboutSetupMenuItem]);
   // Very silent runs show nothing, so the engine runs without a display.
   if (Header().QuietLevel != qlVerySilent) InstallUI = &Display;
+  SetWizardValues(&ScriptValues);
   CurPage = wpWelcome;
   ShowCurPage();
 }
 
 TWizardForm::~TWizardForm() {
   if (InstallUI == &Display) InstallUI = nullptr;
+  SetWizardValues(nullptr);
   if (WizardForm == this) WizardForm = nullptr;
 }
 
@@ -267,7 +269,7 @@ void TWizardForm::ShowCurPage() {
   // On the license page Enter must not accept the licence.
   SetDefaultButton(CurPage == wpLicense ? nullptr : NextButton);
   FocusPageControl();
-  CallCurPageChanged(CurPage);
+  ScriptEvents().CurPageChanged(CurPage);
 }
 
 void TWizardForm::FocusPageControl() {
@@ -312,12 +314,12 @@ bool TWizardForm::PageIsSkipped() {
     default: break;
   }
   if (skipped) return true;
-  return CurPage != wpWelcome && CallSkipCurPage(CurPage);
+  return CurPage != wpWelcome && ScriptEvents().SkipCurPage(CurPage);
 }
 
 void TWizardForm::NextButtonClick() {
   if (TWizardPageContent* content = Content(CurPage); content && !content->Validate()) return;
-  if (!CallNextButtonClick(CurPage)) return;
+  if (!ScriptEvents().NextButtonClick(CurPage)) return;
   for (;;) {
     if (CurPage == wpReady) {
       CurPage = wpInstalling;
@@ -340,7 +342,7 @@ void TWizardForm::NextButtonClick() {
 
 void TWizardForm::BackButtonClick() {
   if (CurPage == wpWelcome) return;
-  if (!CallBackButtonClick(CurPage)) return;
+  if (!ScriptEvents().BackButtonClick(CurPage)) return;
   do {
     CurPage = static_cast<TWizardPage>(CurPage - 1);
   } while (PageIsSkipped());

@@ -22,6 +22,7 @@
 #include "install/InstallUI.h"
 #include "wizard/WizardChoices.h"
 #include "wizard/WizardText.h"
+#include "wizard/WizardValues.h"
 #include "wizard/win/ChildFrm.h"
 #include "wizard/win/NewGauge.h"
 
@@ -134,6 +135,7 @@ private:
   std::array<std::unique_ptr<TWizardPageContent>, WizardPageCount> Pages;
   std::array<std::string, WizardPageCount> PageDescriptions;
   TInstallingDisplay Display{*this};
+  TRunStateWizardValues ScriptValues;  // what the script library reads while the wizard exists
 };
 
 // The wizard while the run has one, else nullptr (made when the run enters csWizard).

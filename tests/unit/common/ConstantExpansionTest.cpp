@@ -4,9 +4,9 @@
 
 #include <map>
 
+#include "TestScriptEvents.h"
 #include "base/Exceptions.h"
 #include "common/RunState.h"
-#include "common/ScriptCalls.h"
 #include "common/ShellFolders.h"
 #include "setupdata/Messages.h"
 #include "startup/CmdLine.h"
@@ -98,7 +98,7 @@ protected:
     SetConstantHost(nullptr);
     SetShellFolderLookup(nullptr);
     ClearShellFolderCache();
-    SetScriptCalls(nullptr, nullptr);
+    SetScriptEvents(nullptr);
     ScriptPresent = false;
     SetupData = TSetupData();
     MessageTable.Texts[msgErrorInternal].clear();
@@ -243,10 +243,12 @@ TEST_F(ConstantExpansion, Code) {
   EXPECT_EQ(ExpandConstants("{code:GetDir|{app}}"), "C:\\App");  // no script: the parameter
   ScriptPresent = true;
   std::vector<std::string> calls;
-  SetScriptCalls(nullptr, [&](const std::string& F, const std::string& P) {
+  TTestScriptEvents script;
+  script.OnCode = [&](const std::string& F, const std::string& P) {
     calls.push_back(F + "(" + P + ")");
     return std::string("D:\\Out\\");
-  });
+  };
+  SetScriptEvents(&script);
   EXPECT_EQ(ExpandConstants("{code:GetDir|{app}%7cx}\\f"), "D:\\Out\\f");
   EXPECT_EQ(ExpandConstants("{code:NoParam}"), "D:\\Out\\");
   EXPECT_EQ(calls, (std::vector<std::string>{"GetDir(C:\\App|x)", "NoParam()"}));

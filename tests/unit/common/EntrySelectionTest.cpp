@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestScriptEvents.h"
 #include "common/RunState.h"
-#include "common/ScriptCalls.h"
 
 namespace cw {
 namespace {
@@ -13,18 +13,18 @@ class EntrySelection : public ::testing::Test {
 protected:
   void SetUp() override {
     ScriptPresent = true;
-    SetScriptCalls(
-        [this](const std::string& Name) {
-          Calls.push_back(Name);
-          return Name == "IsTrue";
-        },
-        nullptr);
+    Script.OnCheck = [this](const std::string& Name) {
+      Calls.push_back(Name);
+      return Name == "IsTrue";
+    };
+    SetScriptEvents(&Script);
   }
   void TearDown() override {
     ScriptPresent = false;
-    SetScriptCalls(nullptr, nullptr);
+    SetScriptEvents(nullptr);
     SetupData.InstallHeader.QuietLevel = qlNormal;
   }
+  TTestScriptEvents Script;
   std::vector<std::string> Calls;
 };
 
@@ -68,7 +68,7 @@ TEST_F(EntrySelection, WithoutAScriptACheckIsTrue) {
 }
 
 TEST_F(EntrySelection, ScriptExceptionsPropagate) {
-  SetScriptCalls([](const std::string&) -> bool { throw std::runtime_error("boom"); }, nullptr);
+  Script.OnCheck = [](const std::string&) -> bool { throw std::runtime_error("boom"); };
   EXPECT_THROW(ShouldProcessEntry(nullptr, nullptr, "", "", "Any"), std::runtime_error);
 }
 

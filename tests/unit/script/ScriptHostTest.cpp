@@ -7,7 +7,7 @@
 #include "common/RunState.h"
 #include "pascal/PascalInterpreter.h"
 #include "script/ScriptDeclarations.h"
-#include "script/ScriptEvents.h"
+#include "script/ScriptHostEvents.h"
 #include "script/ScriptFuncPortable.h"
 #include "script/ScriptFunctions.h"
 #include "script/ScriptHost.h"
@@ -33,6 +33,7 @@ protected:
     ASSERT_TRUE(ScriptReady()) << (Shown.empty() ? "" : Shown[0]);
   }
 
+  TScriptHostEvents Events;
   std::vector<std::string> Shown;
   int MessageRounds = 0, PagesClosed = 0, Releases = 0;
 };
@@ -96,24 +97,24 @@ TEST_F(ScriptHostTest, CompileErrorShowsLineAndPositionAndDisablesTheScript) {
   EXPECT_EQ(Shown[0], "Script error on line 3, position 13: Unknown identifier.");
   Shown.clear();
   EXPECT_FALSE(CallScriptBoolean("InitializeSetup", {}, false, false));
-  EXPECT_TRUE(ScriptInitializeSetup());
-  EXPECT_TRUE(ScriptCheckFunction("AnyCheck"));
-  EXPECT_EQ(ScriptCodeFunction("AnyCode", "fallback"), "fallback");
+  EXPECT_TRUE(Events.InitializeSetup());
+  EXPECT_TRUE(Events.CheckFunction("AnyCheck"));
+  EXPECT_EQ(Events.CodeFunction("AnyCode", "fallback"), "fallback");
   EXPECT_TRUE(Shown.empty());
 }
 
 TEST_F(ScriptHostTest, MissingRoutines) {
   Start("procedure Other; begin end;");
-  EXPECT_TRUE(ScriptInitializeSetup());
-  EXPECT_TRUE(ScriptNextButtonClick(1));
-  EXPECT_FALSE(ScriptSkipCurPage(1));
-  EXPECT_FALSE(ScriptNeedsRestart());
-  ScriptCurStepChanged(0);
+  EXPECT_TRUE(Events.InitializeSetup());
+  EXPECT_TRUE(Events.NextButtonClick(wpLicense));
+  EXPECT_FALSE(Events.SkipCurPage(wpLicense));
+  EXPECT_FALSE(Events.NeedRestart());
+  Events.CurStepChanged(csStart);
   EXPECT_TRUE(Shown.empty());
   // Check and {code:} functions must exist.
-  EXPECT_TRUE(ScriptCheckFunction("NoSuchCheck"));
-  EXPECT_EQ(ScriptCodeFunction("NoSuchCode", "C:\\Default"), "C:\\Default");
-  EXPECT_EQ(ScriptUpdateReadyMemo("      "), "");
+  EXPECT_TRUE(Events.CheckFunction("NoSuchCheck"));
+  EXPECT_EQ(Events.CodeFunction("NoSuchCode", "C:\\Default"), "C:\\Default");
+  EXPECT_EQ(Events.UpdateReadyMemo("      "), "");
   ASSERT_EQ(Shown.size(), 3u);
   EXPECT_EQ(Shown[0], "Script error on line 1, position 1: Unknown identifier.");
 }
@@ -125,8 +126,8 @@ function DeInitializeSetup: Boolean; begin Result := False; end;
 function Number: Integer; begin Result := 1; end;
 function Text: String; begin Result := 'x'; end;
 )");
-  EXPECT_TRUE(ScriptNextButtonClick(wpWelcome));  // the default after the message
-  ScriptDeInitializeSetup();
+  EXPECT_TRUE(Events.NextButtonClick(wpWelcome));  // the default after the message
+  Events.DeInitializeSetup();
   EXPECT_FALSE(CallScriptBoolean("Number", {}, true, false));
   EXPECT_EQ(CallScriptString("Number", {}, true, "d"), "d");
   EXPECT_FALSE(CallScriptBoolean("Text", {}, true, false));
@@ -149,14 +150,14 @@ function UpdateReadyMemo(Space: String): String; begin Result := '[' + Space + '
 function GetPath(Default: String): String; begin Result := Default + '\sub'; end;
 function IsOn: Boolean; begin Result := False; end;
 )");
-  for (int Step = csStart; Step <= csTerminate; ++Step) ScriptCurStepChanged(Step);
-  EXPECT_TRUE(ScriptSkipCurPage(wpReady));
-  EXPECT_FALSE(ScriptSkipCurPage(wpLicense));
-  EXPECT_TRUE(ScriptCheckPassword("secret"));
-  EXPECT_FALSE(ScriptCheckPassword("guess"));
-  EXPECT_EQ(ScriptUpdateReadyMemo("      "), "[      ]01234");
-  EXPECT_EQ(ScriptCodeFunction("GetPath", "C:\\App"), "C:\\App\\sub");
-  EXPECT_FALSE(ScriptCheckFunction("isOn"));
+  for (int Step = csStart; Step <= csTerminate; ++Step) Events.CurStepChanged(static_cast<TCurStep>(Step));
+  EXPECT_TRUE(Events.SkipCurPage(wpReady));
+  EXPECT_FALSE(Events.SkipCurPage(wpLicense));
+  EXPECT_TRUE(Events.CheckPassword("secret"));
+  EXPECT_FALSE(Events.CheckPassword("guess"));
+  EXPECT_EQ(Events.UpdateReadyMemo("      "), "[      ]01234");
+  EXPECT_EQ(Events.CodeFunction("GetPath", "C:\\App"), "C:\\App\\sub");
+  EXPECT_FALSE(Events.CheckFunction("isOn"));
   EXPECT_TRUE(Shown.empty());
   // A parameter the routine does not take is named by its number.
   EXPECT_TRUE(CallScriptBoolean("SkipCurPage", {{"CurPage", std::string("x")}}, false, true));
@@ -169,7 +170,7 @@ function IsOn: Boolean; begin Result := False; end;
 TEST_F(ScriptHostTest, RunTimeErrorClosesTheDialogPageAndGivesTheDefault) {
   Start("function NextButtonClick(CurPage: Integer): Boolean;\r\nvar Z: Integer;\r\n"
         "begin\r\n  Z := 0;\r\n  Result := 10 div Z = 1;\r\nend;\r\n");
-  EXPECT_TRUE(ScriptNextButtonClick(wpSelectDir));
+  EXPECT_TRUE(Events.NextButtonClick(wpSelectDir));
   ASSERT_EQ(Shown.size(), 1u);
   EXPECT_EQ(Shown[0].rfind("Script error on line 5, position ", 0), 0u) << Shown[0];
   EXPECT_EQ(PagesClosed, 1);
@@ -223,7 +224,7 @@ end;
   // Short calls do not pay for a message round.
   SetupData.InstallHeader.QuietLevel = qlNormal;
   MessageRounds = 0;
-  EXPECT_EQ(ScriptSkipCurPage(1), false);
+  EXPECT_EQ(Events.SkipCurPage(wpLicense), false);
   EXPECT_EQ(MessageRounds, 0);
 }
 
@@ -234,7 +235,7 @@ TEST_F(ScriptHostTest, StopScriptReleasesTheFunctionState) {
   EXPECT_FALSE(ScriptReady());
   EXPECT_FALSE(ScriptHasRoutine("P"));
   EXPECT_GE(Releases, 1);
-  EXPECT_TRUE(ScriptInitializeSetup());
+  EXPECT_TRUE(Events.InitializeSetup());
 }
 
 }  // namespace

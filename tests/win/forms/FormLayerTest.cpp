@@ -1,5 +1,6 @@
 // The form layer: labels that grow with their text, design-pixel scaling from the dialog font,
-// notebooks, the dialog keys, modal showing and the component names the test kit reads.
+// notebooks, the dialog keys, modal showing, the component names the test kit reads, and the
+// child messages a parent hands on to its control.
 #include <gtest/gtest.h>
 
 #include "FormsTestSupport.h"
@@ -137,6 +138,64 @@ TEST(FormLayer, NotebookShowsOnlyTheActivePage) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(book->Page(i).Visible(), i == 2) << i;
   book->SetPageIndex(7);
   EXPECT_EQ(book->PageIndex(), 2) << "an index out of range changes nothing";
+}
+
+// An owner-drawn list box that records what its parent hands on to it.
+class TReflectionProbe : public TControl {
+public:
+  TReflectionProbe(TWinContainer* Parent, const TControlArgs& Args) {
+    CreateWindowHandle(Parent, Args, "LISTBOX", WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, 0);
+  }
+  std::vector<int> Commands;
+  std::vector<UINT> Notifications;
+  int Drawn = 0, Measured = 0;
+
+protected:
+  void OnCommand(int NotifyCode) override { Commands.push_back(NotifyCode); }
+  bool OnNotify(NMHDR& Header, LRESULT& Result) override {
+    Notifications.push_back(Header.code);
+    Result = 42;
+    return true;
+  }
+  bool OnDrawItem(const DRAWITEMSTRUCT& Item) override {
+    ++Drawn;
+    return true;
+  }
+  bool OnMeasureItem(MEASUREITEMSTRUCT& Item) override {
+    ++Measured;
+    Item.itemHeight = 21;
+    return true;
+  }
+};
+
+// Commands, notifications, drawing and measuring reach the child they concern, also inside a
+// panel, and the child's answer is the parent's.
+TEST(FormLayer, ParentsHandChildMessagesToTheirControl) {
+  TTestForm form;
+  TPanelArgs p;
+  p.Bounds = {0, 0, 200, 150};
+  TPanel* panel = form.Add<TPanel>(p);
+  TControlArgs a;
+  a.Name = "Probe";
+  a.Bounds = {8, 8, 150, 100};
+  TReflectionProbe* probe = panel->Add<TReflectionProbe>(a);
+  HWND list = probe->Handle();
+
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
+  EXPECT_EQ(probe->Measured, 1);
+  EXPECT_EQ(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0), 21);
+
+  form.Show();
+  UpdateWindow(list);
+  EXPECT_GE(probe->Drawn, 1);
+
+  const int id = GetDlgCtrlID(list);
+  SendMessageA(panel->Handle(), WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(probe->Commands, std::vector<int>{LBN_SELCHANGE});
+
+  NMHDR header{list, static_cast<UINT_PTR>(id), 1234};
+  EXPECT_EQ(SendMessageA(panel->Handle(), WM_NOTIFY, id, reinterpret_cast<LPARAM>(&header)), 42);
+  EXPECT_EQ(probe->Notifications, std::vector<UINT>{1234});
 }
 
 TEST(FormLayer, ControlsCarryTheirComponentNameForTheTestKit) {

@@ -5,12 +5,14 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/Exceptions.h"
 #include "common/RunState.h"
+#include "common/ScriptEvents.h"
 #include "forms/Application.h"
 #include "forms/Form.h"
 #include "main/RunHooks.h"
@@ -96,11 +98,33 @@ private:
   std::thread Worker;
 };
 
+// The script as a test plays it: an empty event answers as without a script.
+struct TTestScriptEvents : TScriptEvents {
+  std::function<void(TCurStep)> OnCurStepChanged;
+  std::function<void(TWizardPage)> OnCurPageChanged;
+  std::function<bool(TWizardPage)> OnSkipCurPage;
+  std::function<bool(TWizardPage)> OnNextButtonClick;
+
+  void CurStepChanged(TCurStep Step) override {
+    if (OnCurStepChanged) OnCurStepChanged(Step);
+  }
+  void CurPageChanged(TWizardPage Page) override {
+    if (OnCurPageChanged) OnCurPageChanged(Page);
+  }
+  bool SkipCurPage(TWizardPage Page) override { return OnSkipCurPage && OnSkipCurPage(Page); }
+  bool NextButtonClick(TWizardPage Page) override {
+    return !OnNextButtonClick || OnNextButtonClick(Page);
+  }
+};
+inline TTestScriptEvents TestScript;
+
 // The run state and hooks as a fresh program has them; restored after every test.
 inline void ResetRunState() {
   SetupData = TSetupData{};
   for (auto& text : MessageTable.Texts) text.clear();
   RunHooks = TRunHooks{};
+  TestScript = TTestScriptEvents{};
+  SetScriptEvents(&TestScript);
   ScriptPresent = PasswordNeeded = RestartNeeded = RestartRequested = AbortRequested = false;
   ComponentsExist = ShortcutsExist = TasksExist = false;
   CmdNoRestart = false;

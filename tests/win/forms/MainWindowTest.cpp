@@ -169,7 +169,7 @@ struct TStepRecorder {
 
   TStepRecorder() {
     ScriptPresent = true;
-    RunHooks.CurStepChanged = [this](TCurStep Step) { Steps.push_back(Step); };
+    test::TestScript.OnCurStepChanged = [this](TCurStep Step) { Steps.push_back(Step); };
     RunHooks.RunInstallation = [this] {
       Installed = true;
       WizardShownOnInstallingPage = WizardForm->Visible() && WizardForm->CurPage == wpInstalling;
@@ -178,7 +178,7 @@ struct TStepRecorder {
   }
   bool Run() {
     CreateMainForm();
-    CallCurStepChanged(csStart);
+    ScriptEvents().CurStepChanged(csStart);
     MainForm->AdvanceStep();
     for (int i = 0; i < 100; ++i) {
       if (test::PumpUntilQuit()) return true;
@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, AnErrorInAStepIsShownAndEndsTheRun) {
   Application.ShowException = [&](const std::string& Text) { shown.push_back(Text); };
   SetupData.InstallHeader.QuietLevel = qlVerySilent;
   TStepRecorder run;
-  RunHooks.CurStepChanged = [&](TCurStep Step) {
+  test::TestScript.OnCurStepChanged = [&](TCurStep Step) {
     run.Steps.push_back(Step);
     if (Step == csFinished) throw Exception("step failed");
   };

@@ -103,10 +103,10 @@ TEST_F(WizardFormTest, BackPassesOverAPasswordOnceAccepted) {
 TEST_F(WizardFormTest, TheScriptSeesEveryPageAndCanSkipOrHoldPages) {
   ScriptPresent = true;
   std::vector<int> shown;
-  RunHooks.CurPageChanged = [&](TWizardPage Page) { shown.push_back(Page); };
-  RunHooks.SkipCurPage = [](TWizardPage Page) { return Page == wpLicense; };
+  test::TestScript.OnCurPageChanged = [&](TWizardPage Page) { shown.push_back(Page); };
+  test::TestScript.OnSkipCurPage = [](TWizardPage Page) { return Page == wpLicense; };
   bool allowNext = false;
-  RunHooks.NextButtonClick = [&](TWizardPage) { return allowNext; };
+  test::TestScript.OnNextButtonClick = [&](TWizardPage) { return allowNext; };
   SetupData.InstallHeader.LicenseDoc = "terms";
   SetupData.InstallHeader.PreInstallDoc = "read me";
   TWizardForm& w = MakeWizard();

@@ -1,0 +1,14 @@
+#include "common/ScriptEvents.h"
+
+namespace cw {
+
+namespace {
+TScriptEvents NoScript;
+TScriptEvents* HostEvents = nullptr;
+}  // namespace
+
+void SetScriptEvents(TScriptEvents* Events) { HostEvents = Events; }
+
+TScriptEvents& ScriptEvents() { return ScriptPresent && HostEvents ? *HostEvents : NoScript; }
+
+}  // namespace cw
