@@ -87,6 +87,9 @@ public:
   // Set by every type or tick change, cleared by BuildTaskList.
   bool TasksNeedRebuild = false;
 
+  // The earlier installation's choices the model started from.
+  const TPreviousChoices& PreviousChoices() const { return Previous; }
+
   // Copies the choices into the run state the installation reads: WizardDirValue,
   // WizardGroupValue, WizardNoIcons, WizardSetupType, WizardComponents and WizardTasks.
   void SaveToRunState() const;

@@ -9,6 +9,8 @@
 #include "main/MainForm.h"
 #include "setupdata/Messages.h"
 #include "wizard/win/PreviousChoices.h"
+#include "wizard/win/SelectComponentsPage.h"
+#include "wizard/win/SelectTasksPage.h"
 
 namespace cw {
 
@@ -208,7 +210,10 @@ void TWizardForm::BuildFinishedPage() {
 
 // The contents of the pages between Welcome and Finished (other than Installing) are made here,
 // each on its notebook page, as Pages[page].
-void TWizardForm::BuildPages() {}
+void TWizardForm::BuildPages() {
+  Pages[wpSelectComponents] = std::make_unique<TSelectComponentsPage>(InnerPage(ipSelectComponents), *this);
+  Pages[wpSelectTasks] = std::make_unique<TSelectTasksPage>(InnerPage(ipSelectTasks), *this);
+}
 
 void TWizardForm::ApplyCaption() {
   if (HasOption(hfBackgroundVisible)) {

@@ -27,16 +27,17 @@ bool PressCheckListItem(HWND List, int Index) {
   if (SendMessageA(List, LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&r)) == LB_ERR) return false;
   // The box starts a few pixels in from the left edge and is about as high as the item.
   const LPARAM at = MAKELPARAM(r.left + 4 + (r.bottom - r.top) / 2 - 1, (r.top + r.bottom) / 2);
-  PostMessageA(List, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageA(List, WM_LBUTTONUP, 0, at);
+  // Sent, not posted, so that a step after this one sees what the press did.
+  SendMessageTimeoutA(List, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_ABORTIFHUNG, 2000, nullptr);
+  SendMessageTimeoutA(List, WM_LBUTTONUP, 0, at, SMTO_ABORTIFHUNG, 2000, nullptr);
   return true;
 }
 
 bool ChooseComboItem(HWND Combo, int Index) {
   if (Index < 0 || Index >= SendMessageA(Combo, CB_GETCOUNT, 0, 0)) return false;
   SendMessageA(Combo, CB_SETCURSEL, Index, 0);
-  PostMessageA(GetParent(Combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Combo), CBN_SELCHANGE),
-               reinterpret_cast<LPARAM>(Combo));
+  SendMessageTimeoutA(GetParent(Combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Combo), CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(Combo), SMTO_ABORTIFHUNG, 2000, nullptr);
   return true;
 }
 

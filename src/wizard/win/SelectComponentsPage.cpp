@@ -1,0 +1,125 @@
+#include "wizard/win/SelectComponentsPage.h"
+
+#include "common/CommaText.h"
+#include "common/Locale.h"
+#include "common/win/MsgBox.h"
+#include "setupdata/Messages.h"
+#include "wizard/ComponentSpace.h"
+#include "wizard/WizardText.h"
+
+namespace cw {
+
+namespace {
+
+template <typename TArgs>
+TArgs Placed(const std::string& Name, TDesignRect Bounds) {
+  TArgs a;
+  a.Name = Name;
+  a.Bounds = Bounds;
+  return a;
+}
+
+const TInstallHeader& Header() { return SetupData.InstallHeader; }
+bool HasOption(THeaderFlag Flag) { return Header().Options.Contains(Flag); }
+
+}  // namespace
+
+TSelectComponentsPage::TSelectComponentsPage(TPanel& Page, TWizardForm& Wizard)
+    : Wizard(Wizard), Choices(*Wizard.Choices) {
+  const auto& types = SetupData.ItemLists.Types;
+  const auto& components = SetupData.ItemLists.Components;
+  for (const TTypeItem& t : types) CustomTypeExists = CustomTypeExists || t.Options.Contains(tyCustom);
+
+  auto label = Placed<TLabelArgs>("SelectComponentsLabel", {36, 8, 413, 13});
+  label.WordWrap = true;
+  label.AutoSize = false;
+  label.Text = ExpandWizardText(MessageTable[msgSelectComponentsLabel2]);
+  SelectComponentsLabel = Page.Add<TLabel>(label);
+  auto combo = Placed<TListArgs>("TypesCombo", {36, 32, 413, 21});
+  combo.OnChange = [this] { TypesComboChange(); };
+  TypesCombo = Page.Add<TComboBox>(combo);
+  auto list = Placed<TNewCheckListBoxArgs>("ComponentsList", {36, 56, 413, 157});
+  list.Offset = 2;
+  list.Flat = HasOption(hfFlatComponents);
+  list.OnClickCheck = [this](int Index) { ComponentsListClickCheck(Index); };
+  ComponentsList = Page.Add<TNewCheckListBox>(list);
+  auto space = Placed<TLabelArgs>("ComponentsDiskSpaceLabel", {36, 224, 0, 0});
+  ComponentsDiskSpaceLabel = Page.Add<TLabel>(space);
+  const int grown = SelectComponentsLabel->AdjustHeight();
+  TypesCombo->IncTop(grown);
+  ComponentsList->IncTopDecHeight(grown);
+
+  for (const TTypeItem& t : types) TypesCombo->AddItem(t.Description);
+  const std::vector<std::string> sizes =
+      HasOption(hfShowComponentSizes) ? ComponentSizeTexts(SetupData, UserDecimalSeparator()) : std::vector<std::string>();
+  for (size_t i = 0; i < components.size(); ++i) {
+    const int item = ComponentsList->AddItem(components[i].Description);
+    ComponentsList->SetItemObject(item, const_cast<TComponentItem*>(&components[i]));
+    // A fixed component always follows the type.
+    ComponentsList->SetItemEnabled(item, !components[i].Options.Contains(cpFixed));
+    if (!sizes.empty()) ComponentsList->SetSubItem(item, sizes[i]);
+  }
+  ShowChoices();
+}
+
+void TSelectComponentsPage::ShowChoices() {
+  const auto& components = SetupData.ItemLists.Components;
+  for (size_t i = 0; i < components.size(); ++i)
+    ComponentsList->SetChecked(static_cast<int>(i), Choices.ComponentChecked(i));
+  TypesCombo->SetItemIndex(Choices.TypeIndex());
+  const TTypeItem* type = Choices.CurrentSetupType();
+  const bool custom = type && type->Options.Contains(tyCustom);
+  const bool listShown = CustomTypeExists && (custom || HasOption(hfAlwaysShowComponents));
+  ComponentsList->SetVisible(listShown);
+  ComponentsDiskSpaceLabel->SetVisible(listShown);
+  Space = cw::ComponentsSpace(SetupData, Choices.CheckedComponentNames());
+  ComponentsDiskSpaceLabel->SetText(ExpandWizardText(MessageTable[msgComponentsDiskSpaceMBLabel], Space));
+}
+
+void TSelectComponentsPage::TypesComboChange() {
+  const int index = TypesCombo->ItemIndex();
+  if (index < 0) return;
+  Choices.SelectType(index);
+  ShowChoices();
+}
+
+void TSelectComponentsPage::ComponentsListClickCheck(int Index) {
+  Choices.ClickComponent(static_cast<size_t>(Index), ComponentsList->Checked(Index));
+  ShowChoices();
+}
+
+TControl* TSelectComponentsPage::FocusControl() {
+  return TypesCombo->Count() > 0 ? static_cast<TControl*>(TypesCombo) : ComponentsList;
+}
+
+bool TSelectComponentsPage::ConfirmDiskSpace() {
+  const std::string dir = Choices.DirValue;
+  if (dir.size() < 2 || dir[1] != ':') return true;
+  const std::string root = dir.substr(0, 2) + "\\";
+  ULARGE_INTEGER available{}, total{}, free{};
+  if (!GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free)) return true;  // unknown: no warning
+  const uint64_t need = static_cast<uint64_t>(Space);
+  if (available.QuadPart >= need) return true;
+  const std::string text = FormatMsg(msgDiskSpaceWarning, {std::to_string(need / 1024), std::to_string(available.QuadPart / 1024)});
+  return MsgBox(text, MessageTable[msgDiskSpaceWarningTitle], mbConfirmation, MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
+
+bool TSelectComponentsPage::ConfirmComponentsStayInstalled() {
+  const TNameList& previous = Choices.PreviousChoices().SelectedComponents;
+  if (previous.empty()) return true;
+  const auto& components = SetupData.ItemLists.Components;
+  std::string list;
+  for (size_t i = 0; i < components.size(); ++i) {
+    const TComponentItem& c = components[i];
+    if (Choices.ComponentChecked(i) || c.Options.Contains(cpNoUninstallWarningOff) || !ListContainsName(previous, c.Name))
+      continue;
+    list += (list.empty() ? "" : "\r") + c.Description;
+  }
+  if (list.empty()) return true;
+  return MsgBox(FormatMsg(msgNoUninstallWarning, {list}), MessageTable[msgNoUninstallWarningTitle], mbConfirmation,
+                MB_YESNO) == IDYES;
+}
+
+bool TSelectComponentsPage::Validate() { return ConfirmDiskSpace() && ConfirmComponentsStayInstalled(); }
+
+}  // namespace cw
