@@ -25,6 +25,7 @@ function(cw_windows_sources out)
   # The program entries are linked into their programs only, so tests can link everything else.
   list(FILTER result EXCLUDE REGEX "/startup/win/SetupProgram\\.cpp$")
   list(FILTER result EXCLUDE REGEX "/loader/win/[A-Za-z]+Program\\.cpp$")
+  list(FILTER result EXCLUDE REGEX "/uninstall/win/UninstallProgram\\.cpp$")
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 

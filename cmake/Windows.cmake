@@ -25,6 +25,11 @@ foreach(program cwloader cwreg)
   target_link_libraries(${program} PRIVATE cwwin)
 endforeach()
 
+# The uninstaller that setup places beside an application as uninsNNN.exe.
+add_executable(uninstall WIN32 ${CMAKE_SOURCE_DIR}/src/uninstall/win/UninstallProgram.cpp ${CW_RESOURCES})
+set_target_properties(uninstall PROPERTIES OUTPUT_NAME unins)
+target_link_libraries(uninstall PRIVATE cwwin)
+
 # The test kit: one console program per file in tools/testkit (shared code in tools/testkit/lib).
 file(GLOB testkit_lib CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/testkit/lib/*.cpp)
 add_library(testkitlib STATIC ${testkit_lib})

@@ -15,7 +15,7 @@ cmake --build "$root/build/win32" -j "$jobs"
 cmake -S "$root" -B "$root/build/win32-ship" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCW_MINGW_THREADS=win32 \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/win32-ship" -j "$jobs" --target setup cwloader cwreg
+cmake --build "$root/build/win32-ship" -j "$jobs" --target setup cwloader cwreg uninstall
 
 cmake -S "$root" -B "$root/build/native" -G Ninja \
   -DCW_WIN32_BUILD_DIR="$root/build/win32" \

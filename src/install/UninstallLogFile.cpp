@@ -206,13 +206,15 @@ bool UninstallDataBelongsTo(TStream& File, const std::string& ProductIdent) {
   return Header.CRCPasses() && Header.HasTag() && Header.ProductIdent() == ProductIdent;
 }
 
-TUninstallData ReadUninstallData(TStream& File, const std::string& Filename) {
+TUninstallData ReadUninstallData(TStream& File, const std::string& Filename, int32_t MaxVersion) {
   if (File.Size() < TUndoFileHeader::Size) RaiseCorrupted(Filename);
   TUninstallData Result;
   Result.Header = ReadHeader(File);
   const TUndoFileHeader& H = Result.Header;
-  if (!H.CRCPasses() || !H.HasTag() || H.EndOffset() < TUndoFileHeader::Size ||
-      H.EndOffset() > static_cast<uint64_t>(File.Size()))
+  if (!H.CRCPasses() || !H.HasTag()) RaiseCorrupted(Filename);
+  // Records of a newer format may not even parse, so the version is looked at first.
+  if (H.Version() > MaxVersion) throw Exception(FormatMsg1(msgUninstallUnsupportedVer, Filename));
+  if (H.EndOffset() < TUndoFileHeader::Size || H.EndOffset() > static_cast<uint64_t>(File.Size()))
     RaiseCorrupted(Filename);
   Result.Records = ParseRecords(ReadRecordStream(File, H, Filename), H.NumRecs(), Filename);
   return Result;

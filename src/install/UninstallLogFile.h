@@ -84,7 +84,8 @@ struct TUninstallData {
 };
 
 // Reads and checks a whole data file (header CRC and tag, every block, the record count); any
-// inconsistency raises msgUninstallDataCorrupted with Filename.
-TUninstallData ReadUninstallData(TStream& File, const std::string& Filename);
+// inconsistency raises msgUninstallDataCorrupted with Filename, and a header Version above
+// MaxVersion (an intact header) raises msgUninstallUnsupportedVer with Filename.
+TUninstallData ReadUninstallData(TStream& File, const std::string& Filename, int32_t MaxVersion = INT32_MAX);
 
 }  // namespace cw

@@ -54,18 +54,24 @@ TMessagesHeader DecodeHeader(const uint8_t* p) {
 [[noreturn]] void RaiseCorrupt() { throw Exception(MessagesCorruptText); }
 
 // First reader: the identification and the header; returns the checked header.
-TMessagesHeader ReadCheckedHeader(TStream& File, int64_t Offset) {
-  File.Seek(Offset, TSeekOrigin::soBeginning);
-  TBlockReader reader(File);
-  uint8_t bytes[TagSize + HeaderSize];
-  reader.Read(bytes, sizeof(bytes));
-  const TMessagesHeader h = DecodeHeader(bytes + TagSize);
-  if (std::memcmp(bytes, MessagesDataTag, TagSize) != 0 || h.MessageCount != SetupMessageCount ||
+// The identification and the header at the start of the data; returns the checked header.
+TMessagesHeader CheckedHeader(const uint8_t* Bytes) {
+  const TMessagesHeader h = DecodeHeader(Bytes + TagSize);
+  if (std::memcmp(Bytes, MessagesDataTag, TagSize) != 0 || h.MessageCount != SetupMessageCount ||
       ~h.TextBytesComplement != h.TextBytes)
     RaiseCorrupt();
   // Smaller than the fixed part, the data could not hold its own length table.
   if (h.TextBytes < static_cast<int32_t>(TextsOffset)) RaiseCorrupt();
   return h;
+}
+
+// First reader: the identification and the header.
+TMessagesHeader ReadCheckedHeader(TStream& File, int64_t Offset) {
+  File.Seek(Offset, TSeekOrigin::soBeginning);
+  TBlockReader reader(File);
+  uint8_t bytes[TagSize + HeaderSize];
+  reader.Read(bytes, sizeof(bytes));
+  return CheckedHeader(bytes);
 }
 
 // Second reader: the whole data from its start, grown as it arrives so that a corrupt size
@@ -130,6 +136,24 @@ void LoadMessageTable(TStream& File, int64_t Offset) {
   // Only a fully checked table replaces the empty one.
   for (int i = 0; i < SetupMessageCount; ++i) MessageTable.Texts[i] = std::move(texts[i]);
   MessageTable.RawData = std::move(data);
+}
+
+void LoadMessageTableFromData(std::vector<uint8_t> Data) {
+  FreeMessageTable();
+  std::array<std::string, SetupMessageCount> texts;
+  if (Data.size() < TextsOffset) RaiseCorrupt();
+  const TMessagesHeader header = CheckedHeader(Data.data());
+  if (static_cast<size_t>(header.TextBytes) != Data.size()) RaiseCorrupt();
+  ParseTexts(Data, header, texts);
+  for (int i = 0; i < SetupMessageCount; ++i) MessageTable.Texts[i] = std::move(texts[i]);
+  MessageTable.RawData = std::move(Data);
+}
+
+size_t MessagesDataSize(const uint8_t* Start, size_t Available) {
+  if (Available < TextsOffset) RaiseCorrupt();
+  const TMessagesHeader header = CheckedHeader(Start);
+  if (static_cast<size_t>(header.TextBytes) > Available) RaiseCorrupt();
+  return static_cast<size_t>(header.TextBytes);
 }
 
 std::string FormatMsgText(const std::string& Text, const std::vector<std::string>& Args) {

@@ -39,6 +39,11 @@ extern TMessageTable MessageTable;
 // Exception(MessagesCorruptText)). The caller has checked that the file exists.
 void LoadMessageTable(TStream& File, int64_t Offset);
 void FreeMessageTable();
+// Loads MessageTable from decompressed messages data (as kept in RawData), with every check.
+void LoadMessageTableFromData(std::vector<uint8_t> Data);
+// The size the messages data starting at Start says it has (TextBytes), checked against its
+// identification and Available; raises Exception(MessagesCorruptText).
+size_t MessagesDataSize(const uint8_t* Start, size_t Available);
 
 // %1..%9 replaced by the arguments, %% by %, anything else left as it is.
 std::string FormatMsgText(const std::string& Text, const std::vector<std::string>& Args);

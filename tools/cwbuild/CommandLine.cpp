@@ -27,6 +27,8 @@ const char* const UsageText =
     "  --setup-program FILE    setup.exe for --single-file (default: setup.exe)\n"
     "  --registrar-program FILE  the registration program added when files are registered\n"
     "                          (default: cwreg.exe)\n"
+    "  --uninstaller FILE      the uninstaller an uninstallable setup carries when its\n"
+    "                          description names none (default: unins.exe)\n"
     "                          The defaults are looked for beside cwbuild, then in the build tree.\n"
     "  -h, --help              show this text\n"
     "\n"
@@ -75,6 +77,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
     else if (arg == "--loader-program") line.LoaderProgram = takeValue();
     else if (arg == "--setup-program") line.SetupProgram = takeValue();
     else if (arg == "--registrar-program") line.RegistrarProgram = takeValue();
+    else if (arg == "--uninstaller") line.Uninstaller = takeValue();
     else if (!arg.empty() && arg[0] == '-') throw EUsageError("unknown option \"" + arg + "\"");
     else if (haveDescription) throw EUsageError("more than one description given (\"" + arg + "\")");
     else {
@@ -104,6 +107,7 @@ void ApplyCommandLine(const TCommandLine& Line, TOutputOptions& Options) {
   if (Line.LoaderProgram) Options.LoaderProgram = *Line.LoaderProgram;
   if (Line.SetupProgram) Options.SetupProgram = *Line.SetupProgram;
   if (Line.RegistrarProgram) Options.RegistrarProgram = *Line.RegistrarProgram;
+  if (Line.Uninstaller) Options.UninstallerProgram = *Line.Uninstaller;
   std::string problem = CheckOutputOptions(Options);
   if (!problem.empty()) throw EUsageError(problem);
   if (Options.Dir.empty()) throw EUsageError("no output folder given (use -o DIR or Output.Dir)");

@@ -28,6 +28,7 @@ struct TCommandLine {
   std::optional<std::string> LoaderFile;
   std::optional<std::filesystem::path> SingleFile;
   std::optional<std::filesystem::path> LoaderProgram, SetupProgram, RegistrarProgram;
+  std::optional<std::filesystem::path> Uninstaller;
 };
 
 extern const char* const UsageText;

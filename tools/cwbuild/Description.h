@@ -23,7 +23,7 @@ struct TOutputOptions {
   std::filesystem::path SingleFile;  // empty: not wanted; written into Dir
   std::filesystem::path SetupIconFile;  // the single file's icon (.ico); empty: the built-in one
   // The programs the build puts into the output, found by the command-line tool.
-  std::filesystem::path LoaderProgram, SetupProgram, RegistrarProgram;
+  std::filesystem::path LoaderProgram, SetupProgram, RegistrarProgram, UninstallerProgram;
 };
 
 // Empty when the options go together, otherwise the reason they do not.

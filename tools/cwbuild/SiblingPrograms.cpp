@@ -1,6 +1,7 @@
 #include "cwbuild/SiblingPrograms.h"
 
 #include "base/Exceptions.h"
+#include "cwbuild/DefaultUninstaller.h"
 
 namespace cw {
 
@@ -40,6 +41,11 @@ void FindSiblingPrograms(TBuildDescription& Desc, const TProgramSearch& Search) 
     FindProgram(o.RegistrarProgram, "cwreg.exe", "files are registered, but the registration program", "--registrar-program",
                 Search);
     AddRegistrationProgram(Desc);
+  }
+  if (NeedsUninstallerProgram(Desc)) {
+    FindProgram(o.UninstallerProgram, "unins.exe", "the setup is uninstallable (hfUninstallable), but the uninstaller",
+                "--uninstaller", Search);
+    AddUninstallerProgram(Desc);
   }
 }
 

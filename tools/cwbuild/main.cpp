@@ -6,6 +6,7 @@
 
 #include "cwbuild/Builder.h"
 #include "cwbuild/CommandLine.h"
+#include "cwbuild/DefaultUninstaller.h"
 #include "cwbuild/Description.h"
 #include "cwbuild/DescriptionError.h"
 #include "cwbuild/SiblingPrograms.h"

@@ -21,6 +21,7 @@
 #include "common/win/Win32File.h"
 #include "install/win/InstUtil.h"
 #include "install/win/InstallSteps.h"
+#include "install/UninstallerMessages.h"
 #include "install/win/RegistryIni.h"
 #include "setupdata/Messages.h"
 
@@ -31,8 +32,6 @@ const char* const UninstallRegKeyPath = "Software\\Microsoft\\Windows\\CurrentVe
 namespace {
 
 constexpr int UninstallerNumberCount = 1000;
-const char MsgTailTag[8] = {'!', 'u', 'l', 'o', '!', '0', '0', '0'};
-constexpr size_t MsgTailFontNameSize = 32;
 const char* const SetupVersionText = "2.0.9 with Zub 2.0.9";
 
 enum TLogAppendMode : uint8_t { lamAppend = 0, lamNewFile = 1, lamOverwrite = 2 };
@@ -199,16 +198,6 @@ void PlaceUninstallerExe(TInstallState& State) {
   State.UninstallExeTempFilename.clear();
 }
 
-std::vector<uint8_t> UninstallerMsgTail(const std::string& DialogFontName, int32_t DialogFontSize) {
-  std::vector<uint8_t> Tail(MsgTailTag, MsgTailTag + sizeof MsgTailTag);
-  const size_t NameLength = std::min(DialogFontName.size(), MsgTailFontNameSize - 1);
-  Tail.push_back(static_cast<uint8_t>(NameLength));
-  Tail.insert(Tail.end(), DialogFontName.begin(), DialogFontName.begin() + static_cast<ptrdiff_t>(NameLength));
-  Tail.resize(sizeof MsgTailTag + MsgTailFontNameSize, 0);
-  AppendLE32(Tail, static_cast<uint32_t>(DialogFontSize));
-  return Tail;
-}
-
 void StoreUninstallerMessages(TInstallState& State) {
   if (State.UninstallExeStatus == uxNotInstalled) return;
   const std::vector<uint8_t>& Messages = MessageTable.RawData;
@@ -226,8 +215,8 @@ void StoreUninstallerMessages(TInstallState& State) {
   TWin32FileStream File(State.UninstallerExePath, TWin32FileStream::TMode::fmOpenReadWrite);
   const int64_t ExeSize = File.Seek(0, TSeekOrigin::soEnd);
   std::vector<uint8_t> Trailer = Tail;
-  Trailer.insert(Trailer.end(), {'I', 'M', 's', 'g'});
-  AppendLE32(Trailer, static_cast<uint32_t>(ExeSize));
+  const std::vector<uint8_t> End = UninstallerMsgTrailer(static_cast<uint32_t>(ExeSize));
+  Trailer.insert(Trailer.end(), End.begin(), End.end());
   WriteAll(File, Messages.data(), Messages.size());
   WriteAll(File, Trailer.data(), Trailer.size());
 }

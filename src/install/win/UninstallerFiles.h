@@ -36,10 +36,6 @@ extern const char* const UninstallRegKeyPath;
 // anything after; -1 for every other name.
 int UninstallerFileNumber(const std::string& Name);
 
-// The record that follows the messages data: the tag "!ulo!000", the dialog font's name (one
-// length byte, at most 31 characters, zero padding) and its size.
-std::vector<uint8_t> UninstallerMsgTail(const std::string& DialogFontName, int32_t DialogFontSize);
-
 // The subkey is a key of an earlier installation: KeyName + "_cw" + 1 to 3 digits, case exact.
 bool IsEarlierUninstallKey(const std::string& Subkey, const std::string& KeyName);
 

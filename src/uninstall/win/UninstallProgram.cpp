@@ -1,0 +1,27 @@
+// The uninstaller's program entry.
+#include <windows.h>
+#include <objbase.h>
+
+#include <string>
+
+#include "common/win/WinConstantHost.h"
+#include "uninstall/win/Uninstaller.h"
+
+namespace {
+
+std::string ModuleFileName() {
+  char Path[MAX_PATH + 1] = {};
+  GetModuleFileNameA(nullptr, Path, MAX_PATH);
+  return Path;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // COM serves the unregistration of type libraries and the shell calls.
+  const bool Com = SUCCEEDED(CoInitialize(nullptr));
+  cw::InitCommonFunctions();
+  const int Code = cw::RunUninstaller(ModuleFileName());
+  if (Com) CoUninitialize();
+  return Code;
+}

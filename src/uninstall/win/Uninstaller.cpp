@@ -1,0 +1,213 @@
+#include "uninstall/win/Uninstaller.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+
+#include "common/Exceptions.h"
+#include "common/PathFunc.h"
+#include "common/RunState.h"
+#include "common/StringFunc.h"
+#include "common/win/FileUtil.h"
+#include "common/win/MsgBox.h"
+#include "common/win/Win32File.h"
+#include "common/win/WindowsVersion.h"
+#include "forms/Application.h"
+#include "install/UninstallerMessages.h"
+#include "install/win/InstUtil.h"
+#include "setupdata/Messages.h"
+#include "startup/CmdLine.h"
+#include "uninstall/UninstallData.h"
+#include "uninstall/UninstallOptions.h"
+#include "uninstall/win/FinishingCopy.h"
+#include "uninstall/win/SharedFileQuestion.h"
+#include "uninstall/win/UninstallOperations.h"
+#include "uninstall/win/UninstallProgressForm.h"
+
+namespace cw {
+
+namespace {
+
+constexpr size_t MaxItemsListed = 10;
+
+// The log as the uninstaller undoes it: shared files are asked about, progress is shown.
+class TUninstallerLog : public TUninstallLog {
+public:
+  TUninstallerLog(TUninstallOperations& Ops, bool Silent) : TUninstallLog(Ops), Silent(Silent) {}
+
+  TUninstallProgressForm* Progress = nullptr;
+
+  // Silent runs keep shared files: nobody is there to say they may go.
+  bool AskRemoveSharedFile(const std::string& Filename) override {
+    if (Silent) return false;
+    if (AnswerForAll) return *AnswerForAll;
+    switch (AskDeleteSharedFile(Filename)) {
+      case sfYes:
+        return true;
+      case sfYesToAll:
+        AnswerForAll = true;
+        return true;
+      case sfNoToAll:
+        AnswerForAll = false;
+        return false;
+      case sfNo:
+        break;
+    }
+    return false;
+  }
+
+  void ReportUndoProgress(int StartingCount, int CurrentCount) override {
+    if (!Progress) return;
+    Progress->SetProgress(StartingCount - CurrentCount);
+    Application.ProcessMessages();
+  }
+
+private:
+  const bool Silent;
+  std::optional<bool> AnswerForAll;
+};
+
+struct TUninstallerFiles {
+  std::string Exe, Data, Messages;
+};
+
+TUninstallerFiles FilesOf(const std::string& Exe) {
+  return {Exe, ChangeFileExt(Exe, ".dat"), ChangeFileExt(Exe, ".msg")};
+}
+
+// The messages appended to the program, else those of the .msg file beside it.
+TUninstallerMessages LoadMessages(const TUninstallerFiles& Files) {
+  TUninstallerMessages Messages;
+  {
+    TWin32FileStream Exe(Files.Exe, TWin32FileStream::TMode::fmOpenReadDenyWrite);
+    if (ReadAppendedUninstallerMessages(Exe, Messages)) return Messages;
+  }
+  if (!FileOrDirExists(Files.Messages)) throw Exception(MessagesFileMissingText(Files.Messages));
+  TWin32FileStream Msg(Files.Messages, TWin32FileStream::TMode::fmOpenReadDenyWrite);
+  return ReadDetachedUninstallerMessages(Msg);
+}
+
+void SetCaptions() {
+  SetMessageBoxTitle(mbInformation, MessageTable[msgInformationTitle]);
+  SetMessageBoxTitle(mbConfirmation, MessageTable[msgConfirmTitle]);
+  SetMessageBoxTitle(mbError, MessageTable[msgErrorTitle]);
+  SetMessageBoxTitle(mbCriticalError, MessageTable[msgErrorTitle]);
+  Application.SetTitle(MessageTable[msgUninstallAppTitle]);
+}
+
+void LoadLog(const TUninstallerFiles& Files, TUninstallLog& Log) {
+  if (!FileOrDirExists(Files.Data)) throw Exception(FormatMsg1(msgUninstallNotFound, Files.Data));
+  TWin32FileStream Data(Files.Data, TWin32FileStream::TMode::fmOpenReadDenyWrite);
+  LoadUninstallLog(Data, Files.Data, Log);
+}
+
+// OK waits for the application to be closed; Cancel gives up.
+bool WaitForRunningApplication(const TUninstallLog& Log) {
+  for (const std::string& Mutexes : LoggedMutexes(Log))
+    while (CheckForMutexes(Mutexes))
+      if (MsgBox(FormatMsg1(msgUninstallAppRunningError, Log.ProductName), MessageTable[msgUninstallAppTitle],
+                 mbError, MB_OKCANCEL) != IDOK)
+        return false;
+  return true;
+}
+
+void DeleteOrLeaveForRestart(const std::string& Name) {
+  DelayDeleteFile(Name, 4);
+  if (!FileOrDirExists(Name)) return;
+  try {
+    RestartReplace(Name, "");
+  } catch (const std::exception&) {
+  }
+}
+
+bool IsSameOrAncestor(const std::string& Dir, const std::string& Path) {
+  return ComparePaths(Dir, Path) == 0 ||
+         (Path.size() > Dir.size() && Path[Dir.size()] == '\\' && ComparePaths(Path.substr(0, Dir.size()), Dir) == 0);
+}
+
+// The parts that stay: files that could not be deleted, and directories that will not be
+// empty once the uninstaller itself is gone.
+std::string PartsLeftText(const TUninstallOperations& Ops, const std::string& Exe) {
+  std::vector<std::string> Left = Ops.FailedFiles();
+  const std::string ExeDir = ExtractFileDir(Exe);
+  for (const std::string& Dir : Ops.DirsLeft())
+    if (!IsSameOrAncestor(Dir, ExeDir)) Left.push_back(Dir);
+  std::string Text;
+  for (size_t I = 0; I < Left.size() && I < MaxItemsListed; ++I) Text += "\r\n" + Left[I];
+  if (Left.size() > MaxItemsListed) Text += "\r\n...";
+  return Text;
+}
+
+int Uninstall(const TUninstallSwitches& Switches, const TUninstallerFiles& Files, const TUninstallerMessages& Messages) {
+  TUninstallOperations Ops;
+  TUninstallerLog Log(Ops, Switches.Silent);
+  LoadLog(Files, Log);
+  if (Log.Flags.Contains(ufInstalledByAdmin) && !IsAdminLoggedOn())
+    throw Exception(MessageTable[msgOnlyAdminCanUninstall]);
+
+  if (!Switches.Silent && MsgBox(FormatMsg1(msgConfirmUninstall, Log.ProductName), MessageTable[msgUninstallAppTitle],
+                                 mbConfirmation, MB_YESNO | MB_DEFBUTTON2) != IDYES)
+    return ueCancelled;
+  if (!WaitForRunningApplication(Log)) return ueCancelled;
+
+  std::unique_ptr<TUninstallProgressForm> Progress;
+  if (!Switches.VerySilent) {
+    Progress = std::make_unique<TUninstallProgressForm>(Log.ProductName, Messages.DialogFontName,
+                                                        Messages.DialogFontSize);
+    Progress->SetRange(Log.Count());
+    Progress->Show();
+    Application.ProcessMessages();
+    Log.Progress = Progress.get();
+  }
+
+  const bool All = Log.UndoAll(true, [&] {
+    DeleteOrLeaveForRestart(Files.Data);
+    if (FileOrDirExists(Files.Messages)) DeleteOrLeaveForRestart(Files.Messages);
+  });
+  Ops.QueueDirsOfRestartDeletes();
+  Log.Progress = nullptr;
+  Progress.reset();
+
+  if (!Switches.Silent) {
+    if (All)
+      MsgBox(FormatMsg1(msgUninstalledAll, Log.ProductName), MessageTable[msgUninstallAppTitle], mbInformation, MB_OK);
+    else
+      MsgBox(FormatMsg1(msgUninstalledMost, Log.ProductName) + "\r\n" + PartsLeftText(Ops, Files.Exe),
+             MessageTable[msgUninstallAppTitle], mbInformation, MB_OK);
+  }
+  StartFinishingCopy(Files.Exe, Ops.DirsLeft());
+  return All ? ueRemovedAll : ueRemovedMost;
+}
+
+void ShowError(const std::string& Text) {
+  // Before the messages are loaded the caption is empty.
+  MessageBoxA(nullptr, AddPeriod(Text).c_str(), MessageTable[msgUninstallAppTitle].c_str(),
+              MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+}  // namespace
+
+int RunUninstaller(const std::string& ModuleFileName) {
+  SetCommandLine(GetCommandLineA(), ModuleFileName);
+  std::vector<std::string> Params;
+  for (int I = 1; I <= CmdLineParamCount(); ++I) Params.push_back(CmdLineParam(I));
+  const TUninstallSwitches Switches = ParseUninstallSwitches(Params);
+  DetectWindowsVersion();
+  if (Switches.Finish) return RunFinishingCopy(Switches);
+
+  const TUninstallerFiles Files = FilesOf(ModuleFileName);
+  try {
+    const TUninstallerMessages Messages = LoadMessages(Files);
+    LoadMessageTableFromData(Messages.Data);
+    SetCaptions();
+    return Uninstall(Switches, Files, Messages);
+  } catch (const EAbort&) {
+    return ueNotStarted;
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+    return ueNotStarted;
+  }
+}
+
+}  // namespace cw

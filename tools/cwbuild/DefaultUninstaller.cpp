@@ -1,0 +1,24 @@
+#include "cwbuild/DefaultUninstaller.h"
+
+#include <algorithm>
+
+namespace cw {
+
+bool NeedsUninstallerProgram(const TBuildDescription& Desc) {
+  const auto& files = Desc.Setup.ItemLists.Files;
+  return Desc.Setup.InstallHeader.Options.Contains(hfUninstallable) &&
+         std::none_of(files.begin(), files.end(), [](const TFileItem& F) { return F.FileKind == fkUninstallerExe; });
+}
+
+void AddUninstallerProgram(TBuildDescription& Desc) {
+  Desc.Locations.push_back({Desc.Output.UninstallerProgram, std::nullopt});
+  TFileItem entry;
+  entry.SourceName = "unins.exe";
+  entry.TargetName = "{app}\\unins.exe";  // setup names it uninsNNN.exe in UninstallerDir
+  entry.MinVersion = DefaultMinVersion;
+  entry.FileKind = fkUninstallerExe;
+  entry.DataIndex = static_cast<int32_t>(Desc.Locations.size() - 1);
+  Desc.Setup.ItemLists.Files.push_back(entry);
+}
+
+}  // namespace cw
