@@ -8,6 +8,7 @@ import shutil
 import struct
 import subprocess
 import tempfile
+import time
 import zlib
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -17,6 +18,8 @@ WIN32_DIR = Path(os.environ.get("CW_WIN32_BUILD_DIR", SOURCE_DIR / "build" / "wi
 NATIVE_DIR = Path(os.environ.get("CW_NATIVE_BUILD_DIR", SOURCE_DIR / "build" / "native"))
 CWBUILD = Path(os.environ.get("CW_CWBUILD", NATIVE_DIR / "cwbuild"))
 SETUP_EXE = Path(os.environ.get("CW_SETUP_EXE") or WIN32_DIR / "setup.exe")
+# The uninstaller cwbuild puts into uninstallable setups: the one built beside setup.exe.
+UNINSTALLER_EXE = SETUP_EXE.parent / "unins.exe"
 CWTK_EXE = WIN32_DIR / "cwtk.exe"
 WORK_ROOT = NATIVE_DIR / "e2e-work"
 
@@ -228,3 +231,53 @@ def snapshot(dirs=(), keys=()) -> dict:
     """A comparable picture of some directories and registry keys."""
     return {"dirs": {str(d): file_tree(Path(d)) for d in dirs},
             "keys": {k: registry_export(k) for k in keys}}
+
+
+# ---- Files in use and the delayed moves of the next restart ----
+
+class HeldFile:
+    """Keeps a file open from another Windows process until the block ends."""
+
+    def __init__(self, path: Path):
+        self.path = path
+        self.marker = path.parent / (path.name + ".held")
+
+    def __enter__(self):
+        holder = WIN32_DIR / "fixtures" / "cwfix_hold.exe"
+        self.process = subprocess.Popen(["wine", str(holder), winpath(self.path), winpath(self.marker)],
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(600):
+            if self.marker.exists():
+                return self
+            time.sleep(0.05)
+        raise RuntimeError("the file could not be held open")
+
+    def __exit__(self, *exc):
+        self.marker.unlink()
+        self.process.wait(timeout=60)
+
+
+def _wine_reg(*args) -> str:
+    r = subprocess.run(["wine", "reg", *args], capture_output=True, stdin=subprocess.DEVNULL)
+    return r.stdout.decode("cp1252", errors="replace")
+
+
+SESSION_MANAGER = r"HKLM\System\CurrentControlSet\Control\Session Manager"
+
+
+def pending_renames() -> list:
+    """The delayed moves as (source, target) pairs."""
+    out = _wine_reg("query", SESSION_MANAGER, "/v", "PendingFileRenameOperations")
+    line = next((l for l in out.splitlines() if "REG_MULTI_SZ" in l), "")
+    items = line.split("REG_MULTI_SZ", 1)[1].strip().split("\\0") if line else []
+    return list(zip(items[0::2], items[1::2]))
+
+
+def forget_pending_renames(folder: Path):
+    """Drops the delayed moves of files in folder, so that the prefix's next start leaves them."""
+    kept = [p for p in pending_renames() if winpath(folder) not in p[0]]
+    if kept:
+        _wine_reg("add", SESSION_MANAGER, "/v", "PendingFileRenameOperations", "/t", "REG_MULTI_SZ",
+                  "/d", "\\0".join(x for pair in kept for x in pair), "/f")
+    else:
+        _wine_reg("delete", SESSION_MANAGER, "/v", "PendingFileRenameOperations", "/f")

@@ -13,7 +13,7 @@ from pathlib import Path, PureWindowsPath
 import pytest
 
 import cwtest
-from cwtest import run_program, winpath
+from cwtest import HeldFile, forget_pending_renames, pending_renames, run_program, winpath
 
 FIXTURES = cwtest.WIN32_DIR / "fixtures"
 MESSAGES = {
@@ -133,27 +133,6 @@ def test_damaged_slice_is_reported_and_rolled_back(damage):
 
 # ---- files in use ----
 
-class HeldFile:
-    """Keeps a file open from another Windows process until the block ends."""
-
-    def __init__(self, path: Path):
-        self.path = path
-        self.marker = path.parent / (path.name + ".held")
-
-    def __enter__(self):
-        self.process = subprocess.Popen(["wine", str(FIXTURES / "cwfix_hold.exe"), winpath(self.path), winpath(self.marker)],
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(600):
-            if self.marker.exists():
-                return self
-            time.sleep(0.05)
-        raise RuntimeError("the file could not be held open")
-
-    def __exit__(self, *exc):
-        self.marker.unlink()
-        self.process.wait(timeout=60)
-
-
 def locked_file_setup(name):
     """A setup replacing {app}\\busy.dll, and that file already installed."""
     work = cwtest.work_dir(f"install_{name}")
@@ -167,27 +146,6 @@ def locked_file_setup(name):
     app.mkdir()
     (app / "busy.dll").write_bytes(b"old library")
     return work, out, app
-
-
-SESSION_MANAGER = r"HKLM\System\CurrentControlSet\Control\Session Manager"
-
-
-def pending_renames() -> list:
-    """The delayed moves as (source, target) pairs."""
-    out = wine_reg("query", SESSION_MANAGER, "/v", "PendingFileRenameOperations")
-    line = next((l for l in out.splitlines() if "REG_MULTI_SZ" in l), "")
-    items = line.split("REG_MULTI_SZ", 1)[1].strip().split("\\0") if line else []
-    return list(zip(items[0::2], items[1::2]))
-
-
-def forget_pending_renames(folder: Path):
-    """Drops the delayed moves of files in folder, so that the prefix's next start leaves them."""
-    kept = [p for p in pending_renames() if winpath(folder) not in p[0]]
-    if kept:
-        wine_reg("add", SESSION_MANAGER, "/v", "PendingFileRenameOperations", "/t", "REG_MULTI_SZ",
-                 "/d", "\\0".join(x for pair in kept for x in pair), "/f")
-    else:
-        wine_reg("delete", SESSION_MANAGER, "/v", "PendingFileRenameOperations", "/f")
 
 
 def test_file_in_use_is_replaced_at_the_next_restart_on_nt():

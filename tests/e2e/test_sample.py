@@ -22,13 +22,10 @@ KEYS = [APP_KEY, "HKCR\\.sample", "HKCR\\SampleApp.Document", f"{UNINSTALL_KEY}\
 
 
 def sample_work(name: str, extra_registry=()):
-    """The sample with the test kit's stand-in for the uninstaller program (the real one is a
-    separate program), built into a directory of the test's own."""
+    """The sample (with the uninstaller cwbuild adds), built into a directory of the test's own."""
     work = cwtest.work_dir(f"sample_{name}")
     shutil.copytree(cwtest.SOURCE_DIR / "examples" / "sample", work / "src")
-    shutil.copyfile(cwtest.WIN32_DIR / "fixtures" / "cwfix_noversion.exe", work / "src" / "uninst.exe")
     desc = json.loads((work / "src" / "sample.json").read_text())
-    desc["Files"].append({"Source": "uninst.exe", "TargetName": "{app}\\unins.exe", "FileKind": "uninstallerexe"})
     desc["Registry"].extend(extra_registry)
     setup = cwtest.build_setup(desc, work / "setup", base_dir=work / "src")
     cwtest.install_program(setup)
@@ -92,8 +89,7 @@ def test_sample_installs_everything_and_a_second_run_appends(clean):
     assert '@="SampleApp.Document"' in values("HKCR\\.sample")
     # The uninstaller, its data and its key.
     exe, dat = app / "unins000.exe", app / "unins000.dat"
-    fixture = (cwtest.WIN32_DIR / "fixtures" / "cwfix_noversion.exe").stat().st_size
-    assert exe.stat().st_size > fixture, "no messages tail appended to the uninstaller"
+    assert exe.stat().st_size > cwtest.UNINSTALLER_EXE.stat().st_size, "no messages tail appended to the uninstaller"
     assert dat.stat().st_size > 448
     uninstall = values(f"{UNINSTALL_KEY}\\Sample App_cw1")
     assert '"DisplayName"="Sample App 1.2"' in uninstall

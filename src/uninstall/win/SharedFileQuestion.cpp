@@ -68,8 +68,10 @@ private:
 INT_PTR CALLBACK QuestionProc(HWND Dialog, UINT Msg, WPARAM WParam, LPARAM) {
   switch (Msg) {
     case WM_INITDIALOG:
+      // Keeping the file is the safe answer, so Enter gives No.
       MessageBeep(MB_ICONQUESTION);
-      return TRUE;
+      SetFocus(GetDlgItem(Dialog, IDNO));
+      return FALSE;
     case WM_COMMAND: {
       const WORD Id = LOWORD(WParam);
       if (Id == IDYES || Id == IDNO || Id == IdYesToAll || Id == IdNoToAll || Id == IDCANCEL) {
@@ -85,18 +87,18 @@ INT_PTR CALLBACK QuestionProc(HWND Dialog, UINT Msg, WPARAM WParam, LPARAM) {
 }  // namespace
 
 TSharedFileAnswer AskDeleteSharedFile(const std::string& Filename) {
-  TDialogTemplate T(MessageTable[msgConfirmDeleteSharedFileTitle], 272, 128);
+  TDialogTemplate T(MessageTable[msgConfirmDeleteSharedFileTitle], 272, 114);
   const DWORD Label = SS_LEFT | SS_NOPREFIX;
-  T.AddItem(ClassStatic, 0xFFFF, Label, 8, 8, 256, 60, MessageTable[msgConfirmDeleteSharedFile2]);
-  T.AddItem(ClassStatic, 0xFFFF, Label, 8, 72, 56, 9, MessageTable[msgSharedFileNameLabel]);
-  T.AddItem(ClassStatic, 0xFFFF, Label | SS_PATHELLIPSIS, 66, 72, 198, 9, ExtractFileName(Filename));
-  T.AddItem(ClassStatic, 0xFFFF, Label, 8, 84, 56, 9, MessageTable[msgSharedFileLocationLabel]);
-  T.AddItem(ClassStatic, 0xFFFF, Label | SS_PATHELLIPSIS, 66, 84, 198, 9, ExtractFileDir(Filename));
+  T.AddItem(ClassStatic, 0xFFFF, Label, 8, 8, 256, 48, MessageTable[msgConfirmDeleteSharedFile2]);
+  T.AddItem(ClassStatic, 0xFFFF, Label, 8, 60, 56, 9, MessageTable[msgSharedFileNameLabel]);
+  T.AddItem(ClassStatic, 0xFFFF, Label | SS_PATHELLIPSIS, 66, 60, 198, 9, ExtractFileName(Filename));
+  T.AddItem(ClassStatic, 0xFFFF, Label, 8, 72, 56, 9, MessageTable[msgSharedFileLocationLabel]);
+  T.AddItem(ClassStatic, 0xFFFF, Label | SS_PATHELLIPSIS, 66, 72, 198, 9, ExtractFileDir(Filename));
   const DWORD Button = BS_PUSHBUTTON | WS_TABSTOP;
-  T.AddItem(ClassButton, IDYES, Button, 8, 104, 60, 14, MessageTable[msgButtonYes]);
-  T.AddItem(ClassButton, IdYesToAll, Button, 72, 104, 60, 14, MessageTable[msgButtonYesToAll]);
-  T.AddItem(ClassButton, IDNO, BS_DEFPUSHBUTTON | WS_TABSTOP, 140, 104, 60, 14, MessageTable[msgButtonNo]);
-  T.AddItem(ClassButton, IdNoToAll, Button, 204, 104, 60, 14, MessageTable[msgButtonNoToAll]);
+  T.AddItem(ClassButton, IDYES, Button, 8, 92, 60, 14, MessageTable[msgButtonYes]);
+  T.AddItem(ClassButton, IdYesToAll, Button, 72, 92, 60, 14, MessageTable[msgButtonYesToAll]);
+  T.AddItem(ClassButton, IDNO, BS_DEFPUSHBUTTON | WS_TABSTOP, 140, 92, 60, 14, MessageTable[msgButtonNo]);
+  T.AddItem(ClassButton, IdNoToAll, Button, 204, 92, 60, 14, MessageTable[msgButtonNoToAll]);
 
   // Like a message box: the program's other windows wait while it is shown.
   const std::vector<HWND> Windows = ProgramFormWindows();

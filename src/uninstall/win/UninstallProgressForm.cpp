@@ -1,5 +1,7 @@
 #include "uninstall/win/UninstallProgressForm.h"
 
+#include <algorithm>
+
 #include "forms/Application.h"
 #include "forms/Font.h"
 #include "forms/StdCtrls.h"
@@ -39,6 +41,12 @@ TUninstallProgressForm::TUninstallProgressForm(const std::string& ProductName, c
   Gauge.Name = "ProgressGauge";
   Gauge.Bounds = {16, 52, 388, 21};
   ProgressGauge = Add<TNewGauge>(Gauge);
+
+  // In the middle of the screen, as the boxes before and after it.
+  const RECT Bounds = BoundsRect();
+  const int W = Bounds.right - Bounds.left, H = Bounds.bottom - Bounds.top;
+  SetBounds(std::max(0, (GetSystemMetrics(SM_CXSCREEN) - W) / 2), std::max(0, (GetSystemMetrics(SM_CYSCREEN) - H) / 2),
+            W, H);
 }
 
 void TUninstallProgressForm::SetRange(int Count) {
