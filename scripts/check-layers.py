@@ -15,6 +15,7 @@ folders below it, never of a folder above. The order, lowest first:
     main       the main window and the step machine
     startup    the program entry, startup and shutdown
     loader     the loader and the registration program
+    uninstall  the uninstaller program
 
 Code that calls Windows lives in a win/ subfolder or in a folder that exists only on Windows
 (main, forms, loader); everything else is the portable core, which must include none of it.
@@ -26,7 +27,7 @@ import re
 import sys
 
 LAYERS = ["base", "pascal", "setupdata", "common", "forms", "install", "script", "wizard", "main",
-          "startup", "loader"]
+          "startup", "loader", "uninstall"]
 WINDOWS_ONLY = {"main", "forms", "loader"}
 
 # Includes that are allowed for now, as (including file, included header) relative to src/.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/Exceptions.h"
-#include "setupdata/LittleEndian.h"
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

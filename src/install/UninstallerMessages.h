@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Stream.h"
+#include "base/Stream.h"
 
 namespace cw {
 

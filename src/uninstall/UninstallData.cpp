@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "install/UninstallLogFile.h"
 #include "setupdata/Messages.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Stream.h"
+#include "base/Stream.h"
 #include "install/UninstallLog.h"
 
 namespace cw {

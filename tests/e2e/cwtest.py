@@ -233,6 +233,14 @@ def snapshot(dirs=(), keys=()) -> dict:
             "keys": {k: registry_export(k) for k in keys}}
 
 
+def read_link(path: Path) -> dict:
+    """A shell link's target, arguments, folder, icon ... as cwlink.exe reads them."""
+    r = subprocess.run(["wine", str(WIN32_DIR / "cwlink.exe"), winpath(path)], capture_output=True,
+                       text=True, stdin=subprocess.DEVNULL)
+    assert r.returncode == 0, r.stderr
+    return json.loads(r.stdout.strip().splitlines()[-1])
+
+
 # ---- Files in use and the delayed moves of the next restart ----
 
 class HeldFile:

@@ -3,7 +3,6 @@ uninstaller files beside the application (number, data, appended messages), the 
 a re-installation that appends to the same log, each log append mode, and the Program Manager
 path on an NT 3.51 setting against the test kit's DDE server."""
 
-import json
 import os
 import shutil
 import struct
@@ -12,7 +11,7 @@ import time
 from pathlib import Path
 
 import cwtest
-from cwtest import run_program, winpath
+from cwtest import read_link, run_program, winpath
 
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 
@@ -50,13 +49,6 @@ def install(setup_dir: Path, app: Path, ident: str):
     result = cwtest.run_setup(setup_dir, "/VerySilent", *choices(app, ident)).check()
     assert result.exit_code == 0
     assert not result.boxes, result.boxes
-
-
-def read_link(path: Path) -> dict:
-    r = subprocess.run(["wine", str(cwtest.WIN32_DIR / "cwlink.exe"), winpath(path)], capture_output=True,
-                       text=True, stdin=subprocess.DEVNULL)
-    assert r.returncode == 0, r.stderr
-    return json.loads(r.stdout.strip().splitlines()[-1])
 
 
 def group_dir(ident: str) -> Path:

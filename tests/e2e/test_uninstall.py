@@ -28,7 +28,7 @@ WINEPREFIX = Path(os.environ.get("WINEPREFIX", cwtest.SOURCE_DIR / "build" / "wi
 
 # ---- helpers ----
 
-def sample_setup(name: str, uninstall_runs=()):
+def sample_setup(name: str, uninstall_runs=(), options=()):
     """The sample plus a file and a registry value it never uninstalls."""
     work = cwtest.work_dir(f"uninstall_{name}")
     shutil.copytree(cwtest.SOURCE_DIR / "examples" / "sample", work / "src")
@@ -38,6 +38,7 @@ def sample_setup(name: str, uninstall_runs=()):
     desc["Registry"].append({"RootKey": "HKCU", "Subkey": "Software\\Sample App Kept", "ValueName": "Kept",
                              "Typ": "string", "ValueData": "{app}"})
     desc["UninstallRun"] = list(uninstall_runs)
+    desc["Setup"]["Options"] += list(options)
     setup = cwtest.build_setup(desc, work / "setup", base_dir=work / "src")
     cwtest.install_program(setup)
     app = work / "app"
@@ -160,17 +161,19 @@ def test_sample_uninstalled_very_silently_by_its_uninstall_string_leaves_the_mac
         remove_sample_traces(app)
 
 
-def test_sample_uninstalled_through_its_windows_runs_its_uninstall_programs_first():
+def test_sample_uninstalled_through_its_windows_from_its_shortcut_runs_its_uninstall_programs_first():
     report = cwtest.WORK_ROOT / f"uninstall_run_report_{os.getpid()}.txt"
     report.unlink(missing_ok=True)
     probe = {"Name": winpath(cwtest.WIN32_DIR / "fixtures" / "cwfix_runprobe.exe"),
              "Parameters": f'"{winpath(report)}" 1500', "RunOnceTag": "probe"}
     # The same program twice under one RunOnceTag runs once.
-    work, setup, app = sample_setup("windows", uninstall_runs=[probe, probe])
+    work, setup, app = sample_setup("windows", uninstall_runs=[probe, probe], options=["hfAlwaysUninstallShortcut"])
     before = cwtest.snapshot(dirs=[app], keys=SAMPLE_KEYS)
     try:
         install_sample(setup, app)
-        result = run_uninstaller(uninstall_string(),
+        link = cwtest.read_link(program_groups()[0] / "Uninstall Sample App.lnk")
+        assert link["target"] == winpath(app / "unins000.exe") and link["arguments"] == ""
+        result = run_uninstaller(f'"{link["target"]}"',
                                  steps=["box Do you want to remove Sample App=Yes",
                                         "window TUninstallProgressForm", "text StatusLabel",
                                         "box Sample App has been removed=OK"])

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"
@@ -17,7 +17,7 @@
 #include "install/UninstallerMessages.h"
 #include "install/win/InstUtil.h"
 #include "setupdata/Messages.h"
-#include "startup/CmdLine.h"
+#include "common/CmdLineParams.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallOptions.h"
 #include "uninstall/win/FinishingCopy.h"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace cw {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/Exceptions.h"
-#include "setupdata/LittleEndian.h"
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/Exceptions.h"
+#include "base/Exceptions.h"
 #include "install/FakeUndoOperations.h"
 #include "install/UninstallLogFile.h"
 #include "setupdata/Crc32.h"
-#include "setupdata/LittleEndian.h"
+#include "base/LittleEndian.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
