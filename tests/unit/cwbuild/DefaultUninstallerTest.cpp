@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/Exceptions.h"
+#include "cwbuild/SiblingPrograms.h"
 
 namespace cw {
 namespace {
@@ -14,53 +15,56 @@ namespace fs = std::filesystem;
 class DefaultUninstaller : public ::testing::Test {
 protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("cw-defuninst-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::create_directories(Dir);
-    Program = Dir / "unins.exe";
-    std::ofstream(Program) << "MZ";
+    Dir = fs::temp_directory_path() /
+          ("cw-defuninst-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::create_directories(Dir / "progs");
+    std::ofstream(Dir / "progs" / "unins.exe") << "MZ";
     Desc.Setup.InstallHeader.Options.Include(hfUninstallable);
   }
   void TearDown() override { fs::remove_all(Dir); }
 
-  fs::path Dir, Program;
+  fs::path Dir;
   TBuildDescription Desc;
 };
 
-TEST_F(DefaultUninstaller, UninstallableSetupGetsTheUninstallerOnce) {
+TEST_F(DefaultUninstaller, UninstallableSetupGetsTheUninstallerFoundBesideTheToolOnce) {
   Desc.Setup.ItemLists.Files.resize(1);
-  AddDefaultUninstaller(Desc, Program);
+  const TProgramSearch Search{Dir / "nowhere", Dir / "progs"};
+  FindSiblingPrograms(Desc, Search);
   ASSERT_EQ(Desc.Setup.ItemLists.Files.size(), 2u);
   const TFileItem& Entry = Desc.Setup.ItemLists.Files[1];
   EXPECT_EQ(Entry.FileKind, fkUninstallerExe);
   EXPECT_EQ(Entry.MinVersion, DefaultMinVersion);
   ASSERT_EQ(Entry.DataIndex, 0);
-  EXPECT_EQ(Desc.Locations[0].Path, Program);
+  EXPECT_EQ(Desc.Locations[0].Path, Dir / "progs" / "unins.exe");
 
-  AddDefaultUninstaller(Desc, Program);  // it names one now
+  FindSiblingPrograms(Desc, Search);  // it names one now
   EXPECT_EQ(Desc.Setup.ItemLists.Files.size(), 2u);
 }
 
 TEST_F(DefaultUninstaller, NothingIsAddedToASetupThatCannotBeUninstalledOrNamesItsOwn) {
   TBuildDescription Plain;
-  AddDefaultUninstaller(Plain, Program);
+  FindSiblingPrograms(Plain, {Dir / "progs", {}});
   EXPECT_TRUE(Plain.Setup.ItemLists.Files.empty());
 
   Desc.Setup.ItemLists.Files.resize(1);
   Desc.Setup.ItemLists.Files[0].FileKind = fkUninstallerExe;
-  AddDefaultUninstaller(Desc, "");  // its own: no program needed
+  FindSiblingPrograms(Desc, {Dir / "nowhere", {}});  // its own: no program needed
   EXPECT_EQ(Desc.Setup.ItemLists.Files.size(), 1u);
 }
 
 TEST_F(DefaultUninstaller, MissingProgramSaysHowToNameOne) {
-  for (const fs::path& Missing : {fs::path(), Dir / "nothing.exe"}) {
+  for (const fs::path& Given : {fs::path(), Dir / "nothing.exe"}) {
+    TBuildDescription D = Desc;
+    D.Output.UninstallerProgram = Given;
     try {
-      AddDefaultUninstaller(Desc, Missing);
-      ADD_FAILURE() << "no error for " << Missing;
+      FindSiblingPrograms(D, {Dir / "nowhere", {}});
+      ADD_FAILURE() << "no error for " << Given;
     } catch (const Exception& E) {
       EXPECT_NE(std::string(E.what()).find("--uninstaller"), std::string::npos) << E.what();
     }
+    EXPECT_TRUE(D.Setup.ItemLists.Files.empty());
   }
-  EXPECT_TRUE(Desc.Setup.ItemLists.Files.empty());
 }
 
 }  // namespace
