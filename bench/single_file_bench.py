@@ -6,13 +6,16 @@
    the same files (makensis from Debian's nsis package, run as a black box on a script written
    here), once with zlib (the compression the setup data uses) and once with NSIS's default
    compression (LZMA).
-2. Start-up: the time the loader adds around setup.exe. setup.exe is replaced by a stand-in
-   that ends at once (tests/fixtures/SetupStandIn.cpp), padded with random bytes to the size of
-   the real setup.exe so that writing it out costs what it costs for real. The single file and
-   the stand-in on its own are each run warm, many times; the difference of the medians is the
-   loader's whole cost: its own process, reading its trailer, the directory, writing and
-   checking setup.exe, starting it, and removing the directory afterwards (an upper bound of
-   the time before setup.exe starts; the aim is under 100 ms).
+2. Start-up: the time the loader adds before setup.exe starts. setup.exe is replaced by a
+   stand-in that notes the system time it started at and ends at once
+   (tests/fixtures/SetupStandIn.cpp), padded with random bytes to the size of the real setup.exe
+   so that writing it out costs what it costs for real. The single file and the stand-in on its
+   own are each run warm, many times; the difference of the median times from the launch to the
+   stand-in's start is what the loader adds before setup starts (its own process, its trailer,
+   the directory, writing and checking setup.exe, its window, starting setup; the aim is under
+   100 ms). The difference of the whole runs adds the loader's end: removing the directory and
+   its own exit. The least loader (tests/fixtures/StartFloor.cpp: a process with a window that
+   starts the stand-in, already unpacked) shows how much of that any loader pays under Wine.
 
 Nothing is asserted; the figures are printed.
 
@@ -78,14 +81,20 @@ def trailer(program: Path) -> dict:
                      "FileDataOffset", "FileSize", "TrailerCRC"], fields[1:]))
 
 
-def timed_runs(program: Path, runs: int, env: dict) -> list:
-    """Wall time of each run of the program under the warm Wine server, in ms."""
-    times = []
-    for _ in range(runs + 2):  # two to warm up
-        start = time.perf_counter()
+def timed_runs(program: Path, runs: int, env: dict, start_file: Path) -> tuple:
+    """Per run under the warm Wine server, in ms: the time from the launch until the setup
+    stand-in started, and the whole run."""
+    to_start, whole = [], []
+    env = {**env, "CWFIX_START_TIME": winpath(start_file)}
+    for i in range(runs + 2):  # two to warm up
+        launched_ns, start = time.time_ns(), time.perf_counter()
         subprocess.run(["wine", str(program)], env=env, capture_output=True, stdin=subprocess.DEVNULL, check=False)
-        times.append((time.perf_counter() - start) * 1000)
-    return times[2:]
+        elapsed = (time.perf_counter() - start) * 1000
+        started_ns = (int(start_file.read_text()) - 116444736000000000) * 100  # FILETIME to Unix
+        if i >= 2:
+            to_start.append((started_ns - launched_ns) / 1e6)
+            whole.append(elapsed)
+    return to_start, whole
 
 
 def main() -> int:
@@ -125,14 +134,23 @@ def main() -> int:
     temp.mkdir()
     env = {**os.environ, "TEMP": winpath(temp), "TMP": winpath(temp)}
     env.pop("CWFIX_REPORT", None)
-    loader_ms = timed_runs(timed, args.runs, env)
-    direct_ms = timed_runs(stand_in, args.runs, env)
+    start_file = work / "started.txt"
+    loader_start, loader_whole = timed_runs(timed, args.runs, env, start_file)
+    direct_start, direct_whole = timed_runs(stand_in, args.runs, env, start_file)
+    floor_env = {**env, "CWFIX_FLOOR_PROGRAM": winpath(stand_in)}
+    floor_start, floor_whole = timed_runs(WIN32 / "fixtures" / "cwfix_startfloor.exe", args.runs, floor_env, start_file)
     left = list(temp.iterdir())
-    m_loader, m_direct = statistics.median(loader_ms), statistics.median(direct_ms)
-    print(f"Start-up, {args.runs} warm runs each (setup.exe stand-in of {stand_in.stat().st_size:,} bytes):")
-    print(f"  stand-in alone              median {m_direct:7.1f} ms  (min {min(direct_ms):.1f})")
-    print(f"  single file                 median {m_loader:7.1f} ms  (min {min(loader_ms):.1f})")
-    print(f"  added by the loader         median {m_loader - m_direct:7.1f} ms  (aim: under 100 ms)")
+    med = statistics.median
+    print(f"Start-up, {args.runs} warm runs each (setup.exe stand-in of {stand_in.stat().st_size:,} bytes), "
+          "medians in ms:")
+    print(f"  {'':28} {'launch to setup start':>22} {'whole run':>10}")
+    print(f"  {'stand-in alone':28} {med(direct_start):22.1f} {med(direct_whole):10.1f}")
+    print(f"  {'least loader (window, start)':28} {med(floor_start):22.1f} {med(floor_whole):10.1f}")
+    print(f"  {'single file':28} {med(loader_start):22.1f} {med(loader_whole):10.1f}")
+    print(f"  {'added by the loader':28} {med(loader_start) - med(direct_start):22.1f} "
+          f"{med(loader_whole) - med(direct_whole):10.1f}   (aim: under 100 ms before the start)")
+    print(f"  {'added beyond the least loader':28} {med(loader_start) - med(floor_start):22.1f} "
+          f"{med(loader_whole) - med(floor_whole):10.1f}")
     if left:
         print(f"  left in the temporary folder: {[p.name for p in left]}")
     if not args.keep:

@@ -14,16 +14,24 @@ file(GLOB CW_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
 add_executable(setup WIN32 ${CMAKE_SOURCE_DIR}/src/startup/win/SetupProgram.cpp ${CW_RESOURCES})
 target_link_libraries(setup PRIVATE cwwin)
 
-# The sibling programs: the loader stub that cwbuild --single-file puts in front of setup.exe
-# and its data, and the registration program run after a restart. Both are small, so they are
-# built for size.
-add_executable(cwloader WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/LoaderProgram.cpp
-                        ${CMAKE_SOURCE_DIR}/resources/loader/loader.rc)
+# The sibling programs. The loader (the start of every single file cwbuild writes) is built
+# from its own few sources without exceptions, so no C++ library is linked into it and it stays
+# small; the registration program run after a restart shares the install engine's registration.
+set(CW_LOADER_SOURCES
+    ${CMAKE_SOURCE_DIR}/src/loader/win/LoaderProgram.cpp ${CMAKE_SOURCE_DIR}/src/loader/win/LoaderPayload.cpp
+    ${CMAKE_SOURCE_DIR}/src/loader/win/RunDirectory.cpp ${CMAKE_SOURCE_DIR}/src/loader/SetupCommand.cpp
+    ${CMAKE_SOURCE_DIR}/src/common/CmdLineTail.cpp ${CMAKE_SOURCE_DIR}/src/common/win/SystemLibrary.cpp
+    ${CMAKE_SOURCE_DIR}/src/common/win/SystemRestart.cpp ${CMAKE_SOURCE_DIR}/src/setupdata/Crc32.cpp
+    ${CMAKE_SOURCE_DIR}/src/setupdata/LoaderTrailer.cpp ${CMAKE_SOURCE_DIR}/resources/loader/loader.rc)
+function(cw_loader_program name)
+  add_executable(${name} WIN32 ${CW_LOADER_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
+  target_link_libraries(${name} PRIVATE advapi32 user32 kernel32)
+endfunction()
+cw_loader_program(cwloader)
 add_executable(cwreg WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/RegistrarProgram.cpp)
-foreach(program cwloader cwreg)
-  target_compile_options(${program} PRIVATE -Os)
-  target_link_libraries(${program} PRIVATE cwwin)
-endforeach()
+target_link_libraries(cwreg PRIVATE cwwin)
 
 # The uninstaller that setup places beside an application as uninsNNN.exe.
 add_executable(uninstall WIN32 ${CMAKE_SOURCE_DIR}/src/uninstall/win/UninstallProgram.cpp ${CW_RESOURCES})

@@ -1,5 +1,7 @@
 #include "common/CmdLineParams.h"
 
+#include "common/CmdLineTail.h"
+
 namespace cw {
 
 namespace {
@@ -41,14 +43,7 @@ size_t CollectParam(const std::string& s, size_t p, std::string& param) {
 }  // namespace
 
 std::string CmdTailOf(const std::string& CmdLine) {
-  size_t p = 0;
-  bool quoted = false;
-  while (p < CmdLine.size() && (quoted || CmdLine[p] != ' ')) {
-    if (CmdLine[p] == '"') quoted = !quoted;
-    ++p;
-  }
-  while (p < CmdLine.size() && IsSpace(CmdLine[p])) ++p;
-  return CmdLine.substr(p);
+  return CmdLine.substr(static_cast<size_t>(CmdTailStart(CmdLine.c_str()) - CmdLine.c_str()));
 }
 
 std::vector<std::string> SplitParams(const std::string& CmdTail) {

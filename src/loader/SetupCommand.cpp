@@ -2,18 +2,13 @@
 
 namespace cw {
 
-namespace {
-
-std::string Quoted(const std::string& Path) { return '"' + Path + '"'; }
-
-}  // namespace
-
-std::string SetupCommandLine(const std::string& SetupProgram, uintptr_t LoaderWindow, const std::string& LoaderFile,
-                             const TLoaderTrailer& Trailer, const std::string& UserSwitches) {
-  std::string Line = Quoted(SetupProgram) + " /SL3 " + std::to_string(LoaderWindow) + ' ' + Quoted(LoaderFile) + ' ' +
-                     std::to_string(Trailer.MessagesOffset) + ' ' + std::to_string(Trailer.SetupDataOffset) + ' ' +
-                     std::to_string(Trailer.FileDataOffset);
-  if (!UserSwitches.empty()) Line += ' ' + UserSwitches;
+TText SetupCommandLine(const char* SetupProgram, uintptr_t LoaderWindow, const char* LoaderFile,
+                       const TLoaderTrailer& Trailer, const char* UserSwitches) {
+  TText Line;
+  Line.Append('"').Append(SetupProgram).Append("\" /SL3 ").AppendNumber(LoaderWindow);
+  Line.Append(" \"").Append(LoaderFile).Append("\" ").AppendNumber(Trailer.MessagesOffset);
+  Line.Append(' ').AppendNumber(Trailer.SetupDataOffset).Append(' ').AppendNumber(Trailer.FileDataOffset);
+  if (*UserSwitches) Line.Append(' ').Append(UserSwitches);
   return Line;
 }
 

@@ -10,9 +10,9 @@ namespace {
 // bytes per step (slicing by eight), which keeps the check of every block chunk cheap next to
 // inflating it.
 struct TCrcTables {
-  uint32_t Table[8][256];
+  uint32_t Table[8][256] = {};
 
-  TCrcTables() {
+  constexpr TCrcTables() {
     for (uint32_t n = 0; n < 256; ++n) {
       uint32_t c = n;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
@@ -24,10 +24,10 @@ struct TCrcTables {
   }
 };
 
-const TCrcTables& CrcTables() {
-  static const TCrcTables tables;  // built on first use
-  return tables;
-}
+// Built by the compiler, so nothing runs (or guards a first use) at run time.
+constexpr TCrcTables CrcTableData;
+
+const TCrcTables& CrcTables() { return CrcTableData; }
 
 }  // namespace
 

@@ -15,8 +15,8 @@ bool TLoaderPayload::ReadAt(DWORD Offset, void* Buffer, DWORD Size, DWORD& Error
   return Done == Size;
 }
 
-TPayloadResult TLoaderPayload::Open(const std::string& Path, DWORD& Error) {
-  File.Reset(CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+TPayloadResult TLoaderPayload::Open(const char* Path, DWORD& Error) {
+  File.Reset(CreateFileA(Path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!File) {
     Error = GetLastError();
@@ -34,8 +34,8 @@ TPayloadResult TLoaderPayload::Open(const std::string& Path, DWORD& Error) {
   return ReadLoaderTrailer(Bytes, Size, Info) ? TPayloadResult::Done : TPayloadResult::Damaged;
 }
 
-TPayloadResult TLoaderPayload::WriteProgram(const std::string& Dest, DWORD& Error) {
-  TFileHandle Out(CreateFileA(Dest.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+TPayloadResult TLoaderPayload::WriteProgram(const char* Dest, DWORD& Error) {
+  TFileHandle Out(CreateFileA(Dest, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!Out) {
     Error = GetLastError();
     return TPayloadResult::WriteFailed;

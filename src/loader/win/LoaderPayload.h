@@ -3,8 +3,6 @@
 // trailer at the end of the file.
 #include <windows.h>
 
-#include <string>
-
 #include "common/win/Handles.h"
 #include "setupdata/LoaderTrailer.h"
 
@@ -16,10 +14,10 @@ class TLoaderPayload {
 public:
   // Opens the file and reads its trailer: Damaged when the trailer is missing or does not fit
   // the file (a truncated or altered copy), ReadFailed with Error when the file cannot be read.
-  TPayloadResult Open(const std::string& File, DWORD& Error);
+  TPayloadResult Open(const char* File, DWORD& Error);
   const TLoaderTrailer& Trailer() const { return Info; }
   // Writes setup.exe to Dest, a new file; Damaged when its bytes do not match their CRC.
-  TPayloadResult WriteProgram(const std::string& Dest, DWORD& Error);
+  TPayloadResult WriteProgram(const char* Dest, DWORD& Error);
   // The file is closed before setup.exe starts, which opens it on its own.
   void Close() { File.Reset(); }
 

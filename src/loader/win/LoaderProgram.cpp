@@ -4,14 +4,13 @@
 // Windows when setup asks it to, removes the directory and ends with setup's exit code.
 #include <windows.h>
 
-#include <string>
-
+#include "common/CmdLineTail.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/SystemRestart.h"
 #include "loader/SetupCommand.h"
+#include "loader/Text.h"
 #include "loader/win/LoaderPayload.h"
 #include "loader/win/RunDirectory.h"
-#include "common/CmdLineParams.h"
 
 namespace cw {
 namespace {
@@ -24,24 +23,29 @@ constexpr WPARAM RestartRequestCode = 10000;
 
 bool RestartRequested = false;
 
-void ShowError(const std::string& Text) {
+void ShowError(const TText& Text) {
   MessageBoxA(nullptr, Text.c_str(), "Setup", MB_OK | MB_ICONSTOP | MB_SETFOREGROUND | MB_TASKMODAL);
 }
 
-std::string ErrorText(DWORD Code) {
+// What, an empty line, and the system's text for the error code.
+void ShowError(const char* What, const char* Name, DWORD Code) {
+  TText Text(What);
+  Text.Append(Name).Append(".\n\n");
   char Buffer[512] = {};
-  if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Code, 0, Buffer,
-                      sizeof Buffer, nullptr))
-    wsprintfA(Buffer, "Error %lu.", Code);
-  std::string Text = Buffer;
-  while (!Text.empty() && (Text.back() == '\r' || Text.back() == '\n' || Text.back() == ' ')) Text.pop_back();
-  return Text;
+  DWORD Length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Code, 0, Buffer,
+                                sizeof Buffer, nullptr);
+  while (Length > 0 && static_cast<unsigned char>(Buffer[Length - 1]) <= ' ') --Length;
+  if (Length)
+    Text.Append(Buffer, Length);
+  else
+    Text.Append("Error ").AppendNumber(Code).Append('.');
+  ShowError(Text);
 }
 
 void ShowDamaged() {
-  ShowError(
+  ShowError(TText(
       "This setup file is damaged or incomplete, so it cannot be started.\n\n"
-      "Please get a new copy of it, for example by downloading it again.");
+      "Please get a new copy of it, for example by downloading it again."));
 }
 
 LRESULT CALLBACK LoaderWndProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
@@ -52,13 +56,16 @@ LRESULT CALLBACK LoaderWndProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
   return DefWindowProcA(Window, Message, W, L);
 }
 
-// A hidden top-level window (not a message-only one, which Windows 95 and NT 4.0 lack).
+// A message-only window, or where the system has none (Windows 95, NT 4.0) a hidden one.
 HWND CreateLoaderWindow(HINSTANCE Instance) {
   WNDCLASSA Class{};
   Class.lpfnWndProc = LoaderWndProc;
   Class.hInstance = Instance;
   Class.lpszClassName = "CwLoaderWindow";
   RegisterClassA(&Class);
+  if (const HWND Window = CreateWindowA(Class.lpszClassName, "Setup", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance,
+                                        nullptr))
+    return Window;
   return CreateWindowA(Class.lpszClassName, "Setup", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance, nullptr);
 }
 
@@ -80,7 +87,7 @@ DWORD WaitPumping(HANDLE Process) {
 }
 
 // Starts setup.exe with the loader's own show command; false with the error code.
-bool StartSetup(const std::string& Program, std::string CommandLine, PROCESS_INFORMATION& Process, DWORD& Error) {
+bool StartSetup(const char* Program, TText& CommandLine, PROCESS_INFORMATION& Process, DWORD& Error) {
   STARTUPINFOA Own{};
   Own.cb = sizeof Own;
   GetStartupInfoA(&Own);
@@ -88,54 +95,44 @@ bool StartSetup(const std::string& Program, std::string CommandLine, PROCESS_INF
   Start.cb = sizeof Start;
   Start.dwFlags = Own.dwFlags & STARTF_USESHOWWINDOW;
   Start.wShowWindow = Own.wShowWindow;
-  if (CreateProcessA(Program.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Start,
-                     &Process))
+  if (CreateProcessA(Program, CommandLine.Buffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Start, &Process))
     return true;
   Error = GetLastError();
   return false;
 }
 
-std::string OwnFileName() {
-  char Path[MAX_PATH + 1] = {};
-  const DWORD Length = GetModuleFileNameA(nullptr, Path, MAX_PATH);
-  return Length > 0 && Length < MAX_PATH ? std::string(Path, Length) : std::string();
-}
-
 // Everything up to the restart; the run directory is gone when this returns.
 int RunLoader(HINSTANCE Instance) {
-  const std::string OwnFile = OwnFileName();
+  char OwnFile[MAX_PATH + 1] = {};
+  const DWORD OwnLength = GetModuleFileNameA(nullptr, OwnFile, MAX_PATH);
   TLoaderPayload Payload;
   DWORD Error = 0;
-  switch (OwnFile.empty() ? TPayloadResult::ReadFailed : Payload.Open(OwnFile, Error)) {
+  switch (OwnLength == 0 || OwnLength >= MAX_PATH ? TPayloadResult::ReadFailed : Payload.Open(OwnFile, Error)) {
     case TPayloadResult::Done: break;
     case TPayloadResult::Damaged: ShowDamaged(); return ExitLoaderFailed;
-    default: ShowError("Setup could not read its own file " + OwnFile + ".\n\n" + ErrorText(Error)); return ExitLoaderFailed;
+    default: ShowError("Setup could not read its own file ", OwnFile, Error); return ExitLoaderFailed;
   }
 
   TRunDirectory Dir;
   if (!Dir.Create(Error)) {
-    ShowError("Setup could not create a folder for its files in the temporary folder.\n\n" + ErrorText(Error));
+    ShowError("Setup could not create a folder for its files in the temporary folder", "", Error);
     return ExitLoaderFailed;
   }
-  const std::string Program = Dir.FilePath("setup.exe");
-  switch (Payload.WriteProgram(Program, Error)) {
+  const TText Program = Dir.FilePath("setup.exe");
+  switch (Payload.WriteProgram(Program.c_str(), Error)) {
     case TPayloadResult::Done: break;
     case TPayloadResult::Damaged: ShowDamaged(); return ExitLoaderFailed;
-    case TPayloadResult::ReadFailed:
-      ShowError("Setup could not read its own file " + OwnFile + ".\n\n" + ErrorText(Error));
-      return ExitLoaderFailed;
-    case TPayloadResult::WriteFailed:
-      ShowError("Setup could not write " + Program + ".\n\n" + ErrorText(Error));
-      return ExitLoaderFailed;
+    case TPayloadResult::ReadFailed: ShowError("Setup could not read its own file ", OwnFile, Error); return ExitLoaderFailed;
+    case TPayloadResult::WriteFailed: ShowError("Setup could not write ", Program.c_str(), Error); return ExitLoaderFailed;
   }
   Payload.Close();
 
   const HWND Window = CreateLoaderWindow(Instance);
-  const std::string CommandLine = SetupCommandLine(Program, reinterpret_cast<uintptr_t>(Window), OwnFile,
-                                                   Payload.Trailer(), CmdTailOf(GetCommandLineA()));
+  TText CommandLine = SetupCommandLine(Program.c_str(), reinterpret_cast<uintptr_t>(Window), OwnFile,
+                                       Payload.Trailer(), CmdTailStart(GetCommandLineA()));
   PROCESS_INFORMATION Process{};
-  if (!StartSetup(Program, CommandLine, Process, Error)) {
-    ShowError("Setup could not start " + Program + ".\n\n" + ErrorText(Error));
+  if (!StartSetup(Program.c_str(), CommandLine, Process, Error)) {
+    ShowError("Setup could not start ", Program.c_str(), Error);
     if (Window) DestroyWindow(Window);
     return ExitLoaderFailed;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CmdLineParams.h"
 #include "common/PathFunc.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/Win32File.h"
@@ -16,7 +17,6 @@
 #include "install/PendingRegistration.h"
 #include "install/win/InstUtil.h"
 #include "install/win/Registration.h"
-#include "common/CmdLineParams.h"
 
 namespace cw {
 namespace {

@@ -55,25 +55,24 @@ void FallbackRandom(void* Buffer, DWORD Size) {
   }
 }
 
-std::string RandomName() {
+// "cwl-" + 16 random hexadecimal digits + ".tmp".
+void AppendRandomName(TText& Name) {
   BYTE Bytes[8];
   RandomBytes(Bytes, sizeof Bytes);
   static const char Hex[] = "0123456789abcdef";
-  std::string Name = "cwl-";
-  for (BYTE B : Bytes) {
-    Name += Hex[B >> 4];
-    Name += Hex[B & 15];
-  }
-  return Name + ".tmp";
+  Name.Append("cwl-");
+  for (BYTE B : Bytes) Name.Append(Hex[B >> 4]).Append(Hex[B & 15]);
+  Name.Append(".tmp");
 }
 
-std::string UserTempDir() {
+// The user's temporary directory without its trailing backslash; false when there is none.
+bool UserTempDir(TText& Dir) {
   char Buffer[MAX_PATH + 1];
-  const DWORD Length = GetTempPathA(sizeof Buffer, Buffer);
-  if (Length == 0 || Length >= sizeof Buffer) return "";
-  std::string Dir(Buffer, Length);
-  while (!Dir.empty() && Dir.back() == '\\') Dir.pop_back();
-  return Dir;
+  DWORD Length = GetTempPathA(sizeof Buffer, Buffer);
+  if (Length == 0 || Length >= sizeof Buffer) return false;
+  while (Length > 0 && Buffer[Length - 1] == '\\') --Length;
+  Dir.Append(Buffer, Length);
+  return true;
 }
 
 }  // namespace
@@ -83,16 +82,18 @@ void RandomBytes(void* Buffer, DWORD Size) {
 }
 
 bool TRunDirectory::Create(DWORD& Error) {
-  const std::string Parent = UserTempDir();
-  if (Parent.empty()) {
+  TText Parent;
+  if (!UserTempDir(Parent)) {
     Error = GetLastError() ? GetLastError() : ERROR_PATH_NOT_FOUND;
     return false;
   }
   // A name that exists already is never taken over: another try gets a new name.
   for (int Try = 0; Try < 16; ++Try) {
-    const std::string Name = Parent + '\\' + RandomName();
+    TText Name(Parent.c_str());
+    Name.Append('\\');
+    AppendRandomName(Name);
     if (CreateDirectoryA(Name.c_str(), nullptr)) {
-      Dir = Name;
+      Dir = static_cast<TText&&>(Name);
       return true;
     }
     Error = GetLastError();
@@ -102,7 +103,7 @@ bool TRunDirectory::Create(DWORD& Error) {
 }
 
 void TRunDirectory::Remove() {
-  if (Dir.empty()) return;
+  if (Dir.Empty()) return;
   // A program that has just ended may keep its file locked for a moment.
   for (int Try = 0; Try < 100; ++Try) {
     WIN32_FIND_DATAA Found;
@@ -111,14 +112,14 @@ void TRunDirectory::Remove() {
     if (Find) {
       do {
         if (Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        const std::string File = FilePath(Found.cFileName);
+        const TText File = FilePath(Found.cFileName);
         SetFileAttributesA(File.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (!DeleteFileA(File.c_str())) Busy = true;
       } while (FindNextFileA(Find.Get(), &Found));
     }
     Find.Reset();
     if (!Busy && RemoveDirectoryA(Dir.c_str())) {
-      Dir.clear();
+      Dir.Clear();
       return;
     }
     Sleep(50);
@@ -126,7 +127,7 @@ void TRunDirectory::Remove() {
   // Still busy after five seconds: Windows NT removes it at the next restart.
   MoveFileExA(FilePath("setup.exe").c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
   MoveFileExA(Dir.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-  Dir.clear();
+  Dir.Clear();
 }
 
 }  // namespace cw

@@ -4,7 +4,7 @@
 // exclusively, so nobody can prepare it or its files in advance.
 #include <windows.h>
 
-#include <string>
+#include "loader/Text.h"
 
 namespace cw {
 
@@ -17,14 +17,18 @@ public:
 
   // False with the Windows error code when no directory could be made.
   bool Create(DWORD& Error);
-  const std::string& Path() const { return Dir; }
-  std::string FilePath(const char* Name) const { return Dir + '\\' + Name; }
+  const char* Path() const { return Dir.c_str(); }
+  TText FilePath(const char* Name) const {
+    TText Path(Dir.c_str());
+    Path.Append('\\').Append(Name);
+    return Path;
+  }
   // Deletes the files it holds and the directory, retrying a while for a program that is still
   // ending; the rest is left for the next restart.
   void Remove();
 
 private:
-  std::string Dir;
+  TText Dir;
 };
 
 // Fills Buffer from RtlGenRandom, else CryptGenRandom, else (very old systems) from clocks and
