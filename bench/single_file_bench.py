@@ -8,8 +8,8 @@
    compression (LZMA).
 2. Start-up: the time the loader adds before setup.exe starts. setup.exe is replaced by a
    stand-in that notes the system time it started at and ends at once
-   (tests/fixtures/SetupStandIn.cpp), padded with random bytes to the size of the real setup.exe
-   so that writing it out costs what it costs for real. The single file and the stand-in on its
+   (tests/fixtures/SetupStandIn.cpp), padded with the real setup.exe's bytes to its size, so that
+   inflating and writing it out costs what it costs for real. The single file and the stand-in on its
    own are each run warm, many times; the difference of the median times from the launch to the
    stand-in's start is what the loader adds before setup starts (its own process, its trailer,
    the directory, writing and checking setup.exe, its window, starting setup; the aim is under
@@ -26,7 +26,6 @@ Run inside the project's Wine environment:
 import argparse
 import json
 import os
-import random
 import shutil
 import statistics
 import struct
@@ -76,9 +75,9 @@ def nsis_installer(sample: dict, src: Path, work: Path, compressor: str) -> int 
 
 
 def trailer(program: Path) -> dict:
-    fields = struct.unpack("<8s8I", program.read_bytes()[-40:])
-    return dict(zip(["ProgramOffset", "ProgramSize", "ProgramCRC", "MessagesOffset", "SetupDataOffset",
-                     "FileDataOffset", "FileSize", "TrailerCRC"], fields[1:]))
+    fields = struct.unpack("<8s9I", program.read_bytes()[-44:])
+    return dict(zip(["ProgramOffset", "ProgramStoredSize", "ProgramSize", "ProgramCRC", "MessagesOffset",
+                     "SetupDataOffset", "FileDataOffset", "FileSize", "TrailerCRC"], fields[1:]))
 
 
 def timed_runs(program: Path, runs: int, env: dict, start_file: Path) -> tuple:
@@ -116,19 +115,18 @@ def main() -> int:
     print(f"Sample: {len(sample['Files'])} files, {payload:,} bytes uncompressed")
     print(f"  single file                 {total:>10,} bytes")
     print(f"    loader program            {t['ProgramOffset']:>10,}")
-    print(f"    setup.exe                 {t['ProgramSize']:>10,}")
-    print(f"    messages, setup data, file data, trailer {total - t['ProgramOffset'] - t['ProgramSize']:>10,}")
+    print(f"    setup.exe, compressed     {t['ProgramStoredSize']:>10,}  (of {t['ProgramSize']:,})")
+    print(f"    messages, setup data, file data, trailer {total - t['ProgramOffset'] - t['ProgramStoredSize']:>10,}")
     for compressor, label in (("zlib", "NSIS, zlib"), ("", "NSIS, default (LZMA)")):
         size = nsis_installer(sample, src, work, compressor)
         print(f"  {label:<27} {size:>10,} bytes" if size else f"  {label:<27} (makensis not installed)")
 
     # ---- start-up ----
-    rng = random.Random(14)
-    real_size = (SHIP / "setup.exe").stat().st_size
+    real = (SHIP / "setup.exe").read_bytes()
     stand_in = work / "standin" / "setup.exe"
     stand_in.parent.mkdir()
     base = (WIN32 / "fixtures" / "cwfix_setupstandin.exe").read_bytes()
-    stand_in.write_bytes(base + rng.randbytes(max(0, real_size - len(base))))
+    stand_in.write_bytes(base + real[len(base):])
     timed = single_file(src / "sample.json", work / "timed" / "setup-timed.exe", "--setup-program", str(stand_in))
     temp = work / "temp"
     temp.mkdir()

@@ -15,8 +15,8 @@ add_executable(setup WIN32 ${CMAKE_SOURCE_DIR}/src/startup/win/SetupProgram.cpp 
 target_link_libraries(setup PRIVATE cwwin)
 
 # The sibling programs. The loader (the start of every single file cwbuild writes) is built
-# from its own few sources without exceptions, so no C++ library is linked into it and it stays
-# small; the registration program run after a restart shares the install engine's registration.
+# from its own few sources (and zlib, to inflate setup.exe) without exceptions, so no C++
+# library is linked into it and it stays small; the registration program run after a restart shares the install engine's registration.
 set(CW_LOADER_SOURCES
     ${CMAKE_SOURCE_DIR}/src/loader/win/LoaderProgram.cpp ${CMAKE_SOURCE_DIR}/src/loader/win/LoaderPayload.cpp
     ${CMAKE_SOURCE_DIR}/src/loader/win/RunDirectory.cpp ${CMAKE_SOURCE_DIR}/src/loader/SetupCommand.cpp
@@ -27,7 +27,7 @@ function(cw_loader_program name)
   add_executable(${name} WIN32 ${CW_LOADER_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
-  target_link_libraries(${name} PRIVATE advapi32 user32 kernel32)
+  target_link_libraries(${name} PRIVATE ZLIB::ZLIB advapi32 user32 kernel32)
 endfunction()
 cw_loader_program(cwloader)
 add_executable(cwreg WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/RegistrarProgram.cpp)

@@ -9,18 +9,20 @@ namespace cw {
 
 namespace {
 
-constexpr char LoaderTrailerTag[8] = {'c', 'w', 'l', 'o', 'a', 'd', '1', 0x1A};
+constexpr char LoaderTrailerTag[8] = {'c', 'w', 'l', 'o', 'a', 'd', '2', 0x1A};
+constexpr unsigned CRCAt = LoaderTrailerSize - 4;
 
 // The fields after the tag, in file order; one list serves writing and reading.
 template <typename TTrailer, typename F>
 void ForEachField(TTrailer& T, F Field) {
   Field(8, T.ProgramOffset);
-  Field(12, T.ProgramSize);
-  Field(16, T.ProgramCRC);
-  Field(20, T.MessagesOffset);
-  Field(24, T.SetupDataOffset);
-  Field(28, T.FileDataOffset);
-  Field(32, T.FileSize);
+  Field(12, T.ProgramStoredSize);
+  Field(16, T.ProgramSize);
+  Field(20, T.ProgramCRC);
+  Field(24, T.MessagesOffset);
+  Field(28, T.SetupDataOffset);
+  Field(32, T.FileDataOffset);
+  Field(36, T.FileSize);
 }
 
 }  // namespace
@@ -28,16 +30,17 @@ void ForEachField(TTrailer& T, F Field) {
 void WriteLoaderTrailer(uint8_t (&Bytes)[LoaderTrailerSize], const TLoaderTrailer& Trailer) {
   std::memcpy(Bytes, LoaderTrailerTag, sizeof LoaderTrailerTag);
   ForEachField(Trailer, [&](unsigned At, uint32_t Value) { PutLE32(Bytes + At, Value); });
-  PutLE32(Bytes + 36, CRC32Of(Bytes, 36));
+  PutLE32(Bytes + CRCAt, CRC32Of(Bytes, CRCAt));
 }
 
 bool ReadLoaderTrailer(const uint8_t (&Bytes)[LoaderTrailerSize], uint64_t ActualFileSize, TLoaderTrailer& Trailer) {
   if (std::memcmp(Bytes, LoaderTrailerTag, sizeof LoaderTrailerTag) != 0) return false;
-  if (GetLE32(Bytes + 36) != CRC32Of(Bytes, 36)) return false;
+  if (GetLE32(Bytes + CRCAt) != CRC32Of(Bytes, CRCAt)) return false;
   TLoaderTrailer T;
   ForEachField(T, [&](unsigned At, uint32_t& Value) { Value = GetLE32(Bytes + At); });
-  const uint64_t ProgramEnd = uint64_t(T.ProgramOffset) + T.ProgramSize;
-  const bool InOrder = T.ProgramOffset > 0 && T.ProgramSize > 0 && ProgramEnd <= T.MessagesOffset &&
+  const uint64_t ProgramEnd = uint64_t(T.ProgramOffset) + T.ProgramStoredSize;
+  const bool InOrder = T.ProgramOffset > 0 && T.ProgramStoredSize > 0 && T.ProgramSize > 0 &&
+                       ProgramEnd <= T.MessagesOffset &&
                        T.MessagesOffset < T.SetupDataOffset && T.SetupDataOffset < T.FileDataOffset &&
                        uint64_t(T.FileDataOffset) + LoaderTrailerSize <= T.FileSize;
   if (T.FileSize != ActualFileSize || !InOrder) return false;

@@ -1,18 +1,20 @@
 #pragma once
-// The trailer that ends a single-file setup: the loader program, then setup.exe, the messages
-// data, the setup data and the file data, then these 40 bytes. The loader reads them from the
-// end of its own file to find setup.exe and the three offsets it hands over with "/SL3".
+// The trailer that ends a single-file setup: the loader program, then setup.exe as a zlib
+// stream, the messages data, the setup data and the file data, then these 44 bytes. The loader
+// reads them from the end of its own file to find setup.exe and the three offsets it hands over
+// with "/SL3".
 //
 //   offset  size  field
-//   0       8     LoaderTrailerTag: "cwload1" followed by 0x1A
-//   8       4     ProgramOffset     where setup.exe starts
-//   12      4     ProgramSize       its size in bytes
-//   16      4     ProgramCRC        CRC-32 of its bytes
-//   20      4     MessagesOffset
-//   24      4     SetupDataOffset
-//   28      4     FileDataOffset
-//   32      4     FileSize          the size of the whole file, trailer included
-//   36      4     TrailerCRC        CRC-32 of bytes 0..35
+//   0       8     LoaderTrailerTag: "cwload2" followed by 0x1A
+//   8       4     ProgramOffset      where setup.exe's zlib stream starts
+//   12      4     ProgramStoredSize  the stream's size in bytes
+//   16      4     ProgramSize        setup.exe's size in bytes
+//   20      4     ProgramCRC         CRC-32 of setup.exe
+//   24      4     MessagesOffset
+//   28      4     SetupDataOffset
+//   32      4     FileDataOffset
+//   36      4     FileSize           the size of the whole file, trailer included
+//   40      4     TrailerCRC         CRC-32 of bytes 0..39
 //
 // All numbers are unsigned little-endian; the file stays below 2 GB, as setup.exe reads the
 // offsets as signed 32-bit numbers.
@@ -20,17 +22,17 @@
 
 namespace cw {
 
-constexpr unsigned LoaderTrailerSize = 40;
+constexpr unsigned LoaderTrailerSize = 44;
 
 struct TLoaderTrailer {
-  uint32_t ProgramOffset = 0, ProgramSize = 0, ProgramCRC = 0;
+  uint32_t ProgramOffset = 0, ProgramStoredSize = 0, ProgramSize = 0, ProgramCRC = 0;
   uint32_t MessagesOffset = 0, SetupDataOffset = 0, FileDataOffset = 0;
   uint32_t FileSize = 0;
 };
 
 void WriteLoaderTrailer(uint8_t (&Bytes)[LoaderTrailerSize], const TLoaderTrailer& Trailer);
 
-// False unless Bytes (the last 40 bytes of a file of ActualFileSize bytes) are a trailer whose
+// False unless Bytes (the last 44 bytes of a file of ActualFileSize bytes) are a trailer whose
 // tag and CRC are right, whose FileSize is the actual size and whose parts lie in order inside
 // the file: the loader program, setup.exe, the messages, the setup data, the file data.
 bool ReadLoaderTrailer(const uint8_t (&Bytes)[LoaderTrailerSize], uint64_t ActualFileSize, TLoaderTrailer& Trailer);

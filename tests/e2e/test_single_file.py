@@ -49,9 +49,9 @@ def run(program: Path, *args, temp: Path, expect=(), env=None, timeout=120):
 
 
 def trailer(program: Path) -> dict:
-    fields = struct.unpack("<8s8I", program.read_bytes()[-40:])
-    names = ["ProgramOffset", "ProgramSize", "ProgramCRC", "MessagesOffset", "SetupDataOffset",
-             "FileDataOffset", "FileSize", "TrailerCRC"]
+    fields = struct.unpack("<8s9I", program.read_bytes()[-44:])
+    names = ["ProgramOffset", "ProgramStoredSize", "ProgramSize", "ProgramCRC", "MessagesOffset",
+             "SetupDataOffset", "FileDataOffset", "FileSize", "TrailerCRC"]
     return dict(zip(names, fields[1:]))
 
 
@@ -144,7 +144,7 @@ def test_a_damaged_single_file_says_so_and_leaves_nothing(damage):
     data = bytearray(program.read_bytes())
     if damage == "truncated":  # a download cut short
         data = data[:len(data) - 1000]
-    elif damage == "program_byte":  # one byte of setup.exe changed
+    elif damage == "program_byte":  # one byte of setup.exe's stream changed
         data[trailer(program)["ProgramOffset"] + 5000] ^= 0xFF
     else:  # something added after the end
         data += b"\0" * 512

@@ -1,5 +1,7 @@
 #include "cwbuild/LoaderFile.h"
 
+#include <zlib.h>
+
 #include <nlohmann/json.hpp>
 
 #include "base/Exceptions.h"
@@ -13,6 +15,39 @@ namespace {
 void CopyStream(TStream& From, TStream& To) {
   std::vector<uint8_t> buffer(65536);
   while (size_t n = From.Read(buffer.data(), buffer.size())) To.Write(buffer.data(), n);
+}
+
+// setup.exe as one zlib stream; its size and CRC-32 go into the trailer.
+void WriteCompressedProgram(const std::filesystem::path& Program, TStream& Out, TLoaderTrailer& Trailer) {
+  TStdioFileStream in(Program.string(), TStdioFileStream::TMode::fmOpenRead);
+  struct TDeflater {
+    z_stream z{};
+    ~TDeflater() { deflateEnd(&z); }
+  } deflater;
+  z_stream& z = deflater.z;
+  if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK) throw Exception("zlib: cannot start compressing");
+  std::vector<uint8_t> input(65536), output(65536);
+  uint32_t crc = 0xFFFFFFFF;
+  uint64_t size = 0;
+  int result = Z_OK;
+  do {
+    const size_t n = in.Read(input.data(), input.size());
+    crc = CRC32Continue(crc, input.data(), n);
+    size += n;
+    z.next_in = input.data();
+    z.avail_in = static_cast<uInt>(n);
+    const int flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = output.data();
+      z.avail_out = static_cast<uInt>(output.size());
+      result = deflate(&z, flush);
+      Out.Write(output.data(), output.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  } while (result != Z_STREAM_END);
+  if (size == 0) throw Exception("the setup program \"" + Program.string() + "\" is empty");
+  if (size > INT32_MAX) throw Exception("the setup program \"" + Program.string() + "\" is 2 GB or more");
+  Trailer.ProgramSize = static_cast<uint32_t>(size);
+  Trailer.ProgramCRC = ~crc;
 }
 
 // The runtime takes the offsets, and the positions of the records behind them, as signed
@@ -55,18 +90,8 @@ TLoaderTrailer WriteSingleFile(TStream& Out, const std::vector<uint8_t>& LoaderP
   Out.Seek(0, TSeekOrigin::soBeginning);
   Out.Write(LoaderProgram.data(), LoaderProgram.size());
   trailer.ProgramOffset = static_cast<uint32_t>(Out.Position());
-  {
-    TStdioFileStream program(SetupProgram.string(), TStdioFileStream::TMode::fmOpenRead);
-    std::vector<uint8_t> buffer(65536);
-    uint32_t crc = 0xFFFFFFFF;
-    while (size_t n = program.Read(buffer.data(), buffer.size())) {
-      crc = CRC32Continue(crc, buffer.data(), n);
-      Out.Write(buffer.data(), n);
-    }
-    trailer.ProgramCRC = ~crc;
-  }
-  trailer.ProgramSize = static_cast<uint32_t>(Out.Position() - trailer.ProgramOffset);
-  if (trailer.ProgramSize == 0) throw Exception("the setup program \"" + SetupProgram.string() + "\" is empty");
+  WriteCompressedProgram(SetupProgram, Out, trailer);
+  trailer.ProgramStoredSize = static_cast<uint32_t>(Out.Position() - trailer.ProgramOffset);
   const TLoaderOffsets offsets = WriteLoaderData(Out, MessageTexts, Setup, FileData);
   trailer.MessagesOffset = static_cast<uint32_t>(offsets.MessagesOffset);
   trailer.SetupDataOffset = static_cast<uint32_t>(offsets.SetupDataOffset);

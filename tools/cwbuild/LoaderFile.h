@@ -30,7 +30,7 @@ TLoaderOffsets WriteLoaderFile(TStream& Out, const std::filesystem::path& Prefix
                                const TSetupData& Setup, TStream& FileData);
 
 // Writes the single file from the stream's start: the loader program's bytes (resources already
-// in place), a copy of setup.exe, the data, and the trailer through which the loader finds them.
+// in place), setup.exe compressed, the data, and the trailer through which the loader finds them.
 TLoaderTrailer WriteSingleFile(TStream& Out, const std::vector<uint8_t>& LoaderProgram,
                                const std::filesystem::path& SetupProgram, const std::vector<std::string>& MessageTexts,
                                const TSetupData& Setup, TStream& FileData);

@@ -1,5 +1,7 @@
 #include "loader/win/LoaderPayload.h"
 
+#include <zlib.h>
+
 #include "setupdata/Crc32.h"
 
 namespace cw {
@@ -34,26 +36,62 @@ TPayloadResult TLoaderPayload::Open(const char* Path, DWORD& Error) {
   return ReadLoaderTrailer(Bytes, Size, Info) ? TPayloadResult::Done : TPayloadResult::Damaged;
 }
 
+namespace {
+
+// The zlib state of one inflation, ended on every way out.
+struct TInflater {
+  z_stream Stream{};
+  bool Started = false;
+  ~TInflater() {
+    if (Started) inflateEnd(&Stream);
+  }
+};
+
+bool WriteAll(HANDLE File, const BYTE* Data, DWORD Size, DWORD& Error) {
+  DWORD Written = 0;
+  if (WriteFile(File, Data, Size, &Written, nullptr) && Written == Size) return true;
+  Error = GetLastError();
+  return false;
+}
+
+}  // namespace
+
 TPayloadResult TLoaderPayload::WriteProgram(const char* Dest, DWORD& Error) {
   TFileHandle Out(CreateFileA(Dest, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!Out) {
     Error = GetLastError();
     return TPayloadResult::WriteFailed;
   }
-  static BYTE Buffer[65536];
+  static BYTE Input[65536], Output[65536];
+  TInflater Inflater;
+  z_stream& Z = Inflater.Stream;
+  if (inflateInit(&Z) != Z_OK) return TPayloadResult::Damaged;
+  Inflater.Started = true;
   uint32_t CRC = 0xFFFFFFFF;
-  for (DWORD Offset = 0; Offset < Info.ProgramSize;) {
-    const DWORD Size = Info.ProgramSize - Offset < sizeof Buffer ? Info.ProgramSize - Offset : sizeof Buffer;
-    if (!ReadAt(Info.ProgramOffset + Offset, Buffer, Size, Error)) return TPayloadResult::ReadFailed;
-    CRC = CRC32Continue(CRC, Buffer, Size);
-    DWORD Written = 0;
-    if (!WriteFile(Out.Get(), Buffer, Size, &Written, nullptr) || Written != Size) {
-      Error = GetLastError();
-      return TPayloadResult::WriteFailed;
+  uint64_t Produced = 0;
+  DWORD Offset = 0;
+  int Result = Z_OK;
+  while (Result != Z_STREAM_END) {
+    if (Z.avail_in == 0) {
+      if (Offset == Info.ProgramStoredSize) return TPayloadResult::Damaged;  // the stream is cut short
+      const DWORD Left = Info.ProgramStoredSize - Offset;
+      const DWORD Size = Left < sizeof Input ? Left : sizeof Input;
+      if (!ReadAt(Info.ProgramOffset + Offset, Input, Size, Error)) return TPayloadResult::ReadFailed;
+      Offset += Size;
+      Z.next_in = Input;
+      Z.avail_in = Size;
     }
-    Offset += Size;
+    Z.next_out = Output;
+    Z.avail_out = sizeof Output;
+    Result = inflate(&Z, Z_NO_FLUSH);
+    if (Result != Z_OK && Result != Z_STREAM_END) return TPayloadResult::Damaged;
+    const DWORD Size = static_cast<DWORD>(sizeof Output - Z.avail_out);
+    Produced += Size;
+    if (Produced > Info.ProgramSize) return TPayloadResult::Damaged;
+    CRC = CRC32Continue(CRC, Output, Size);
+    if (!WriteAll(Out.Get(), Output, Size, Error)) return TPayloadResult::WriteFailed;
   }
-  if (~CRC != Info.ProgramCRC) return TPayloadResult::Damaged;
+  if (Produced != Info.ProgramSize || ~CRC != Info.ProgramCRC) return TPayloadResult::Damaged;
   if (!CloseHandle(Out.Release())) {
     Error = GetLastError();
     return TPayloadResult::WriteFailed;

@@ -16,7 +16,8 @@ public:
   // the file (a truncated or altered copy), ReadFailed with Error when the file cannot be read.
   TPayloadResult Open(const char* File, DWORD& Error);
   const TLoaderTrailer& Trailer() const { return Info; }
-  // Writes setup.exe to Dest, a new file; Damaged when its bytes do not match their CRC.
+  // Inflates setup.exe into Dest, a new file; Damaged when its stream is broken or the result
+  // does not have its size and CRC.
   TPayloadResult WriteProgram(const char* Dest, DWORD& Error);
   // The file is closed before setup.exe starts, which opens it on its own.
   void Close() { File.Reset(); }

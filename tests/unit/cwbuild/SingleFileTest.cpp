@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <zlib.h>
+
 #include "CwbuildTestSupport.h"
 #include "PEImage.h"
 #include "base/Exceptions.h"
@@ -61,8 +63,15 @@ TEST_F(SingleFileTest, HoldsTheLoaderSetupAndTheDataFoundThroughTheTrailer) {
   std::copy(bytes.end() - LoaderTrailerSize, bytes.end(), tail);
   TLoaderTrailer t;
   ASSERT_TRUE(ReadLoaderTrailer(tail, bytes.size(), t));
-  const std::string program = bytes.substr(t.ProgramOffset, t.ProgramSize);
+  // setup.exe is stored as a zlib stream.
+  std::string program(t.ProgramSize, '\0');
+  uLongf size = t.ProgramSize;
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(program.data()), &size,
+                       reinterpret_cast<const Bytef*>(bytes.data() + t.ProgramOffset), t.ProgramStoredSize),
+            Z_OK);
+  EXPECT_EQ(size, t.ProgramSize);
   EXPECT_EQ(program, ReadFileText(Dir / "setup.exe"));
+  EXPECT_LT(t.ProgramStoredSize, t.ProgramSize);
   EXPECT_EQ(t.ProgramCRC, CRC32Of(program.data(), program.size()));
   EXPECT_EQ(t.MessagesOffset, result.Loader->MessagesOffset);
 

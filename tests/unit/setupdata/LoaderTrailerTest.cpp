@@ -9,7 +9,8 @@ namespace {
 TLoaderTrailer Sample() {
   TLoaderTrailer t;
   t.ProgramOffset = 30000;
-  t.ProgramSize = 1500000;
+  t.ProgramStoredSize = 1500000;
+  t.ProgramSize = 3000000;
   t.ProgramCRC = 0xCAFEF00D;
   t.MessagesOffset = 1530000;
   t.SetupDataOffset = 1540000;
@@ -24,7 +25,8 @@ TEST(LoaderTrailer, ReadsBackWhatWasWritten) {
   TLoaderTrailer read;
   ASSERT_TRUE(ReadLoaderTrailer(bytes, 1600040, read));
   EXPECT_EQ(read.ProgramOffset, 30000u);
-  EXPECT_EQ(read.ProgramSize, 1500000u);
+  EXPECT_EQ(read.ProgramStoredSize, 1500000u);
+  EXPECT_EQ(read.ProgramSize, 3000000u);
   EXPECT_EQ(read.ProgramCRC, 0xCAFEF00Du);
   EXPECT_EQ(read.MessagesOffset, 1530000u);
   EXPECT_EQ(read.SetupDataOffset, 1540000u);
@@ -54,11 +56,12 @@ TEST(LoaderTrailer, RejectsCopiesThatDoNotFit) {
   };
   const TLoaderTrailer badOnes[] = {
       withField([](TLoaderTrailer& t) { t.ProgramOffset = 0; }),
+      withField([](TLoaderTrailer& t) { t.ProgramStoredSize = 0; }),
       withField([](TLoaderTrailer& t) { t.ProgramSize = 0; }),
-      withField([](TLoaderTrailer& t) { t.ProgramSize = 1500001; }),  // runs into the messages
+      withField([](TLoaderTrailer& t) { t.ProgramStoredSize = 1500001; }),  // runs into the messages
       withField([](TLoaderTrailer& t) { t.SetupDataOffset = t.MessagesOffset; }),
       withField([](TLoaderTrailer& t) { t.FileDataOffset = t.SetupDataOffset - 1; }),
-      withField([](TLoaderTrailer& t) { t.FileDataOffset = t.FileSize - 39; }),  // inside the trailer
+      withField([](TLoaderTrailer& t) { t.FileDataOffset = t.FileSize - 43; }),  // inside the trailer
       withField([](TLoaderTrailer& t) { t.ProgramOffset = 0xFFFFFFF0u; }),       // wraps around
   };
   for (const TLoaderTrailer& t : badOnes) {
