@@ -1,7 +1,8 @@
 """One file to ship: cwbuild --single-file puts the loader, setup.exe and the data into one
 program. Alone in an empty folder it installs the sample byte for byte, very silently and
 silently; it hands its switches on unchanged and ends with setup's exit code, answers setup's
-restart request and leaves no directory of its own behind; a damaged copy says so. The
+restart request, shows the setup's version and icon, and leaves no directory of its own behind;
+a damaged copy says so. The
 registration program, started as RunOnce starts it after the restart, registers what setup
 queued for it."""
 
@@ -53,6 +54,14 @@ def trailer(program: Path) -> dict:
     names = ["ProgramOffset", "ProgramStoredSize", "ProgramSize", "ProgramCRC", "MessagesOffset",
              "SetupDataOffset", "FileDataOffset", "FileSize", "TrailerCRC"]
     return dict(zip(names, fields[1:]))
+
+
+def file_info(program: Path) -> dict:
+    """The version resource and icon count as the system reads them (cwfileinfo.exe)."""
+    r = subprocess.run(["wine", str(cwtest.WIN32_DIR / "cwfileinfo.exe"), winpath(program)], capture_output=True,
+                       text=True, stdin=subprocess.DEVNULL)
+    assert r.returncode == 0, r.stderr
+    return json.loads(r.stdout.strip().splitlines()[-1])
 
 
 def wine_reg(*args) -> str:
@@ -110,7 +119,8 @@ def test_switches_pass_through_the_exit_code_is_setups_and_the_restart_request_i
     and ends with exit code 7; the test build of the loader records the restart."""
     work = cwtest.work_dir("single_handover")
     (work / "a.txt").write_text("a")
-    desc = {"Setup": {"ProductName": "Handover", "ProductIdent": "SingleHandover", "DefaultInstallDir": "{pf}\\H"},
+    desc = {"Setup": {"ProductName": "Handover", "ProductIdent": "SingleHandover", "DefaultInstallDir": "{pf}\\H",
+                      "ProductVersion": "2.7.1", "PublisherName": "Hand Works", "ProductCopyright": "(c) Hand Works"},
             "Files": [{"Source": "a.txt", "TargetName": "{app}\\a.txt"}]}
     program = single_file(work, desc, "--setup-program", str(FIXTURES / "cwfix_setupstandin.exe"),
                           "--loader-program", str(FIXTURES / "cwfix_loader_restart.exe"), name="Hand Over.exe")
@@ -132,6 +142,12 @@ def test_switches_pass_through_the_exit_code_is_setups_and_the_restart_request_i
     # The user's switches follow unchanged (cwtk quotes the one with a space).
     assert rest.split(" ", 4)[4] == '"/DIR=C:\\Some Where" /NoIcons /GROUP=x'
     assert list(temp.iterdir()) == []
+    # The file shows the setup's version and publisher, and has an icon.
+    info = file_info(program)
+    assert info["version"] == "2.7.1.0" and info["icons"] == 1
+    assert info["strings"] == {"CompanyName": "Hand Works", "FileDescription": "Handover Setup",
+                               "FileVersion": "2.7.1", "LegalCopyright": "(c) Hand Works",
+                               "ProductName": "Handover", "ProductVersion": "2.7.1"}
 
 
 @pytest.mark.parametrize("damage", ["truncated", "program_byte", "appended"])

@@ -95,6 +95,23 @@ TEST_F(SingleFileTest, HoldsTheLoaderSetupAndTheDataFoundThroughTheTrailer) {
   EXPECT_NE(bytes.find(std::string("T\0e\0s\0t\0 \0W\0o\0r\0k\0s\0", 20)), std::string::npos);  // CompanyName
 }
 
+TEST_F(SingleFileTest, TheSetupsIconReplacesTheBuiltInOne) {
+  // One 16 x 16 image whose bytes are easy to find.
+  const std::string image = "ICONIMAGE:" + std::string(300, 'i');
+  std::string ico("\0\0\1\0\1\0", 6);
+  ico += std::string("\x10\x10\0\0\1\0\x20\0", 8);
+  for (uint32_t v : {uint32_t(image.size()), 22u})
+    for (int i = 0; i < 4; ++i) ico += static_cast<char>(v >> (8 * i));
+  TBuildDescription d = Describe();
+  d.Output.SetupIconFile = WriteFile("app.ico", ico + image);
+  BuildSetup(d);
+  const std::string withIcon = ReadFileText(OutDir() / "Single Setup.exe");
+  EXPECT_NE(withIcon.find(image), std::string::npos);
+  d = Describe();
+  BuildSetup(d);
+  EXPECT_EQ(ReadFileText(OutDir() / "Single Setup.exe").find(image), std::string::npos);
+}
+
 TEST_F(SingleFileTest, BadProgramsAndIconsAreReportedAndNothingIsWritten) {
   struct TCase {
     const char* What;
