@@ -19,6 +19,7 @@
 #include "setupdata/Messages.h"
 #include "startup/CmdLine.h"
 #include "startup/win/Startup.h"
+#include "wizard/win/SelDir.h"
 
 namespace cw {
 namespace {
@@ -75,6 +76,7 @@ int RunProgram() {
   DetectWindowsVersion();
   InitCommonFunctions();
   InstallScriptHost();
+  InstallSelectDirFunction();
   bool started = false;
   Protected([&] {
     RunStartup();

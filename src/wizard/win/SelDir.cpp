@@ -4,7 +4,9 @@
 
 #include "base/Exceptions.h"
 #include "common/RunState.h"
+#include "script/ScriptFunctions.h"
 #include "setupdata/Messages.h"
+#include "wizard/win/WizardForm.h"
 
 namespace cw {
 
@@ -60,6 +62,15 @@ TArgs Placed(const std::string& Name, TDesignRect Bounds) {
 
 bool BrowseForDirectory(const std::string& Prompt, std::string& Directory, HWND ParentWindow) {
   return UsingNewGUI ? BrowseWithShell(Prompt, Directory, ParentWindow) : BrowseWithForm(Prompt, Directory);
+}
+
+void InstallSelectDirFunction() {
+  SetScriptFunction("SelectDir", [](TPasCallArgs& A) {
+    std::string dir = A[1].GetString();
+    const bool chosen = BrowseForDirectory(A[0].GetString(), dir, WizardForm ? WizardForm->Handle() : nullptr);
+    if (chosen) A[1].SetString(dir);
+    A.Result().SetBoolean(chosen);
+  });
 }
 
 void CenterFormOnScreen(TForm& Form) {

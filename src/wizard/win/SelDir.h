@@ -14,6 +14,9 @@ namespace cw {
 // True when the user chose a folder, which is then in Directory; false leaves it as it was.
 bool BrowseForDirectory(const std::string& Prompt, std::string& Directory, HWND ParentWindow);
 
+// The script's SelectDir(Prompt, var Directory): BrowseForDirectory over the wizard's window.
+void InstallSelectDirFunction();
+
 // Puts the form in the middle of the screen.
 void CenterFormOnScreen(TForm& Form);
 
