@@ -206,7 +206,9 @@ TEST(FormLayer, ControlsCarryTheirComponentNameForTheTestKit) {
   const auto atom = static_cast<ATOM>(reinterpret_cast<uintptr_t>(GetPropA(button->Handle(), "CwName")));
   char name[64] = {};
   ASSERT_TRUE(GlobalGetAtomNameA(atom, name, sizeof name));
-  EXPECT_STREQ(name, "OkButton");
+  // Global atoms ignore case and are shared by the session: another program's "OKButton" may
+  // give this name its spelling.
+  EXPECT_STRCASEEQ(name, "OkButton");
   EXPECT_EQ(ControlFromHandle(button->Handle()), button);
 }
 

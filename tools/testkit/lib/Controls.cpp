@@ -61,8 +61,10 @@ std::string ControlText(HWND Control) {
 
 HWND FindControl(HWND Window, const std::string& NameOrCaption) {
   const std::vector<HWND> all = Descendants(Window);
+  // Names are global atoms, which ignore case (another program's "OKButton" gives "OkButton"
+  // that spelling), so they are compared the same way.
   for (HWND c : all)
-    if (ControlName(c) == NameOrCaption) return c;
+    if (Lower(ControlName(c)) == Lower(NameOrCaption)) return c;
   for (HWND c : all)
     if (Lower(ClassOf(c)) == "button" && Lower(StripAccelerator(WindowText(c))) == Lower(NameOrCaption))
       return c;
