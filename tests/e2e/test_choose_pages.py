@@ -127,6 +127,7 @@ def test_exactly_what_was_ticked_is_installed_by_clicks_alone():
                          *TO_TASKS, "controls",
                          "click TaskButton0",   # the desktop task, ticked by default, unticked
                          "click TaskButton2",   # B instead of A in the exclusive group
+                         "waitchecked TaskButton0=0", "waitchecked TaskButton2=1",
                          "controls", *INSTALL_AND_FINISH])
     assert r.exit_code == 0
     first, after = ({c["name"]: c.get("checked") for c in cs} for cs in r.controls)
@@ -138,7 +139,7 @@ def test_exactly_what_was_ticked_is_installed_by_clicks_alone():
 
 def test_a_component_change_rebuilds_the_tasks_and_drops_earlier_task_choices():
     work, out, _ = make_setup("rebuild", ["hfAlwaysShowComponents"])
-    r = run_wizard(out, [*TO_COMPONENTS, *TO_TASKS, "click TaskButton0", "controls",
+    r = run_wizard(out, [*TO_COMPONENTS, *TO_TASKS, "click TaskButton0", "waitchecked TaskButton0=0", "controls",
                          "click BackButton", "wait ComponentsList", "checkitem ComponentsList=2",  # samples off
                          *TO_TASKS, "controls", *CANCEL])
     before, after = ({c["name"]: c for c in cs} for cs in r.controls)

@@ -32,6 +32,7 @@
 //     checkitem NAME=INDEX     presses the mouse on the check box of item INDEX of a checklist box
 //     choose NAME=INDEX        picks item INDEX of a drop-down list (its parent hears of it)
 //     items NAME               prints a list's items with their check states ("items" event)
+//     waitchecked NAME=1|0     waits until a check box or radio button is checked (1) or not (0)
 //   Controls are named by their component names (the form layer's "CwName" window property).
 //
 //   cwtk mutex NAME SECONDS

@@ -25,7 +25,7 @@ TStepRunner::TStepRunner(const std::vector<std::string>& Sources, TEmit Emit) : 
                {"controls", vControls, false}, {"click", vClick, true},
                {"syscommand", vSysCommand, true}, {"box", vBox, true}, {"sleep", vSleep, true},
                {"type", vType, true}, {"checkitem", vCheckItem, true}, {"choose", vChoose, true},
-               {"items", vItems, true}};
+               {"items", vItems, true}, {"waitchecked", vWaitChecked, true}};
   for (const std::string& source : Sources) {
     const size_t space = source.find(' ');
     const std::string verb = source.substr(0, space);
@@ -135,11 +135,18 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
   }
 }
 
-// "type NAME=TEXT", "checkitem NAME=INDEX", "choose NAME=INDEX", "items NAME": each waits until
-// the control is visible and enabled and its window is not disabled by a message box.
+// "type NAME=TEXT", "checkitem NAME=INDEX", "choose NAME=INDEX": each waits until the control is
+// visible and enabled and its window is not disabled by a message box; "items NAME" and
+// "waitchecked NAME=STATE" read the control.
 TStepRunner::TOutcome TStepRunner::TryChoice(const TStep& Step, HWND Control) {
   const size_t eq = Step.Arg.find('=');
   const std::string value = eq == std::string::npos ? "" : Step.Arg.substr(eq + 1);
+  if (Step.Verb == vWaitChecked) {
+    // "waitchecked NAME=1|0": until a check box or radio button shows that state (a click is
+    // posted, so its effect comes later).
+    const WPARAM want = value == "1" ? BST_CHECKED : BST_UNCHECKED;
+    return Control && static_cast<WPARAM>(SendMessageA(Control, BM_GETCHECK, 0, 0)) == want ? oDone : oNotYet;
+  }
   if (Step.Verb == vItems) {
     if (!Control) return Fail("no such control");
     Emit("{\"event\":\"items\",\"name\":" + JsonString(Step.Arg) + ",\"items\":" + CheckListItemsJson(Control) + "}");

@@ -37,7 +37,7 @@ public:
 
 private:
   enum TVerb { vWindow, vWait, vWaitText, vText, vControls, vClick, vSysCommand, vBox, vSleep,
-               vType, vCheckItem, vChoose, vItems };
+               vType, vCheckItem, vChoose, vItems, vWaitChecked };
   struct TStep {
     TVerb Verb;
     std::string Arg;
