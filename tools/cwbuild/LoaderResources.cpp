@@ -20,6 +20,7 @@ constexpr uint32_t RtIcon = 3, RtGroupIcon = 14, RtVersion = 16;
 constexpr uint32_t SubdirectoryBit = 0x80000000, NameIsStringBit = 0x80000000;
 constexpr uint16_t LanguageNeutral = 0, LanguageEnglishUS = 0x0409;
 constexpr uint32_t SectionReadableData = 0x40000040;  // initialised data, readable
+constexpr uint32_t MaxResourceEntries = 65536;         // far more than any program carries
 
 [[noreturn]] void Fail(const fs::path& File, const std::string& Why) {
   throw Exception("loader program \"" + File.string() + "\": " + Why);
@@ -83,6 +84,7 @@ private:
 
   std::vector<uint8_t> Bytes;
   fs::path File;
+  mutable uint32_t EntriesRead = 0;
   uint32_t PEAt = 0, OptionalAt = 0, SectionTableAt = 0, SizeOfHeaders = 0;
   uint32_t FileAlignment = 0, SectionAlignment = 0, ResourceRva = 0, ResourceSize = 0;
   std::vector<TSectionHeader> Sections;
@@ -126,6 +128,8 @@ void TPEImage::ReadDirectory(uint32_t Offset, int Level, TResource& Path, std::v
   const uint64_t dir = RvaToOffset(ResourceRva + Offset, 16);
   const uint32_t count = uint32_t(Le16(dir + 12)) + Le16(dir + 14);
   for (uint32_t i = 0; i < count; ++i) {
+    // Directories may share subdirectories, so a small damaged tree can stand for a huge one.
+    if (++EntriesRead > MaxResourceEntries) Fail(File, "damaged resource directory (too many entries)");
     const uint64_t entry = RvaToOffset(ResourceRva + Offset + 16 + 8 * i, 8);
     const uint32_t nameWord = Le32(entry), target = Le32(entry + 4);
     if (Level == 0) Path.Type = ReadName(nameWord);

@@ -145,6 +145,53 @@ TEST_F(SingleFileTest, BadProgramsAndIconsAreReportedAndNothingIsWritten) {
   }
 }
 
+// A resource tree of three directories that stands for 65535 x 65535 resources, because the
+// first directory's entries all lead to the second and the second's all to the third.
+std::string ImageWithSharedDirectories() {
+  std::string image = LoaderImage();
+  auto put16 = [&](size_t At, uint32_t V) {
+    image[At] = static_cast<char>(V);
+    image[At + 1] = static_cast<char>(V >> 8);
+  };
+  auto put32 = [&](size_t At, uint32_t V) {
+    put16(At, V & 0xFFFF);
+    put16(At + 2, V >> 16);
+  };
+  constexpr uint32_t count = 65535, sub = 0x80000000, raw = 512, rva = 0x1000;
+  const uint32_t second = 16 + 8 * count, third = 2 * second, dataEntry = third + 24, blob = dataEntry + 16;
+  const uint32_t size = blob + 4;
+  image.resize(raw + size, '\0');
+  for (uint32_t i = 0; i < count; ++i) {
+    put32(raw + 16 + 8 * i, i + 1);
+    put32(raw + 20 + 8 * i, sub | second);
+    put32(raw + second + 16 + 8 * i, i + 1);
+    put32(raw + second + 20 + 8 * i, sub | third);
+  }
+  put16(raw + 14, count);
+  put16(raw + second + 14, count);
+  put16(raw + third + 14, 1);
+  put32(raw + third + 16, 1033);
+  put32(raw + third + 20, dataEntry);
+  put32(raw + dataEntry, rva + blob);
+  put32(raw + dataEntry + 4, 4);
+  const size_t optional = 64 + 24, section = optional + 224;
+  put32(optional + 96 + 20, size);  // resource directory size
+  put32(section + 8, size);         // VirtualSize
+  put32(section + 16, size);        // SizeOfRawData
+  return image;
+}
+
+TEST_F(SingleFileTest, AResourceTreeThatStandsForTooManyEntriesIsRejected) {
+  TBuildDescription d = Describe();
+  d.Output.LoaderProgram = WriteFile("shared.exe", ImageWithSharedDirectories());
+  try {
+    BuildSetup(d);
+    ADD_FAILURE() << "built";
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("too many entries"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(SingleFileTest, TheRegistrationProgramIsAddedOnlyWhenFilesAreRegistered) {
   WriteFile("progs/cwreg.exe", "MZ registrar");
   WriteFile("s.dll", "server");
