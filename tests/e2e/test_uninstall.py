@@ -144,6 +144,40 @@ def shared_count(path: Path) -> int | None:
     return None
 
 
+def pe_imports(path: Path) -> set:
+    """The names of the DLLs a PE image imports from (its import directory)."""
+    data = path.read_bytes()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional_size = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
+    optional = pe + 24
+    import_rva = struct.unpack_from("<I", data, optional + 96 + 8)[0]  # data directory 1 (32-bit image)
+    table = [struct.unpack_from("<8sIIII", data, optional + optional_size + 40 * i) for i in range(sections)]
+
+    def offset(rva):
+        for _, size, address, raw_size, raw in table:
+            if address <= rva < address + max(size, raw_size):
+                return rva - address + raw
+        raise ValueError(f"RVA {rva:#x} outside the sections")
+
+    names, at = set(), offset(import_rva)
+    while True:
+        name_rva = struct.unpack_from("<5I", data, at)[3]
+        if name_rva == 0:
+            return names
+        start = offset(name_rva)
+        names.add(data[start:data.index(b"\0", start)].decode().lower())
+        at += 20
+
+
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "ole32.dll",
+               "oleaut32.dll", "comctl32.dll", "comdlg32.dll", "msvcrt.dll", "version.dll", "mpr.dll"}
+
+
+def test_uninstaller_imports_only_system_dlls():
+    imports = pe_imports(cwtest.UNINSTALLER_EXE)
+    assert "kernel32.dll" in imports and imports <= SYSTEM_DLLS, imports
+
+
 # ---- the sample, very silently and through the windows ----
 
 def test_sample_uninstalled_very_silently_by_its_uninstall_string_leaves_the_machine_as_before():

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/win/SystemLibrary.h"
 #include "common/win/WinConstantHost.h"
 #include "uninstall/win/Uninstaller.h"
 
@@ -18,6 +19,9 @@ std::string ModuleFileName() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // The finishing copy runs from the temporary folder, the uninstaller from the application's:
+  // no DLL planted there is loaded in place of a system one.
+  cw::RestrictDllSearchToSystem();
   // COM serves the unregistration of type libraries and the shell calls.
   const bool Com = SUCCEEDED(CoInitialize(nullptr));
   cw::InitCommonFunctions();
