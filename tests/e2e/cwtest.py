@@ -271,21 +271,54 @@ def _wine_reg(*args) -> str:
 
 
 SESSION_MANAGER = r"HKLM\System\CurrentControlSet\Control\Session Manager"
+PENDING_VALUE = "PendingFileRenameOperations"
+
+
+def _pending_strings() -> list:
+    """The value's strings exactly as stored; an empty string is a deletion's target. (Read from
+    an export, because "reg query" and "reg add" drop empty strings of a multi-string.)"""
+    with tempfile.TemporaryDirectory() as d:
+        out = Path(d) / "session.reg"
+        subprocess.run(["wine", "reg", "export", SESSION_MANAGER, winpath(out), "/y"], capture_output=True,
+                       stdin=subprocess.DEVNULL)
+        text = out.read_bytes().decode("utf-16", errors="replace") if out.exists() else ""
+    own_values = text.split("\r\n\r\n[", 2)[1] if text.count("\r\n\r\n[") else ""
+    start = own_values.find(f'"{PENDING_VALUE}"=hex(7):')
+    if start < 0:
+        return []
+    hex_text = own_values[start:].split(":", 1)[1].split("\r\n\r\n")[0]
+    lines, joined = hex_text.split("\r\n"), ""
+    for line in lines:
+        joined += line.strip().rstrip("\\")
+        if not line.rstrip().endswith("\\"):
+            break
+    data = bytes(int(b, 16) for b in joined.split(",") if b).decode("utf-16-le")
+    if data.endswith("\0\0"):
+        data = data[:-1]  # the list's own terminator
+    return data.split("\0")[:-1]
+
+
+def _set_pending_strings(items: list):
+    if not items:
+        _wine_reg("delete", SESSION_MANAGER, "/v", PENDING_VALUE, "/f")
+        return
+    data = ("".join(s + "\0" for s in items) + "\0").encode("utf-16-le")
+    key = "HKEY_LOCAL_MACHINE" + SESSION_MANAGER[len("HKLM"):]
+    text = (f"Windows Registry Editor Version 5.00\r\n\r\n[{key}]\r\n"
+            f'"{PENDING_VALUE}"=hex(7):{",".join(f"{b:02x}" for b in data)}\r\n')
+    with tempfile.TemporaryDirectory() as d:
+        reg = Path(d) / "pending.reg"
+        reg.write_bytes(b"\xff\xfe" + text.encode("utf-16-le"))
+        subprocess.run(["wine", "reg", "import", winpath(reg)], capture_output=True, stdin=subprocess.DEVNULL)
 
 
 def pending_renames() -> list:
-    """The delayed moves as (source, target) pairs."""
-    out = _wine_reg("query", SESSION_MANAGER, "/v", "PendingFileRenameOperations")
-    line = next((l for l in out.splitlines() if "REG_MULTI_SZ" in l), "")
-    items = line.split("REG_MULTI_SZ", 1)[1].strip().split("\\0") if line else []
+    """The delayed moves as (source, target) pairs; a target of "" deletes the source."""
+    items = _pending_strings()
     return list(zip(items[0::2], items[1::2]))
 
 
 def forget_pending_renames(folder: Path):
     """Drops the delayed moves of files in folder, so that the prefix's next start leaves them."""
     kept = [p for p in pending_renames() if winpath(folder) not in p[0]]
-    if kept:
-        _wine_reg("add", SESSION_MANAGER, "/v", "PendingFileRenameOperations", "/t", "REG_MULTI_SZ",
-                  "/d", "\\0".join(x for pair in kept for x in pair), "/f")
-    else:
-        _wine_reg("delete", SESSION_MANAGER, "/v", "PendingFileRenameOperations", "/f")
+    _set_pending_strings([x for pair in kept for x in pair])
