@@ -4,7 +4,6 @@
 
 #include "common/Locale.h"
 #include "common/PathFunc.h"
-#include "common/StringFunc.h"
 #include "common/RunState.h"
 #include "common/win/FileUtil.h"
 #include "common/win/Handles.h"

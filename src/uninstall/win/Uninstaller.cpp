@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "base/Exceptions.h"
+#include "common/CmdLineParams.h"
 #include "common/PathFunc.h"
-#include "common/RunState.h"
 #include "common/StringFunc.h"
 #include "common/win/FileUtil.h"
 #include "common/win/MsgBox.h"
@@ -17,7 +17,6 @@
 #include "install/UninstallerMessages.h"
 #include "install/win/InstUtil.h"
 #include "setupdata/Messages.h"
-#include "common/CmdLineParams.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallOptions.h"
 #include "uninstall/win/FinishingCopy.h"
