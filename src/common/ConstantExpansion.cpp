@@ -1,5 +1,6 @@
 #include "common/ConstantExpansion.h"
 
+#include <functional>
 #include <optional>
 
 #include "common/CmdLineParams.h"
@@ -16,6 +17,18 @@ namespace {
 
 TConstantHost* Host = nullptr;
 
+// Set while CheckConstants reads a text: nothing is looked up, the first fault is recorded.
+struct TConstantCheckState {
+  const std::function<void(const std::string&)>* OnCodeFunction;
+  std::string Code, Constant;
+};
+TConstantCheckState* Checking = nullptr;
+
+[[noreturn]] void BadConstant(const std::string& Code) {
+  if (Checking && Checking->Code.empty()) Checking->Code = Code;
+  RaiseInternalError(Code);
+}
+
 // Deeper nesting than any real path needs; refused so a hostile text cannot exhaust the stack.
 constexpr int MaxNestingDepth = 64;
 int NestingDepth = 0;
@@ -25,7 +38,7 @@ public:
   TNestingGuard() {
     if (++NestingDepth > MaxNestingDepth) {
       --NestingDepth;
-      RaiseInternalError("C104");
+      BadConstant("C104");
     }
   }
   ~TNestingGuard() { --NestingDepth; }
@@ -72,7 +85,7 @@ TSplit SplitOptional(char Sep, const std::string& S) {
 // Decodes the escapes of every part; on failure raises the constant kind's internal error.
 void DecodeParts(std::initializer_list<std::string*> Parts, const char* ErrorCode) {
   for (std::string* part : Parts)
-    if (!DecodePercentEscapes(*part)) RaiseInternalError(ErrorCode);
+    if (!DecodePercentEscapes(*part)) BadConstant(ErrorCode);
 }
 
 std::optional<uint32_t> RootKeyOf(const std::string& Name) {
@@ -92,12 +105,12 @@ std::optional<uint32_t> RootKeyOf(const std::string& Name) {
 // {reg:Root\SubKey,ValueName|Default}
 std::string ExpandRegConst(const std::string& Args, const TCustomConstants& Custom) {
   const auto rootSplit = SplitOutsideBraces('\\', Args);
-  if (!rootSplit || rootSplit->Left.empty()) RaiseInternalError("C103");
+  if (!rootSplit || rootSplit->Left.empty()) BadConstant("C103");
   const auto root = RootKeyOf(rootSplit->Left);
-  if (!root) RaiseInternalError("C103");
+  if (!root) BadConstant("C103");
   TSplit valueSplit = SplitOptional('|', rootSplit->Right);
   auto keySplit = SplitOutsideBraces(',', valueSplit.Left);
-  if (!keySplit) RaiseInternalError("C103");
+  if (!keySplit) BadConstant("C103");
   std::string subKey = keySplit->Left, valueName = keySplit->Right, def = valueSplit.Right;
   DecodeParts({&subKey, &valueName, &def}, "C103");
 
@@ -113,10 +126,10 @@ std::string ExpandRegConst(const std::string& Args, const TCustomConstants& Cust
 // {ini:Filename,Section,Key|Default}
 std::string ExpandIniConst(const std::string& Args, const TCustomConstants& Custom) {
   const auto fileSplit = SplitOutsideBraces(',', Args);
-  if (!fileSplit || fileSplit->Left.empty()) RaiseInternalError("C105");
+  if (!fileSplit || fileSplit->Left.empty()) BadConstant("C105");
   const TSplit defaultSplit = SplitOptional('|', fileSplit->Right);
   const auto keySplit = SplitOutsideBraces(',', defaultSplit.Left);
-  if (!keySplit) RaiseInternalError("C105");
+  if (!keySplit) BadConstant("C105");
   std::string fileName = fileSplit->Left, section = keySplit->Left, key = keySplit->Right,
               def = defaultSplit.Right;
   DecodeParts({&fileName, &section, &key, &def}, "C105");
@@ -134,6 +147,7 @@ std::string ExpandParamConst(const std::string& Args, const TCustomConstants& Cu
   DecodeParts({&split.Left, &split.Right}, "C106");
   const std::string prefix = "/" + ExpandConstantsEx(split.Left, Custom) + "=";
   const std::string def = ExpandConstantsEx(split.Right, Custom);
+  if (Checking) return def;
   for (int i = FirstSwitchParam; i <= CmdLineParamCount(); ++i) {
     const std::string param = CmdLineParam(i);
     if (AnsiSameText(param.substr(0, prefix.size()), prefix)) return param.substr(prefix.size());
@@ -147,14 +161,20 @@ std::string ExpandCodeConst(const std::string& Args, const TCustomConstants& Cus
   DecodeParts({&split.Left, &split.Right}, "C100_Zub");
   const std::string function = ExpandConstantsEx(split.Left, Custom);
   const std::string param = ExpandConstantsEx(split.Right, Custom);
+  if (Checking) {
+    // A name that another constant computes is known only on the user's machine.
+    if (split.Left.find('{') == std::string::npos) (*Checking->OnCodeFunction)(function);
+    return param;
+  }
   return ScriptEvents().CodeFunction(function, param);
 }
 
 // {group}: the Programs folder joined with the chosen group name.
 std::string ExpandGroupConst() {
+  if (Checking) return WizardGroupValue;
   const bool common = !SetupData.InstallHeader.Options.Contains(hfUsePersonalMenu);
   const std::string programs = GetShellFolder(common, sfPrograms);
-  if (programs.empty()) RaiseInternalError("C100");
+  if (programs.empty()) BadConstant("C100");
   return PathCombine(programs, WizardGroupValue);
 }
 
@@ -163,9 +183,10 @@ std::optional<std::string> ShellFolderConst(const std::string& Name) {
     for (bool common : {false, true}) {
       const auto folderID = static_cast<TShellFolderID>(id);
       if (Name != ShellFolderConstantName(common, folderID)) continue;
+      if (Checking) return std::string();
       std::string path = GetShellFolder(common, folderID);
       if (path.empty()) {
-        if (folderID != sfFonts) RaiseInternalError("C101");
+        if (folderID != sfFonts) BadConstant("C101");
         path = FontsFallbackDir;
       }
       return path;
@@ -173,15 +194,25 @@ std::optional<std::string> ShellFolderConst(const std::string& Name) {
   return std::nullopt;
 }
 
+struct TDirectoryConst {
+  const char* Name;
+  const std::string* Value;
+  const char* Meaning;
+};
+const TDirectoryConst DirectoryConsts[] = {
+    {"src", &SetupSourceDir, "the folder setup was started from"},
+    {"srcexe", &SetupProgramFile, "the full path of the setup program"},
+    {"tmp", &RunTempDir, "the run's own temporary folder, removed when setup ends"},
+    {"app", &WizardDirValue, "the application folder the user chose"},
+    {"win", &WindowsDir, "the Windows folder"},
+    {"sys", &SystemDir, "the Windows system folder"},
+    {"sd", &SystemDrive, "the system drive, e.g. C:"},
+    {"pf", &ProgramFilesDir, "the Program Files folder"},
+    {"cf", &CommonFilesDir, "the Common Files folder"},
+    {"dao", &DaoDir, "the DAO folder (Common Files\\Microsoft Shared\\DAO)"}};
+
 const std::string* DirectoryConst(const std::string& Name) {
-  static const struct {
-    const char* Name;
-    const std::string* Value;
-  } dirs[] = {{"src", &SetupSourceDir}, {"srcexe", &SetupProgramFile}, {"tmp", &RunTempDir},
-              {"app", &WizardDirValue}, {"win", &WindowsDir},          {"sys", &SystemDir},
-              {"sd", &SystemDrive},     {"pf", &ProgramFilesDir},      {"cf", &CommonFilesDir},
-              {"dao", &DaoDir}};
-  for (const auto& dir : dirs)
+  for (const auto& dir : DirectoryConsts)
     if (Name == dir.Name) return dir.Value;
   return nullptr;
 }
@@ -193,16 +224,39 @@ bool HasPrefix(const std::string& S, const char* Prefix, std::string& Rest) {
   return true;
 }
 
+enum class TPlainConst { Backslash, Hwnd, ComputerName, UserName, GroupName, WizardHwnd };
+const struct {
+  const char* Name;
+  TPlainConst Kind;
+  const char* Meaning;
+} PlainConsts[] = {
+    {"\\", TPlainConst::Backslash, "a single backslash"},
+    {"hwnd", TPlainConst::Hwnd, "the main window's handle, in decimal"},
+    {"computername", TPlainConst::ComputerName, "the computer's name"},
+    {"username", TPlainConst::UserName, "the logged-on user's name"},
+    {"groupname", TPlainConst::GroupName, "the program group name the user chose"},
+    {"wizardhwnd", TPlainConst::WizardHwnd, "the wizard window's handle in decimal; 0 without a wizard"}};
+
 // The constants whose values are not paths.
 std::optional<std::string> PlainConst(const std::string& C) {
-  if (C == "\\") return std::string("\\");
-  if (C == "hwnd") return std::to_string(Host ? Host->MainWindowHandle() : 0);
-  if (C == "computername") return Host ? Host->ComputerName() : std::string();
-  if (C == "username") return Host ? Host->UserName() : std::string();
-  if (C == "groupname") return WizardGroupValue;
-  if (C == "wizardhwnd") return std::to_string(Host ? Host->WizardWindowHandle() : 0);
+  for (const auto& plain : PlainConsts) {
+    if (C != plain.Name) continue;
+    switch (plain.Kind) {
+      case TPlainConst::Backslash: return std::string("\\");
+      case TPlainConst::Hwnd: return std::to_string(Host ? Host->MainWindowHandle() : 0);
+      case TPlainConst::ComputerName: return Host ? Host->ComputerName() : std::string();
+      case TPlainConst::UserName: return Host ? Host->UserName() : std::string();
+      case TPlainConst::GroupName: return WizardGroupValue;
+      case TPlainConst::WizardHwnd: return std::to_string(Host ? Host->WizardWindowHandle() : 0);
+    }
+  }
   return std::nullopt;
 }
+
+const char* const ShellFolderMeanings[ShellFolderIDCount] = {
+    "desktop", "Start Menu", "Programs folder of the Start Menu", "Startup folder",
+    "Send To folder", "Fonts folder", "application data folder", "documents folder",
+    "templates folder", "favourites folder", "local (not roaming) application data folder"};
 
 // The constants whose values are paths.
 std::optional<std::string> PathConst(const std::string& C, const TCustomConstants& Custom) {
@@ -226,7 +280,68 @@ TConstantValue ExpandOneConstant(const std::string& Content, const TCustomConsta
   if (auto value = PathConst(Content, CustomConsts)) return {*value, true};
   for (const TCustomConstant& custom : CustomConsts)
     if (custom.Name == Content) return {custom.Value, false};
-  RaiseInternalError("C102");
+  BadConstant("C102");
+}
+
+namespace {
+
+// ExpandOneConstant; while checking, the innermost constant that fails is noted.
+TConstantValue ExpandOneConstantNoted(const std::string& Content, const TCustomConstants& CustomConsts) {
+  if (!Checking) return ExpandOneConstant(Content, CustomConsts);
+  try {
+    return ExpandOneConstant(Content, CustomConsts);
+  } catch (...) {
+    if (Checking->Constant.empty()) Checking->Constant = "{" + Content + "}";
+    throw;
+  }
+}
+
+}  // namespace
+
+std::vector<TConstantInfo> KnownConstants() {
+  std::vector<TConstantInfo> known;
+  for (const auto& plain : PlainConsts) known.push_back({plain.Name, plain.Meaning});
+  known.push_back({"%NAME", "the environment variable NAME; empty when it is not set"});
+  known.push_back({"reg:Root\\SubKey,ValueName|Default",
+                   "a string value from the registry (Root: HKCR, HKCU, HKLM, HKU or HKCC); Default when it is missing"});
+  known.push_back({"ini:Filename,Section,Key|Default", "a value from an INI file; Default when it is missing"});
+  known.push_back({"param:Name|Default", "the value of the command-line parameter /Name=value; Default when it is not given"});
+  known.push_back({"code:Function|Param",
+                   "the result of the script's String function Function, called with Param as its one parameter"});
+  for (const auto& dir : DirectoryConsts) known.push_back({dir.Name, dir.Meaning});
+  known.push_back({"group", "the program group folder the user chose in the Start Menu"});
+  for (int id = 0; id < ShellFolderIDCount; ++id) {
+    const auto folderID = static_cast<TShellFolderID>(id);
+    const std::string user = ShellFolderConstantName(false, folderID), common = ShellFolderConstantName(true, folderID);
+    const std::string meaning = ShellFolderMeanings[id];
+    if (user == common) {
+      known.push_back({user, "the " + meaning});
+      continue;
+    }
+    known.push_back({user, "the current user's " + meaning});
+    known.push_back({common, "all users' " + meaning + " (the user's own when not an administrator)"});
+  }
+  return known;
+}
+
+std::optional<TConstantFault> CheckConstants(const std::string& S, const std::vector<std::string>& CustomNames,
+                                             const std::function<void(const std::string&)>& OnCodeFunction) {
+  TCustomConstants custom;
+  for (const std::string& name : CustomNames) custom.push_back({name, std::string()});
+  TConstantCheckState state{&OnCodeFunction, {}, {}};
+  TConstantCheckState* outer = Checking;
+  TConstantHost* host = Host;
+  Checking = &state;
+  Host = nullptr;
+  std::optional<TConstantFault> fault;
+  try {
+    ExpandConstantsEx(S, custom);
+  } catch (const std::exception&) {
+    fault = TConstantFault{state.Code, state.Constant};
+  }
+  Checking = outer;
+  Host = host;
+  return fault;
 }
 
 std::string ExpandConstants(const std::string& S) { return ExpandConstantsEx(S, {}); }
@@ -246,8 +361,12 @@ std::string ExpandConstantsEx(const std::string& S, const TCustomConstants& Cust
       continue;
     }
     const size_t end = SkipConstant(result, i);
-    if (end == std::string::npos) RaiseInternalError("C104");
-    const TConstantValue value = ExpandOneConstant(result.substr(i + 1, end - i - 2), CustomConsts);
+    if (end == std::string::npos) {
+      if (Checking && Checking->Constant.empty()) Checking->Constant = result.substr(i);
+      BadConstant("C104");
+    }
+    const std::string content = result.substr(i + 1, end - i - 2);
+    const TConstantValue value = ExpandOneConstantNoted(content, CustomConsts);
     result.replace(i, end - i, value.Value);
     i += value.Value.size();
     // {app}\x with {app} = "C:\" gives "C:\x".

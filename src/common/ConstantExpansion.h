@@ -16,6 +16,8 @@
 // unknown constant, "C103" malformed {reg:}, "C104" a "{" without its "}", "C105" malformed
 // {ini:}, "C106" malformed {param:}, "C100_Zub" malformed {code:}.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +69,24 @@ struct TConstantValue {
 };
 // The value of one constant, given its content (the text between the braces).
 TConstantValue ExpandOneConstant(const std::string& Content, const TCustomConstants& CustomConsts);
+
+// Every constant expansion knows, as written between the braces ("app", "reg:Root\\SubKey,...",
+// "%NAME"), with one line of meaning. Custom constants of single callers are not among them.
+struct TConstantInfo {
+  std::string Name, Meaning;
+};
+std::vector<TConstantInfo> KnownConstants();
+
+// The first fault of a text's constants: the internal error code expansion would raise and the
+// constant concerned, e.g. {"C102", "{ap}"} or {"C104", "{app\\x"} (from the "{" to the end).
+struct TConstantFault {
+  std::string Code, Constant;
+};
+// Reads S exactly as ExpandConstantsEx would, with CustomNames as extra constants, but looks
+// nothing up: no host, shell folder, command line or script is asked. OnCodeFunction receives the
+// function name of every {code:} constant. Nothing when every constant is well-formed.
+std::optional<TConstantFault> CheckConstants(const std::string& S, const std::vector<std::string>& CustomNames,
+                                             const std::function<void(const std::string&)>& OnCodeFunction);
 
 // Positions are 0-based; npos means "none".
 // S[Start] is "{": the position after the constant's closing brace, or npos when it has none.

@@ -79,7 +79,7 @@ bool TPasParser::Accept(TPasToken K) {
 void TPasParser::Expect(TPasToken K, int ErrorCode) {
   if (Cur.Kind != K) {
     if (Cur.Kind == TPasToken::EndOfFile) throw EPasError(peUnexpectedEndOfFile, Cur.Pos);
-    throw EPasError(ErrorCode, Cur.Pos, std::string("found ") + PasTokenSpelling(Cur.Kind));
+    throw EPasError(ErrorCode, Cur.Pos, FoundText());
   }
   Advance();
 }
@@ -87,11 +87,16 @@ void TPasParser::Expect(TPasToken K, int ErrorCode) {
 std::string TPasParser::ExpectIdentifier() {
   if (Cur.Kind != TPasToken::Identifier) {
     if (Cur.Kind == TPasToken::EndOfFile) throw EPasError(peUnexpectedEndOfFile, Cur.Pos);
-    throw EPasError(peIdentifierExpected, Cur.Pos);
+    throw EPasError(peIdentifierExpected, Cur.Pos, FoundText());
   }
   std::string Name = Cur.Text;
   Advance();
   return Name;
+}
+
+std::string TPasParser::FoundText() const {
+  const bool Written = Cur.Kind == TPasToken::Identifier || Cur.Kind == TPasToken::Integer;
+  return std::string("found ") + (Written ? "\"" + SourceText(Cur) + "\"" : PasTokenSpelling(Cur.Kind));
 }
 
 std::string TPasParser::SourceText(const TPasTokenInfo& Token) const {
@@ -333,7 +338,7 @@ std::vector<TPasStmtPtr> TPasParser::ParseStatementList() {
 
 void TPasParser::ExpectListEnd(TPasToken Terminator, int ErrorCode) {
   if (Kind() != Terminator && StartsStatement(Kind()))
-    throw EPasError(peSemicolonExpected, Pos());
+    throw EPasError(peSemicolonExpected, Pos(), FoundText());
   Expect(Terminator, ErrorCode);
 }
 

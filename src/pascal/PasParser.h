@@ -42,6 +42,8 @@ public:
   std::string ExpectIdentifier();
   // The spelling of the current identifier as written in the source.
   std::string SourceText(const TPasTokenInfo& Token) const;
+  // "found X": the current token as written, for the detail of an error.
+  std::string FoundText() const;
 
   // Grammar.
   TPasType ParseType();

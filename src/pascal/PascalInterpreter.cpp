@@ -209,6 +209,11 @@ int TPascalInterpreter::FindRoutine(std::string_view Name) const {
 
 bool TPascalInterpreter::HasRoutine(std::string_view Name) const { return FindRoutine(Name) >= 0; }
 
+const TPasSignature* TPascalInterpreter::RoutineSignature(std::string_view Name) const {
+  int Index = FindRoutine(Name);
+  return Index < 0 ? nullptr : &Program->Routines[Index].Signature;
+}
+
 // Parameter N that is missing, extra or of a type the routine cannot take fails at 1 - N.
 bool TPascalInterpreter::CheckParameters(const TPasSignature& Sig,
                                          const std::vector<TPasVariable>& Params) {

@@ -65,6 +65,8 @@ public:
 
   // Whether the compiled script declares a procedure or function of that name.
   bool HasRoutine(std::string_view Name) const;
+  // The signature of the compiled script's routine Name; null when it has none.
+  const TPasSignature* RoutineSignature(std::string_view Name) const;
   // Runs the script routine Name with Params in order (their names are only the caller's).
   // False on an error (LastError): peUnknownIdentifier at position -1 when there is no such
   // routine, peParameterError at 1 - N when parameter N does not fit, or a run-time error.

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "script/ScriptConstants.h"
+
 namespace cw {
 
 namespace {
@@ -209,6 +211,21 @@ std::string ScriptDeclarationName(const std::string& RegistrationText) {
   size_t End = Start;
   while (End < RegistrationText.size() && IsIdentChar(RegistrationText[End])) ++End;
   return RegistrationText.substr(Start, End - Start);
+}
+
+int RegisterScriptSystemUnit(TPascalInterpreter& Script,
+                             const std::function<TPasDispatcher(TScriptFamily)>& DispatcherOf) {
+  if (!Script.RegisterType("TArrayOfString", "array of string")) return Script.LastErrorCode();
+  if (!Script.EnableStandardRoutines()) return Script.LastErrorCode();
+  for (const auto& Family : ScriptFamilyDeclarations()) {
+    TPasDispatcher Dispatcher = DispatcherOf(Family.Family);
+    for (const char* Declaration : Family.Declarations)
+      if (!Script.RegisterRoutine(ScriptRegistrationText(Declaration), Dispatcher))
+        return Script.LastErrorCode();
+  }
+  for (const TScriptConstant& C : ScriptConstants())
+    if (!Script.RegisterConstant(C.Name, C.Value)) return Script.LastErrorCode();
+  return peNone;
 }
 
 }  // namespace cw

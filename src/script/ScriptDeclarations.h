@@ -1,8 +1,11 @@
 #pragma once
 // The support and script dialog page functions a script can call: their declaration texts by
 // family, in registration order, and the form in which the host registers a declaration.
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "pascal/PascalInterpreter.h"
 
 namespace cw {
 
@@ -31,5 +34,12 @@ std::string ScriptRegistrationText(const std::string& Declaration);
 // The upper-case routine name of a registration text (the identifier after FUNCTION or
 // PROCEDURE).
 std::string ScriptDeclarationName(const std::string& RegistrationText);
+
+// Registers the implicit unit "SYSTEM": the type TArrayOfString, the standard routines, the
+// support functions family by family (each with the dispatcher DispatcherOf gives it), then the
+// script constants. 0 on success, else the failing error code. The script host registers the real
+// dispatchers; a compile-only check may give ones that never run.
+int RegisterScriptSystemUnit(TPascalInterpreter& Script,
+                             const std::function<TPasDispatcher(TScriptFamily)>& DispatcherOf);
 
 }  // namespace cw

@@ -26,24 +26,8 @@ struct TScriptHostState {
 TScriptHostState Host;
 TScriptHostServices Services;
 
-// Registration for the implicit unit "SYSTEM": the type, the standard routines, the support
-// functions family by family, then the constants. 0 on success, else the failing code.
-int RegisterSystemUnit(TPascalInterpreter& Script) {
-  if (!Script.RegisterType("TArrayOfString", "array of string")) return Script.LastErrorCode();
-  if (!Script.EnableStandardRoutines()) return Script.LastErrorCode();
-  for (const auto& Family : ScriptFamilyDeclarations()) {
-    TPasDispatcher Dispatcher = ScriptFamilyDispatcher(Family.Family);
-    for (const char* Declaration : Family.Declarations)
-      if (!Script.RegisterRoutine(ScriptRegistrationText(Declaration), Dispatcher))
-        return Script.LastErrorCode();
-  }
-  for (const TScriptConstant& C : ScriptConstants())
-    if (!Script.RegisterConstant(C.Name, C.Value)) return Script.LastErrorCode();
-  return peNone;
-}
-
 int OnUnit(TPascalInterpreter& Script, const std::string& Unit) {
-  return Unit == "SYSTEM" ? RegisterSystemUnit(Script) : peUnknownIdentifier;
+  return Unit == "SYSTEM" ? RegisterScriptSystemUnit(Script, ScriptFamilyDispatcher) : peUnknownIdentifier;
 }
 
 // Keeps the program responsive during long scripts without paying for a message check on every

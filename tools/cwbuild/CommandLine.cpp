@@ -9,6 +9,7 @@ namespace cw {
 
 const char* const UsageText =
     "Usage: cwbuild [options] DESCRIPTION.json -o OUTDIR\n"
+    "       cwbuild --reference\n"
     "\n"
     "Builds the setup data described by a JSON file: SETUP.0, SETUP.MSG and the slice files\n"
     "<SliceBaseName>-<n>.bin, or in loader mode one combined file with its offsets file.\n"
@@ -30,7 +31,13 @@ const char* const UsageText =
     "  --uninstaller FILE      the uninstaller an uninstallable setup carries when its\n"
     "                          description names none (default: unins.exe)\n"
     "                          The defaults are looked for beside cwbuild, then in the build tree.\n"
+    "  --werror                treat warnings as errors\n"
+    "  --reference             print the reference of every field, flag, constant, setup.exe\n"
+    "                          switch and script function (Markdown) and exit\n"
     "  -h, --help              show this text\n"
+    "\n"
+    "The description is checked completely before anything is written; every fault found is\n"
+    "reported as \"file: field: reason\" on the error output, warnings as \"file: field: warning: ...\".\n"
     "\n"
     "Exit code 0 on success, 1 when the description or the build fails, 2 for a bad command line.\n";
 
@@ -65,6 +72,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
       return Args[++i];
     };
     if (arg == "-h" || arg == "--help") line.Help = true;
+    else if (arg == "--reference") line.Reference = true;
+    else if (arg == "--werror") line.WarningsAsErrors = true;
     else if (arg == "-o" || arg == "--output") line.OutputDir = takeValue();
     else if (arg == "--slice-size") line.SliceSize = ParseByteCount(arg, takeValue());
     else if (arg == "--disks") line.DiskLayout = true;
@@ -85,7 +94,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
       haveDescription = true;
     }
   }
-  if (!line.Help && !haveDescription) throw EUsageError("no description given");
+  if (!line.Help && !line.Reference && !haveDescription) throw EUsageError("no description given");
   if (line.LoaderFile && line.LoaderFile->find_first_of("/\\") != std::string::npos)
     throw EUsageError("--loader-file: expected a file name without a folder");
   return line;

@@ -19,6 +19,8 @@ public:
 
 struct TCommandLine {
   bool Help = false;
+  bool Reference = false;         // print the authoring reference instead of building
+  bool WarningsAsErrors = false;  // --werror
   std::filesystem::path Description;
   std::optional<std::filesystem::path> OutputDir;
   std::optional<int64_t> SliceSize;

@@ -9,6 +9,7 @@
 #include "cwbuild/CodePage.h"
 #include "cwbuild/DefaultMessages.h"
 #include "cwbuild/DefaultPictures.h"
+#include "cwbuild/DescriptionChecks.h"
 #include "cwbuild/DescriptionError.h"
 #include "cwbuild/FileData.h"
 #include "cwbuild/FileTime.h"
@@ -157,9 +158,12 @@ std::vector<T> ReadEntryList(const TJsonField& Root, const char* Key, const TRec
   for (const auto& item : list->Items()) {
     T entry;
     entry.MinVersion = DefaultMinVersion;
-    item.RequireObject();
-    ReadRecordFields(item, entry, Rules);
-    if (Finish) Finish(item, entry);
+    // A faulty entry is still kept, so that the entries' indexes stay those of the description.
+    item.Collect([&] {
+      item.RequireObject();
+      ReadRecordFields(item, entry, Rules);
+      if (Finish) Finish(item, entry);
+    });
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -258,10 +262,12 @@ TNameSet CollectNames(const TJsonField& Root, const char* Key, const std::vector
   TNameSet names;
   for (size_t i = 0; i < Entries.size(); ++i) {
     const std::string& name = Entries[i].Name;
+    const TJsonField item = Root.Find(Key)->Items()[i];
+    if (!item.Value().is_object() || !item.Find("Name")) continue;  // reported already
     if (Trim(name).empty() || name.find(',') != std::string::npos)
-      Root.Find(Key)->Items()[i].Find("Name")->Fail(std::string("\"") + name + "\" is not a valid " + What + " name");
-    if (HasName(names, name))
-      Root.Find(Key)->Items()[i].Find("Name")->Fail(std::string("duplicate ") + What + " name \"" + name + "\"");
+      item.Find("Name")->Error(std::string("\"") + name + "\" is not a valid " + What + " name");
+    else if (HasName(names, name))
+      item.Find("Name")->Error(std::string("duplicate ") + What + " name \"" + name + "\"");
     names.push_back(Lower(name));
   }
   return names;
@@ -273,7 +279,8 @@ void CheckReferences(const TJsonField& Root, const char* Key, const std::vector<
   for (size_t i = 0; i < Entries.size(); ++i)
     for (const auto& name : SplitNames(Entries[i].*Member))
       if (!HasName(Known, name))
-        Root.Find(Key)->Items()[i].Find(Field)->Fail(std::string("unknown ") + What + " \"" + name + "\"");
+        Root.Find(Key)->Items()[i].Find(Field)->Error(std::string("unknown ") + What + " \"" + name + "\"" +
+                                                      DidYouMean(name, Known));
 }
 
 template <typename T>
@@ -306,7 +313,8 @@ void ApplyMessageTexts(const TJsonField& Object, std::vector<std::string>& Texts
   Object.ForEachMember([&](const std::string& Name, const TJsonField& Text) {
     auto* end = SetupMessageNames + SetupMessageCount;
     auto* found = std::find_if(SetupMessageNames, end, [&](const char* n) { return Name == n; });
-    if (found == end) Text.Fail("unknown message name");
+    if (found == end)
+      Text.Fail("unknown message name" + DidYouMean(Name, std::vector<std::string>(SetupMessageNames, end)));
     Texts[static_cast<size_t>(found - SetupMessageNames)] = Text.Text();
   });
 }
@@ -357,7 +365,9 @@ TOutputOptions ReadOutputOptions(const TJsonField& Root) {
         Value.Fail("expected a file name without a folder");
       o.SingleFile = name;
     } else if (Key == "SetupIconFile") o.SetupIconFile = Value.ExistingFile();
-    else Value.Fail("unknown field");
+    else
+      Value.Fail("unknown field" + DidYouMean(Key, {"Dir", "SliceSize", "DiskLayout", "Loader", "LoaderPrefix", "LoaderFile",
+                                                    "SingleFile", "SetupIconFile"}));
   });
   std::string problem = CheckOutputOptions(o);
   if (!problem.empty()) output->Fail(problem);
@@ -388,34 +398,44 @@ std::string CheckOutputOptions(const TOutputOptions& Options) {
   return "";
 }
 
-TBuildDescription LoadDescription(const fs::path& File, const std::string& DisplayName) {
-  TJsonDocument doc{DisplayName.empty() ? File.string() : DisplayName, File.parent_path(), nullptr};
-  TJson json = ParseJsonFile(File, doc.DisplayName);
+TBuildDescription LoadDescription(const fs::path& File, const std::string& DisplayName, const TLoadOptions& Options) {
+  TDiagnostics diagnostics;
+  TJsonDocument doc{DisplayName.empty() ? File.string() : DisplayName, File.parent_path(), nullptr, &diagnostics};
+  TJson json = ParseJsonFile(File, doc.DisplayName, &diagnostics);
   TJsonField root(doc, json, "");
-  root.RequireObject();
-  root.ForEachMember([](const std::string& Key, const TJsonField& Value) {
-    if (std::none_of(std::begin(TopLevelKeys), std::end(TopLevelKeys), [&](const char* k) { return Key == k; }))
-      Value.Fail("unknown field");
-  });
-  auto codePage = ReadCodePage(root);
-  doc.CodePage = codePage.get();
-
   TBuildDescription d;
-  auto setup = root.Find("Setup");
-  if (!setup) root.Fail("missing required field \"Setup\"");
-  d.Setup.InstallHeader = ReadInstallHeader(*setup, *codePage);
-  d.Setup.WindowFontSettings = ReadWindowFonts(root.Find("WindowFonts"));
-  ReadEntryLists(root, d.Setup.ItemLists, d.Locations);
-  CheckNames(root, d.Setup.ItemLists);
-  d.MessageTexts = ReadMessageTexts(root);
-  d.Setup.WizardBitmap = ReadPicture(root, "WizardImage", DefaultWizardImage);
-  d.Setup.WizardSmallBitmap = ReadPicture(root, "WizardSmallImage", DefaultWizardSmallImage);
-  d.Output = ReadOutputOptions(root);
-  auto text = [&](const char* Key) {
-    auto field = setup->Find(Key);
-    return field ? field->Utf8() : std::string();
-  };
-  d.VersionTexts = {text("ProductName"), text("ProductVersion"), text("PublisherName"), text("ProductCopyright")};
+  std::unique_ptr<TCodePage> codePage;
+  root.Collect([&] {
+    root.RequireObject();
+    root.ForEachMember([](const std::string& Key, const TJsonField& Value) {
+      if (std::none_of(std::begin(TopLevelKeys), std::end(TopLevelKeys), [&](const char* k) { return Key == k; }))
+        Value.Error("unknown field" + DidYouMean(Key, std::vector<std::string>(std::begin(TopLevelKeys), std::end(TopLevelKeys))));
+    });
+    codePage = ReadCodePage(root);
+    doc.CodePage = codePage.get();
+    auto setup = root.Find("Setup");
+    if (!setup) root.Fail("missing required field \"Setup\"");
+    bool headerRead = root.Collect([&] { d.Setup.InstallHeader = ReadInstallHeader(*setup, *codePage); });
+    root.Collect([&] { d.Setup.WindowFontSettings = ReadWindowFonts(root.Find("WindowFonts")); });
+    bool listsRead = root.Collect([&] { ReadEntryLists(root, d.Setup.ItemLists, d.Locations); });
+    if (listsRead) root.Collect([&] { CheckNames(root, d.Setup.ItemLists); });
+    root.Collect([&] { d.MessageTexts = ReadMessageTexts(root); });
+    root.Collect([&] { d.Setup.WizardBitmap = ReadPicture(root, "WizardImage", DefaultWizardImage); });
+    root.Collect([&] { d.Setup.WizardSmallBitmap = ReadPicture(root, "WizardSmallImage", DefaultWizardSmallImage); });
+    root.Collect([&] { d.Output = ReadOutputOptions(root); });
+    auto text = [&](const char* Key) {
+      auto field = setup->Find(Key);
+      return field && field->Value().is_string() ? field->Utf8() : std::string();
+    };
+    d.VersionTexts = {text("ProductName"), text("ProductVersion"), text("PublisherName"), text("ProductCopyright")};
+    if (headerRead && listsRead) root.Collect([&] { CheckDescription(root, d.Setup); });
+  });
+
+  if (Options.WarningsAsErrors)
+    for (const auto& w : diagnostics.Warnings()) diagnostics.Error(w);
+  else
+    d.Warnings = diagnostics.Warnings();
+  diagnostics.ThrowIfErrors();
   return d;
 }
 

@@ -48,12 +48,18 @@ struct TBuildDescription {
   std::vector<std::string> MessageTexts;  // all 182, in TSetupMessageID order
   TOutputOptions Output;
   TVersionTexts VersionTexts;
+  std::vector<std::string> Warnings;  // "file: field: warning: reason", one each
 };
 
-// Reads and checks a description. Any fault raises EDescriptionError naming the file (as
-// DisplayName, by default the path as given), the field and the reason.
+struct TLoadOptions {
+  bool WarningsAsErrors = false;
+};
+
+// Reads and checks a description. Faults raise one EDescriptionError that lists every fault
+// found (up to a limit), each naming the file (as DisplayName, by default the path as given),
+// the field and the reason.
 TBuildDescription LoadDescription(const std::filesystem::path& File,
-                                  const std::string& DisplayName = "");
+                                  const std::string& DisplayName = "", const TLoadOptions& Options = {});
 
 // True when some file entry is registered (as a COM server or a type library) and no entry of
 // the registrar kind is there yet.

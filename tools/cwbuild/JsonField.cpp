@@ -1,6 +1,7 @@
 #include "cwbuild/JsonField.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "cwbuild/DescriptionError.h"
@@ -22,11 +23,73 @@ std::string QuotedPath(const std::filesystem::path& p) { return "\"" + p.generic
 
 }  // namespace
 
-TJson ParseJsonFile(const std::filesystem::path& File, const std::string& DisplayName) {
+// Finds the keys given twice in one object while the parser reads the text.
+class TDuplicateKeyFinder {
+public:
+  explicit TDuplicateKeyFinder(std::vector<std::string>& Duplicates) : Duplicates(Duplicates) {}
+
+  bool Event(TJson::parse_event_t Event, const TJson& Parsed) {
+    using E = TJson::parse_event_t;
+    switch (Event) {
+      case E::object_start:
+      case E::array_start:
+        StartElement();
+        Frames.push_back({Event == E::array_start});
+        break;
+      case E::object_end:
+      case E::array_end:
+        Frames.pop_back();
+        break;
+      case E::key: {
+        TFrame& top = Frames.back();
+        top.Key = Parsed.get<std::string>();
+        if (!top.Keys.insert(top.Key).second) Duplicates.push_back(Path());
+        break;
+      }
+      case E::value:
+        StartElement();
+        break;
+    }
+    return true;
+  }
+
+private:
+  struct TFrame {
+    bool Array = false;
+    size_t Count = 0, Index = 0;
+    std::string Key;
+    std::set<std::string> Keys;
+  };
+
+  void StartElement() {
+    if (!Frames.empty() && Frames.back().Array) Frames.back().Index = Frames.back().Count++;
+  }
+  std::string Path() const {
+    std::string p;
+    for (const TFrame& f : Frames)
+      p += f.Array ? "[" + std::to_string(f.Index) + "]" : (p.empty() ? "" : ".") + f.Key;
+    return p;
+  }
+
+  std::vector<std::string>& Duplicates;
+  std::vector<TFrame> Frames;
+};
+
+TJson ParseJsonFile(const std::filesystem::path& File, const std::string& DisplayName, TDiagnostics* Diagnostics) {
   std::string text;
   if (!ReadWholeFile(File, text)) throw EDescriptionError(DisplayName, "", "cannot read the file");
   try {
-    return TJson::parse(text);
+    std::vector<std::string> duplicates;
+    TDuplicateKeyFinder finder(duplicates);
+    TJson json = TJson::parse(text, [&](int, TJson::parse_event_t Event, TJson& Parsed) {
+      return finder.Event(Event, Parsed);
+    });
+    for (const auto& path : duplicates) {
+      EDescriptionError e(DisplayName, path, "given more than once (a later value would silently replace the earlier)");
+      if (!Diagnostics) throw e;
+      Diagnostics->Error(e.what());
+    }
+    return json;
   } catch (const TJson::exception& e) {
     throw EDescriptionError(DisplayName, "", "invalid JSON: " + WithoutExceptionId(e.what()));
   }
@@ -58,6 +121,24 @@ void TJsonField::Fail(const std::string& Reason) const {
   throw EDescriptionError(Doc->DisplayName, FieldPath, Reason);
 }
 
+void TJsonField::Error(const std::string& Reason) const {
+  if (!Doc->Diagnostics) Fail(Reason);
+  Doc->Diagnostics->Error(EDescriptionError(Doc->DisplayName, FieldPath, Reason).what());
+}
+
+void TJsonField::Warning(const std::string& Reason) const {
+  std::string text = EDescriptionError(Doc->DisplayName, FieldPath, "warning: " + Reason).what();
+  if (Doc->Diagnostics) Doc->Diagnostics->Warning(text);
+}
+
+bool TJsonField::Collect(const std::function<void()>& Step) const {
+  if (!Doc->Diagnostics) {
+    Step();
+    return true;
+  }
+  return Doc->Diagnostics->Collect(Step);
+}
+
 void TJsonField::RequireObject() const {
   if (!Json->is_object()) Fail("expected an object, not " + JsonTypeText(*Json));
 }
@@ -66,7 +147,7 @@ std::optional<TJsonField> TJsonField::Find(const std::string& Key) const {
   RequireObject();
   auto it = Json->find(Key);
   if (it == Json->end()) return std::nullopt;
-  return TJsonField(*Doc, *it, FieldPath.empty() ? Key : FieldPath + "." + Key);
+  return TJsonField(*Doc, *it, MemberPath(Key));
 }
 
 void TJsonField::ForEachMember(

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cwbuild/CodePage.h"
+#include "cwbuild/Diagnostics.h"
 
 namespace cw {
 
@@ -21,10 +22,13 @@ struct TJsonDocument {
   std::string DisplayName;    // the name used in messages, e.g. "sample.json"
   std::filesystem::path Dir;  // relative paths in the document are relative to this folder
   const TCodePage* CodePage = nullptr;  // texts are converted into it
+  TDiagnostics* Diagnostics = nullptr;  // where faults are collected; null: the first one raises
 };
 
-// Reads and parses a JSON file; a missing or malformed file raises EDescriptionError.
-TJson ParseJsonFile(const std::filesystem::path& File, const std::string& DisplayName);
+// Reads and parses a JSON file; a missing or malformed file raises EDescriptionError. A key given
+// twice in one object is an error too, recorded in Diagnostics when given (else raised).
+TJson ParseJsonFile(const std::filesystem::path& File, const std::string& DisplayName,
+                    TDiagnostics* Diagnostics = nullptr);
 
 // The complete contents of a file on the build machine; false when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& File, std::string& Contents);
@@ -38,6 +42,13 @@ public:
   const std::string& Path() const { return FieldPath; }
   const TJsonDocument& Document() const { return *Doc; }
   [[noreturn]] void Fail(const std::string& Reason) const;
+  // Records a fault without stopping (raised when the document collects none).
+  void Error(const std::string& Reason) const;
+  void Warning(const std::string& Reason) const;
+  // Runs Step; with a collecting document a fault it raises is recorded and false returned.
+  bool Collect(const std::function<void()>& Step) const;
+  // The path of a member, whether or not the object has it.
+  std::string MemberPath(const std::string& Key) const { return FieldPath.empty() ? Key : FieldPath + "." + Key; }
 
   // Objects and arrays (the type is checked first).
   void RequireObject() const;

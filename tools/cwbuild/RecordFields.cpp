@@ -159,7 +159,12 @@ uint64_t ReadFlagNames(const TJsonField& Value, const TFixedField& Field) {
     std::string name = item.Utf8();
     uint32_t bit = 0;
     while (bit < Field.FlagCount && !(Field.FlagNames[bit] && name == Field.FlagNames[bit])) ++bit;
-    if (bit == Field.FlagCount) item.Fail("unknown flag \"" + name + "\"");
+    if (bit == Field.FlagCount) {
+      std::vector<std::string> flags;
+      for (uint32_t b = 0; b < Field.FlagCount; ++b)
+        if (Field.FlagNames[b]) flags.push_back(Field.FlagNames[b]);
+      item.Fail("unknown flag \"" + name + "\"" + DidYouMean(name, flags));
+    }
     bits |= uint64_t(1) << bit;
   }
   return bits;
@@ -276,25 +281,38 @@ uint32_t ReadDWordData(const TJsonField& Value) {
 
 }  // namespace
 
+std::vector<std::string> RecordFieldNames(const TRecordLayout& Layout, const TRecordRules& Rules) {
+  std::vector<std::string> names;
+  auto offer = [&](const std::string& name) {
+    if (!Contains(Rules.Hidden, name) && !Contains(Rules.Computed, name)) names.push_back(name);
+  };
+  for (const auto& f : Layout.Strings) offer(f.Name);
+  for (const auto& f : Layout.Fixed) offer(f.Name);
+  for (const auto& f : Rules.Extra) offer(f);
+  return names;
+}
+
 void ReadRecordFields(const TJsonField& Object, const TRecordLayout& Layout, void* Record,
                       const TRecordRules& Rules) {
   Object.ForEachMember([&](const std::string& Key, const TJsonField& Value) {
-    if (Contains(Rules.Extra, Key)) return;
-    if (Contains(Rules.Computed, Key)) Value.Fail("set by cwbuild; leave it out");
-    if (!Contains(Rules.Hidden, Key)) {
-      if (const TStringField* s = Layout.FindString(Key)) {
-        *s->Address(Record) = ReadStringValue(Value, Key);
-        return;
+    Value.Collect([&] {
+      if (Contains(Rules.Extra, Key)) return;
+      if (Contains(Rules.Computed, Key)) Value.Fail("set by cwbuild; leave it out");
+      if (!Contains(Rules.Hidden, Key)) {
+        if (const TStringField* s = Layout.FindString(Key)) {
+          *s->Address(Record) = ReadStringValue(Value, Key);
+          return;
+        }
+        if (const TFixedField* f = Layout.FindFixed(Key)) {
+          ReadFixedValue(Value, *f, Record);
+          return;
+        }
       }
-      if (const TFixedField* f = Layout.FindFixed(Key)) {
-        ReadFixedValue(Value, *f, Record);
-        return;
-      }
-    }
-    Value.Fail("unknown field");
+      Value.Fail("unknown field" + DidYouMean(Key, RecordFieldNames(Layout, Rules)));
+    });
   });
   for (const auto& key : Rules.Required)
-    if (!Object.Find(key)) Object.Fail("missing required field \"" + key + "\"");
+    if (!Object.Find(key)) Object.Error("missing required field \"" + key + "\"");
 }
 
 void ReadVersionRequirement(const TJsonField& Value, TVersionRequirement& Version) {
@@ -302,7 +320,7 @@ void ReadVersionRequirement(const TJsonField& Value, TVersionRequirement& Versio
     if (Key == "Win9xPart") Version.Win9xPart = ReadVersionPart(Part);
     else if (Key == "WinNTPart") Version.WinNTPart = ReadVersionPart(Part);
     else if (Key == "WinNTServicePack") Version.WinNTServicePack = ReadServicePackPart(Part);
-    else Part.Fail("unknown field");
+    else Part.Fail("unknown field" + DidYouMean(Key, {"Win9xPart", "WinNTPart", "WinNTServicePack"}));
   });
 }
 

@@ -18,14 +18,18 @@ struct TRecordRules {
 };
 
 // Sets the record's fields that the object names; the others keep their values. Unknown
-// fields, wrong types, out-of-range values and unknown flag or value names raise
-// EDescriptionError.
+// fields (with the nearest valid names), wrong types, out-of-range values, unknown flag or value
+// names and missing required fields are faults of the object's document: each is recorded when
+// the document collects them, otherwise the first raises EDescriptionError.
 void ReadRecordFields(const TJsonField& Object, const TRecordLayout& Layout, void* Record,
                       const TRecordRules& Rules);
 template <typename T>
 void ReadRecordFields(const TJsonField& Object, T& Record, const TRecordRules& Rules) {
   ReadRecordFields(Object, LayoutOf<T>(), &Record, Rules);
 }
+
+// The JSON field names a record offers under Rules (for suggestions and the reference).
+std::vector<std::string> RecordFieldNames(const TRecordLayout& Layout, const TRecordRules& Rules);
 
 // A version requirement object {"Win9xPart": "4.10", "WinNTPart": "5.0",
 // "WinNTServicePack": "3.0"} with dotted text or packed numbers; omitted parts keep their value.

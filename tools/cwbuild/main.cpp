@@ -9,6 +9,7 @@
 #include "cwbuild/DefaultUninstaller.h"
 #include "cwbuild/Description.h"
 #include "cwbuild/DescriptionError.h"
+#include "cwbuild/Reference.h"
 #include "cwbuild/SiblingPrograms.h"
 
 namespace {
@@ -42,8 +43,15 @@ int main(int argc, char** argv) {
     std::fputs(UsageText, stdout);
     return 0;
   }
+  if (line.Reference) {
+    std::fputs(AuthoringReference().c_str(), stdout);
+    return 0;
+  }
   try {
-    TBuildDescription desc = LoadDescription(line.Description);
+    TLoadOptions options;
+    options.WarningsAsErrors = line.WarningsAsErrors;
+    TBuildDescription desc = LoadDescription(line.Description, "", options);
+    for (const auto& warning : desc.Warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     try {
       ApplyCommandLine(line, desc.Output);
     } catch (const EUsageError& e) {

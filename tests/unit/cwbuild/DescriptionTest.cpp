@@ -236,7 +236,7 @@ TEST_F(DescriptionTest, BadDescriptionsAreReportedWithFieldPathAndReason) {
     std::string Json, Message;
   } cases[] = {
       {"[1, 2]", "desc.json: expected an object, not an array"},
-      {R"({"Setup": {"ProductName": "T"}, "Fils": []})", "desc.json: Fils: unknown field"},
+      {R"({"Setup": {"ProductName": "T"}, "Fils": []})", "desc.json: Fils: unknown field (did you mean \"Files\"?)"},
       {R"({"Types": []})", "desc.json: missing required field \"Setup\""},
       {R"({"Setup": {}})", "desc.json: Setup: missing required field \"ProductName\""},
       {R"({"Setup": {"ProductName": 5}})", "desc.json: Setup.ProductName: expected a string, not an integer"},

@@ -1,0 +1,147 @@
+// The checks that catch an author's mistakes before any output is written: the script, the
+// names of script functions, constants, required values, duplicate keys, near-miss names, and
+// the warnings.
+#include <gtest/gtest.h>
+
+#include "CwbuildTestSupport.h"
+#include "cwbuild/DescriptionError.h"
+#include "cwbuild/Diagnostics.h"
+
+namespace cw::test {
+namespace {
+
+class DescriptionCheckTest : public TCwbuildTest {
+protected:
+  // The error lines of loading Json; empty when it loads.
+  std::vector<std::string> Errors(const std::string& Json, const TLoadOptions& Options = {}) {
+    try {
+      LoadDescription(WriteFile("desc.json", Json), "desc.json", Options);
+      return {};
+    } catch (const EDescriptionError& e) {
+      return e.Lines();
+    }
+  }
+};
+
+const char* const Script =
+    "function IsOk: Boolean; begin Result := True; end;\\n"
+    "function Name(Default: String): String; begin Result := Default; end;\\n"
+    "function Count(S: Integer): String; begin Result := ''; end;";
+
+// A description with the script above, one file whose fields are Fields, and More after it.
+std::string WithFile(const std::string& Fields, const std::string& More = "") {
+  return std::string(R"({"Setup": {"ProductName": "T", "ScriptText": ")") + Script + R"("},
+    "Files": [{"Source": "a.txt", )" + Fields + "}]" + More + "}";
+}
+
+TEST_F(DescriptionCheckTest, EachMistakeIsReportedWithItsPlaceAndFix) {
+  WriteFile("a.txt", "a");
+  WriteFile("broken.pas", "procedure A;\nbegin\n  x := 1;\n  Foo(2)\nend;");
+  WriteFile("syntax.pas", "procedure A;\nbegin\n  A\n  A;\nend;");
+  struct TCase {
+    std::string Json, Message;
+  } cases[] = {
+      {R"({"Setup": {"ProductName": "T", "ScriptFile": "broken.pas"}})",
+       "desc.json: Setup.ScriptFile: broken.pas:3:3: Unknown identifier \"x\""},
+      {R"({"Setup": {"ProductName": "T", "ScriptFile": "syntax.pas"}})",
+       "desc.json: Setup.ScriptFile: syntax.pas:4:3: Semicolon (';') expected (found \"A\")"},
+      {R"({"Setup": {"ProductName": "T", "ScriptText": "procedure A;\nbegin\nend"}})",
+       "desc.json: Setup.ScriptText: script:3:4: Unexpected end of file"},
+      {WithFile(R"("TargetName": "{app}\\a", "Check": "IsOK2")"),
+       "desc.json: Files[0].Check: the script has no function \"IsOK2\" (expected a Boolean function without parameters)"},
+      {WithFile(R"("TargetName": "{app}\\a", "Check": "Name")"),
+       "desc.json: Files[0].Check: the script's \"Name\" is not a Boolean function without parameters"},
+      {R"({"Setup": {"ProductName": "T"}, "Dirs": [{"Name": "{app}\\d", "Check": "IsOk"}]})",
+       "desc.json: Dirs[0].Check: names the script function \"IsOk\", but the setup has no script"},
+      {WithFile(R"("TargetName": "{app}\\{code:Count|3}")"),
+       "desc.json: Files[0].TargetName: {code:Count}: the script's \"Count\" is not a String function with one String parameter"},
+      {WithFile(R"("TargetName": "{app}\\{code:{code:Nam}}")"),
+       "desc.json: Files[0].TargetName: {code:Nam}: the script has no function \"Nam\" (expected a String function with one String parameter)"},
+      {WithFile(R"("TargetName": "{ap}\\a")"),
+       "desc.json: Files[0].TargetName: unknown constant \"{ap}\" (did you mean \"{app}\"?) (a literal brace is written \"{{\")"},
+      {WithFile(R"("TargetName": "{app}\\{reg:HKLM\\S,V|{pff}}")"),
+       "desc.json: Files[0].TargetName: unknown constant \"{pff}\" (did you mean \"{pf}\"?) (a literal brace is written \"{{\")"},
+      {WithFile(R"("TargetName": "{app\\a")"), "desc.json: Files[0].TargetName: \"{\" without its \"}\" in \"{app\\a\""},
+      {WithFile(R"("TargetName": "{app}\\{reg:HKXX\\S,V}")"),
+       "desc.json: Files[0].TargetName: malformed constant \"{reg:HKXX\\S,V}\" (expected {reg:HKxx\\SubKey,ValueName|Default}; "
+       "a literal %, | or , is written %25, %7c or %2c)"},
+      {WithFile(R"("TargetName": "{app}\\a")", R"(, "Ini": [{"Filename": "{ini:x.ini,Section}", "Section": "S"}])"),
+       "desc.json: Ini[0].Filename: malformed constant \"{ini:x.ini,Section}\" (expected {ini:Filename,Section,Key|Default}; "
+       "a literal %, | or , is written %25, %7c or %2c)"},
+      {WithFile(R"("TargetName": "{app}\\{param:Lang|50%}")"),
+       "desc.json: Files[0].TargetName: malformed constant \"{param:Lang|50%}\" (expected {param:Name|Default}; "
+       "a literal % or | is written %25 or %7c)"},
+      {WithFile(R"("TargetName": "{app}\\a")",
+                R"(, "Registry": [{"RootKey": "HKCU", "Subkey": "S", "Typ": "string", "ValueData": "{olddata}{break}"}])"),
+       "desc.json: Registry[0].ValueData: unknown constant \"{break}\" (a literal brace is written \"{{\")"},
+      {R"({"Setup": {"ProductName": "T", "Options": ["hfCreateProductDir"]}})",
+       "desc.json: Setup.DefaultInstallDir: must not be empty when Options has \"hfCreateProductDir\" (for example \"{pf}\\T\")"},
+      {WithFile(R"("TargetName": "")"), "desc.json: Files[0].TargetName: must not be empty (for example \"{app}\\Name.exe\")"},
+      {R"({"Setup": {"ProductName": "T"}, "Setup": {"ProductName": "U"}})",
+       "desc.json: Setup: given more than once (a later value would silently replace the earlier)"},
+      {R"({"Setup": {"ProductName": "T"}, "Dirs": [{"Name": "a"}, {"Name": "b", "Name": "c"}]})",
+       "desc.json: Dirs[1].Name: given more than once (a later value would silently replace the earlier)"},
+      {R"({"Setup": {"ProductName": "T", "DefaultInstalDir": "x"}})",
+       "desc.json: Setup.DefaultInstalDir: unknown field (did you mean \"DefaultInstallDir\"?)"},
+      {R"({"Setup": {"ProductName": "T", "Options": ["hfCreateProductDirectory"]}})",
+       "desc.json: Setup.Options[0]: unknown flag \"hfCreateProductDirectory\" (did you mean \"hfCreateProductDir\"?)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Errors(c.Json), std::vector<std::string>{c.Message}) << c.Json;
+}
+
+TEST_F(DescriptionCheckTest, SeveralMistakesAreReportedTogetherInOneRun) {
+  WriteFile("a.txt", "a");
+  auto errors = Errors(R"({"Setup": {"ProductName": "T", "Colour": 1, "Options": ["hfCreateProductDir"]},
+    "Tasks": [{"Name": "icons"}],
+    "Files": [{"Source": "a.txt", "TargetName": "{ap}\\a", "Tasks": "icon"},
+              {"Source": "gone.txt", "TargetName": "{app}\\b"},
+              {"Source": "a.txt", "TargetName": "{app}\\c", "Check": "IsOk"}]})");
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "desc.json: Setup.Colour: unknown field",
+                        "desc.json: Files[1].Source: file \"gone.txt\" not found",
+                        "desc.json: Files[0].Tasks: unknown task \"icon\" (did you mean \"icons\"?)",
+                        "desc.json: Files[2].Check: names the script function \"IsOk\", but the setup has no script",
+                        "desc.json: Files[0].TargetName: unknown constant \"{ap}\" (did you mean \"{app}\"?) "
+                        "(a literal brace is written \"{{\")",
+                        "desc.json: Setup.DefaultInstallDir: must not be empty when Options has \"hfCreateProductDir\" "
+                        "(for example \"{pf}\\T\")"}));
+}
+
+TEST_F(DescriptionCheckTest, ErrorsStopAtTheCap) {
+  std::string dirs;
+  for (int i = 0; i < 80; ++i) dirs += std::string(i ? "," : "") + R"({"Name": "{bad}"})";
+  auto errors = Errors(R"({"Setup": {"ProductName": "T"}, "Dirs": [)" + dirs + "]}");
+  ASSERT_EQ(errors.size(), TDiagnostics::MaxErrors + 1);
+  EXPECT_EQ(errors.back(), "(stopped after 50 errors)");
+}
+
+TEST_F(DescriptionCheckTest, ProbableMistakesAreWarningsAndWerrorMakesThemErrors) {
+  WriteFile("a.txt", "a");
+  const std::string json = R"({"Setup": {"ProductName": "T", "Options": ["hfUninstallable"]},
+    "Components": [{"Name": "main"}, {"Name": "extras"}],
+    "Tasks": [{"Name": "a", "GroupDescription": "G", "Options": ["tsExclusive"]},
+              {"Name": "b", "GroupDescription": "G", "Options": ["tsExclusive"]},
+              {"Name": "c", "GroupDescription": "G", "Options": ["tsExclusive", "tsUnchecked"]}],
+    "Files": [{"Source": "a.txt", "TargetName": "{app}\\a", "Components": "main", "Tasks": "a, b, c"},
+              {"Source": "a.txt", "TargetName": "{sys}\\a.dll"},
+              {"Source": "a.txt", "TargetName": "{sys}\\b.dll", "Options": ["ffShared"]}]})";
+  const std::vector<std::string> warnings = {
+      "desc.json: Components[1].Name: warning: component \"extras\" is not named by any entry, so choosing it installs nothing",
+      "desc.json: Files[1].TargetName: warning: \"{sys}\\a.dll\" is outside {app} and the uninstaller will delete it; "
+      "if other programs use it, add \"ffShared\" or \"ffNeverUninstall\" to Options",
+      "desc.json: Tasks[1].Options: warning: task \"b\" and task \"a\" are exclusive in one group and both ticked by "
+      "default; only one can be; add \"tsUnchecked\" to one"};
+  EXPECT_EQ(Load(json).Warnings, warnings);
+  TLoadOptions werror;
+  werror.WarningsAsErrors = true;
+  EXPECT_EQ(Errors(json, werror), warnings);
+}
+
+TEST_F(DescriptionCheckTest, TheSampleHasNoErrorsAndNoWarnings) {
+  TBuildDescription d = LoadDescription(std::filesystem::path(__FILE__).parent_path() / "../../../examples/sample/sample.json");
+  EXPECT_EQ(d.Warnings, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace cw::test

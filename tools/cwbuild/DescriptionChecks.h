@@ -1,0 +1,26 @@
+#pragma once
+// The checks of a read description that look across its fields, so that mistakes surface when
+// the setup is built rather than on the end user's machine: the script compiles against the
+// script host's own declarations; every Check and {code:} names a script function of the right
+// kind; every constant in a field the runtime expands is known and well-formed; the values a
+// setup cannot work without are given. Warnings point at what is valid but probably a mistake.
+#include <string>
+#include <vector>
+
+#include "cwbuild/JsonField.h"
+#include "setupdata/SetupData.h"
+
+namespace cw {
+
+// Root is the description's top object, whose document collects the faults.
+void CheckDescription(const TJsonField& Root, const TSetupData& Setup);
+
+// A record field that the runtime expands constants in, with the custom constants it offers.
+struct TExpandedField {
+  const char* List;   // the description's key: "Setup", "Files", ...
+  const char* Field;  // the record field
+  std::vector<std::string> CustomConstants;
+};
+const std::vector<TExpandedField>& ExpandedFields();
+
+}  // namespace cw

@@ -1,0 +1,7 @@
+#include "cwbuild/Reference.h"
+
+namespace cw {
+
+std::string AuthoringReference() { return "# Reference\n"; }
+
+}  // namespace cw
