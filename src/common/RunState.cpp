@@ -13,6 +13,7 @@ bool CmdSilent = false, CmdVerySilent = false, CmdNoRestart = false, CmdNoIcons 
      CmdDetachedMsg = false;
 std::vector<std::string> CmdComponents;
 std::string CmdDir, CmdGroup, CmdLoadInf, CmdSaveInf;
+std::string CmdLog;
 
 bool OnNTPlatform = false;
 uint32_t OSVersion = 0;

@@ -22,6 +22,7 @@ extern int FirstSwitchParam;
 extern bool CmdSilent, CmdVerySilent, CmdNoRestart, CmdNoIcons, CmdDetachedMsg;
 extern std::vector<std::string> CmdComponents;
 extern std::string CmdDir, CmdGroup, CmdLoadInf, CmdSaveInf;
+extern std::string CmdLog;  // "/LOG=": the install trace's file; empty: no trace
 
 // The platform.
 extern bool OnNTPlatform;

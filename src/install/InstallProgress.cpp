@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Exceptions.h"
+#include "common/InstallTrace.h"
 #include "common/RunState.h"
 #include "install/FileLocation.h"
 #include "install/InstallUI.h"
@@ -31,6 +32,7 @@ void PumpEvents() {
 }
 
 void SetStatus(TSetupMessageID MsgID) {
+  TraceInstall("Step", MessageTable[MsgID]);
   if (InstallUI) InstallUI->ShowStatus(MessageTable[MsgID]);
 }
 

@@ -1,5 +1,7 @@
 #include "install/ReplaceRules.h"
 
+#include "common/InstallTrace.h"
+
 namespace cw {
 
 namespace {
@@ -49,11 +51,18 @@ bool MakeWritable(const TFileItem& Entry, TExistingFile& Existing, TLastOperatio
 
 bool ShouldReplaceExistingFile(const TFileItem& Entry, const TSourceFacts& Source, TExistingFile& Existing,
                                TLastOperation& LastOperation) {
-  if (Entry.ReplaceMode == rmOnlyIfMissing) return false;
+  auto Keep = [](const char* Why) {
+    TraceInstall("File", std::string("  keeps the existing file: ") + Why);
+    return false;
+  };
+  if (Entry.ReplaceMode == rmOnlyIfMissing) return Keep("the entry installs only a missing file");
   LastOperation = msgErrorReadingExistingDest;
-  if (CompareVersions(Entry, Source, Existing) == TVersionVerdict::Skip) return false;
-  if (Entry.Options.Contains(ffConfirmOverwrite) && !Existing.AskOverwrite()) return false;
-  return MakeWritable(Entry, Existing, LastOperation);
+  if (CompareVersions(Entry, Source, Existing) == TVersionVerdict::Skip)
+    return Keep("its version or time stamp is the same or newer");
+  if (Entry.Options.Contains(ffConfirmOverwrite) && !Existing.AskOverwrite()) return Keep("the user chose to keep it");
+  if (!MakeWritable(Entry, Existing, LastOperation)) return Keep("it is read-only and the user chose to skip it");
+  TraceInstall("File", "  replaces the existing file");
+  return true;
 }
 
 }  // namespace cw

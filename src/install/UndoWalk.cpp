@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/Exceptions.h"
+#include "common/InstallTrace.h"
 #include "common/PathFunc.h"
 #include "setupdata/Messages.h"
 
@@ -43,6 +44,32 @@ bool ProgmanGroupIsEmpty(const std::string& Reply) {
   return Pos < Reply.size() && Reply[Pos] == '0';
 }
 
+namespace {
+
+// One trace line for the record about to be undone: its kind and its first texts.
+template <typename TTexts>
+void TraceUndoRecord(uint16_t Typ, const TTexts& D) {
+  if (!InstallTraceOpen()) return;
+  static const struct {
+    uint16_t Typ;
+    const char* What;
+  } kinds[] = {{utRunProgram, "run program"},          {utDeleteDirOrPattern, "delete"},
+               {utDeleteInstalledFile, "delete file"},  {utDeleteMenuEntry, "remove menu entry"},
+               {utIniRemoveKey, "remove INI key"},      {utIniRemoveSection, "remove INI section"},
+               {utRegRemoveKeyTree, "remove registry key tree"}, {utRegEmptyValue, "empty registry value"},
+               {utRegRemoveEmptyKey, "remove empty registry key"}, {utRegRemoveValue, "remove registry value"},
+               {utReleaseSharedFile, "release shared file"}, {utNotifyAssociations, "notify file associations"}};
+  std::string Line;
+  for (const auto& K : kinds)
+    if (K.Typ == Typ) Line = K.What;
+  if (Line.empty()) return;  // bookkeeping records undo nothing
+  for (size_t I = 0; I < D.size() && I < 3; ++I)
+    if (!D[I].empty()) Line += (I == 0 ? ": " : ", ") + D[I];
+  TraceInstall("Undo", Line);
+}
+
+}  // namespace
+
 TUndoWalk::TUndoWalk(TUninstallLog& Log, bool CallFromUninstaller)
     : Log(Log), Ops(Log.Ops), CallFromUninstaller(CallFromUninstaller) {}
 
@@ -60,6 +87,7 @@ bool TUndoWalk::Run(const TUninstallLog::TDeleteUninstallerFilesCallback& Delete
       Result = false;
     } catch (const std::exception& E) {
       Result = false;
+      TraceInstall("Error", std::string("undo: ") + E.what());
       try {
         Log.ReportUndoError(E);
       } catch (...) {
@@ -77,6 +105,7 @@ bool TUndoWalk::Run(const TUninstallLog::TDeleteUninstallerFilesCallback& Delete
 
 void TUndoWalk::UndoRecord(size_t Index, const TStrings& D) {
   const TUndoRecord& Rec = Log.Records[Index];
+  TraceUndoRecord(Rec.Typ, D);
   switch (Rec.Typ) {
     case utUserDefined:
       throw Exception(FormatMsg1(msgUninstallUnknownEntry, "utUserDefined:" + D[0]));

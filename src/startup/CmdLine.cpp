@@ -66,20 +66,40 @@ void DetermineStartMode() {
   SetupSourceDir = RemoveBackslashUnlessRoot(ExtractFilePath(SetupProgramFile));
 }
 
+const std::vector<TCmdSwitch>& CmdSwitches() {
+  static const std::vector<TCmdSwitch> switches = {
+      {"/Silent", "no wizard; the progress window is shown", [](const std::string&) { CmdSilent = true; }},
+      {"/VerySilent", "no wizard and no progress window (\"/Silent\" wins when both are given)",
+       [](const std::string&) { CmdVerySilent = true; }},
+      {"/NoRestart", "never restart the computer at the end, even when a file needs it",
+       [](const std::string&) { CmdNoRestart = true; }},
+      {"/NoIcons", "tick the wizard's box for no Start Menu folder", [](const std::string&) { CmdNoIcons = true; }},
+      {"/DETACHEDMSG", "the uninstaller's messages go into a file of their own",
+       [](const std::string&) { CmdDetachedMsg = true; }},
+      {"/Components=", "the components to select, comma-separated",
+       [](const std::string& V) { CmdComponents = SetCommaText(V); }},
+      {"/LoadInf=", "read the wizard's choices from this file", [](const std::string& V) { CmdLoadInf = V; }},
+      {"/SaveInf=", "save the wizard's choices into this file", [](const std::string& V) { CmdSaveInf = V; }},
+      {"/DIR=", "the application folder offered first", [](const std::string& V) { CmdDir = V; }},
+      {"/GROUP=", "the Start Menu folder offered first", [](const std::string& V) { CmdGroup = V; }},
+      {"/LOG=", "write an install trace into this file: every step, file decision, registry and INI write, "
+                "error and undo action, with times",
+       [](const std::string& V) { CmdLog = V; }},
+  };
+  return switches;
+}
+
 void ScanSwitches() {
   for (int i = FirstSwitchParam; i <= CmdLineParamCount(); ++i) {
     const std::string p = CmdLineParam(i);
-    std::string rest;
-    if (EqualsIgnoreCase(p, "/Silent")) CmdSilent = true;
-    else if (EqualsIgnoreCase(p, "/VerySilent")) CmdVerySilent = true;
-    else if (EqualsIgnoreCase(p, "/NoRestart")) CmdNoRestart = true;
-    else if (EqualsIgnoreCase(p, "/NoIcons")) CmdNoIcons = true;
-    else if (EqualsIgnoreCase(p, "/DETACHEDMSG")) CmdDetachedMsg = true;
-    else if (StartsWithIgnoreCase(p, "/Components=", rest)) CmdComponents = SetCommaText(rest);
-    else if (StartsWithIgnoreCase(p, "/LoadInf=", rest)) CmdLoadInf = rest;
-    else if (StartsWithIgnoreCase(p, "/SaveInf=", rest)) CmdSaveInf = rest;
-    else if (StartsWithIgnoreCase(p, "/DIR=", rest)) CmdDir = rest;
-    else if (StartsWithIgnoreCase(p, "/GROUP=", rest)) CmdGroup = rest;
+    for (const TCmdSwitch& s : CmdSwitches()) {
+      std::string rest;
+      const bool prefix = std::string(s.Name).back() == '=';
+      if (prefix ? StartsWithIgnoreCase(p, s.Name, rest) : EqualsIgnoreCase(p, s.Name)) {
+        s.Apply(rest);
+        break;
+      }
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
+#include "common/InstallTrace.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"
@@ -143,6 +144,7 @@ void TFileInstaller::Run() {
     } catch (const std::exception& E) {
       Failed = true;
       ErrorText = E.what();
+      TraceInstall("Error", DestPath + ": " + ErrorText);
     }
     if (Failed) CloseFiles();
     CloseTempFile();
@@ -187,6 +189,7 @@ void TFileInstaller::Attempt() {
   DestExists = FileExistsNotDir(DestPath);
   Facts = SourceFacts();
   SetFilenameText(DestPath);
+  TraceInstall("File", DestPath + (DestExists ? " (exists)" : " (new)"));
   if (DecideToInstall()) {
     TCopySource Source = TCopySource::Compressed;
     if (!SourceFile.empty())

@@ -7,6 +7,7 @@
 #include "common/CommaText.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
+#include "common/InstallTrace.h"
 #include "common/InternalError.h"
 #include "common/RunState.h"
 #include "common/ScriptEvents.h"
@@ -198,8 +199,19 @@ void PerformInstallation(TInstallState& State) {
   if (Header().Options.Contains(hfUninstallable)) SaveUninstallData(State);
 
   State.InstallCommitted = true;
+  TraceInstall("Step", "the installation is complete");
   Log.ClearEntries();
   if (Header().Options.Contains(hfChangesAssociations)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+}
+
+std::string ErrorTextOf(std::exception_ptr Error) {
+  try {
+    std::rethrow_exception(Error);
+  } catch (const std::exception& E) {
+    return E.what();
+  } catch (...) {
+    return "an unknown error";
+  }
 }
 
 // The application's own display of the error, then the note that setup was aborted.
@@ -223,6 +235,7 @@ void DeleteIf(bool Condition, const std::string& Filename) {
 // by the log and never stop it.
 void RollBack(TInstallState& State) {
   if (State.InstallCommitted) return;
+  TraceInstall("Undo", "rolling back everything this run changed, newest first");
   DeleteIf(true, State.UninstallExeTempFilename);
   DeleteIf(State.UninstallExeStatus == uxCreated, State.UninstallerExePath);
   DeleteIf(State.UninstallDataCreated, State.UninstallerDataPath);
@@ -240,8 +253,10 @@ TInstallOutcome RunInstallation() {
     PerformInstallation(State);
     return TInstallOutcome::Installed;
   } catch (const EAbort&) {
+    TraceInstall("Error", "the installation was cancelled");
   } catch (...) {
     outcome = TInstallOutcome::Failed;
+    TraceInstall("Error", "the installation failed: " + ErrorTextOf(std::current_exception()));
     try {
       ReportFailure(std::current_exception());
     } catch (...) {

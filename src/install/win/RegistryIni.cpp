@@ -8,6 +8,7 @@
 #include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
+#include "common/InstallTrace.h"
 #include "common/RunState.h"
 #include "common/win/Handles.h"
 #include "common/win/IniUtil.h"
@@ -183,6 +184,7 @@ void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry) {
 
   const bool Write = !Key.empty() && Entry.Options.Contains(ieHasValue) &&
                      !(Entry.Options.Contains(ieCreateKeyIfMissing) && IniKeyExists(Section, Key, Filename));
+  TraceInstall("Ini", Filename + " [" + Section + "] " + Key + (Write ? " written" : " not written"));
   if (Write)
     while (!SetIniString(Section, Key, Value, Filename))
       if (AskAbortRetryIgnore(FormatMsg1(msgErrorIniEntry, Filename), MessageTable[msgEntryAbortRetryIgnore])) break;
@@ -193,6 +195,8 @@ void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry) {
 void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry) {
   const TRegTarget Target{RootKeyHandle(Entry.RootKey), ExpandConstants(Entry.Subkey),
                           ExpandConstants(Entry.ValueName)};
+  TraceInstall("Registry", RootKeyName(Entry.RootKey) + "\\" + Target.Subkey +
+                               (Target.ValueName.empty() ? "" : ", value \"" + Target.ValueName + "\""));
   for (;;) {
     try {
       TryRegistryEntry(Entry, Target);
@@ -200,6 +204,7 @@ void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry) {
     } catch (const EAbort&) {
       throw;
     } catch (const std::exception& E) {
+      TraceInstall("Error", E.what());
       if (AskAbortRetryIgnore(std::string(E.what()) + ".", MessageTable[msgEntryAbortRetryIgnore])) break;
     }
   }

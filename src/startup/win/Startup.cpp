@@ -8,6 +8,7 @@
 #include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
+#include "common/InstallTrace.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/ScriptEvents.h"
@@ -61,6 +62,8 @@ void SetMessageBoxCaptions() {
 
 void TakeOverSwitches() {
   ScanSwitches();
+  if (!CmdLog.empty() && OpenInstallTrace(GetFullPath(CmdLog)))
+    TraceInstall("Start", SetupProgramFile + " " + GetCmdTail());
   if (!CmdLoadInf.empty()) {
     // A relative name means the current directory, not the Windows directory the INI
     // functions would look in.
@@ -286,6 +289,7 @@ void RunShutdown() {
     DelTree(RunTempDir, true, true, true);
     RunTempDir.clear();
   }
+  CloseInstallTrace();
   if (RestartRequested) {
     RestartRequested = false;
     if (LoaderMode)
