@@ -25,7 +25,8 @@ def make_setup(name: str, script: str, files=(), components=()):
         "Files": [{"Source": "payload.txt", **f} for f in files],
         "Messages": MESSAGES,
     }
-    out = cwtest.build_setup(desc, work / "setup", base_dir=work)
+    # The tests of faulty scripts need setup data that cwbuild's own checks would refuse.
+    out = cwtest.build_setup(desc, work / "setup", "--no-script-checks", base_dir=work)
     exe = cwtest.install_program(out)
     temp = work / "temp"
     temp.mkdir()

@@ -32,6 +32,8 @@ const char* const UsageText =
     "                          description names none (default: unins.exe)\n"
     "                          The defaults are looked for beside cwbuild, then in the build tree.\n"
     "  --werror                treat warnings as errors\n"
+    "  --no-script-checks      build even when the script, the script functions named by Check\n"
+    "                          and {code:} or the constants are faulty (to test setup.exe itself)\n"
     "  --reference             print the reference of every field, flag, constant, setup.exe\n"
     "                          switch and script function (Markdown) and exit\n"
     "  -h, --help              show this text\n"
@@ -74,6 +76,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
     if (arg == "-h" || arg == "--help") line.Help = true;
     else if (arg == "--reference") line.Reference = true;
     else if (arg == "--werror") line.WarningsAsErrors = true;
+    else if (arg == "--no-script-checks") line.SkipScriptChecks = true;
     else if (arg == "-o" || arg == "--output") line.OutputDir = takeValue();
     else if (arg == "--slice-size") line.SliceSize = ParseByteCount(arg, takeValue());
     else if (arg == "--disks") line.DiskLayout = true;

@@ -21,6 +21,7 @@ struct TCommandLine {
   bool Help = false;
   bool Reference = false;         // print the authoring reference instead of building
   bool WarningsAsErrors = false;  // --werror
+  bool SkipScriptChecks = false;  // --no-script-checks
   std::filesystem::path Description;
   std::optional<std::filesystem::path> OutputDir;
   std::optional<int64_t> SliceSize;

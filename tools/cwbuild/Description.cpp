@@ -72,32 +72,6 @@ bool HasName(const TNameSet& Names, const std::string& Name) {
 
 // ---- header and fonts ----
 
-TInstallHeader DefaultInstallHeader() {
-  TInstallHeader h;
-  h.SliceBaseName = "SETUP";
-  h.UninstallerDir = "{app}";
-  h.MinVersion = DefaultMinVersion;
-  h.BackgroundColor1 = 0xFF0000;  // blue (red is the low byte)
-  h.BackgroundColor2 = 0x000000;  // black
-  h.WizardBitmapBackColor = 0xFFFFFF;
-  h.WizardSmallBitmapBackColor = 0xFFFFFF;
-  return h;
-}
-
-TWindowFontSettings DefaultWindowFonts() {
-  TWindowFontSettings f;
-  f.DialogFontName = "MS Sans Serif";
-  f.DialogFontSize = 8;
-  f.DialogFontStandardHeight = 13;
-  f.TitleFontName = "Arial";
-  f.TitleFontSize = 29;
-  f.WelcomeFontName = "Arial";
-  f.WelcomeFontSize = 12;
-  f.CopyrightFontName = "Arial";
-  f.CopyrightFontSize = 8;
-  return f;
-}
-
 void CheckSliceBaseName(const TJsonField& Field, const std::string& Name) {
   if (Name.empty()) Field.Fail("the slice base name must not be empty");
   if (Name.find_first_of("\\/:*?\"<>|") != std::string::npos)
@@ -106,14 +80,7 @@ void CheckSliceBaseName(const TJsonField& Field, const std::string& Name) {
 
 TInstallHeader ReadInstallHeader(const TJsonField& Setup, const TCodePage& CodePage) {
   TInstallHeader h = DefaultInstallHeader();
-  TRecordRules rules;
-  rules.Required = {"ProductName"};
-  rules.Computed = {"TypeCount", "ComponentCount", "TaskCount", "DirCount", "FileCount",
-                    "FileDataCount", "ShortcutCount", "IniCount", "RegistryCount",
-                    "InstallDeleteCount", "UninstallDeleteCount", "RunCount", "UninstallRunCount"};
-  rules.Extra = {"Password"};
-  for (const auto& [fileKey, field] : DocumentFileFields) rules.Extra.push_back(fileKey);
-  ReadRecordFields(Setup, h, rules);
+  ReadRecordFields(Setup, h, DescriptionRules("Setup"));
 
   for (const auto& [fileKey, field] : DocumentFileFields) {
     auto file = Setup.Find(fileKey);
@@ -137,9 +104,7 @@ TInstallHeader ReadInstallHeader(const TJsonField& Setup, const TCodePage& CodeP
 TWindowFontSettings ReadWindowFonts(const std::optional<TJsonField>& Fonts) {
   TWindowFontSettings f = DefaultWindowFonts();
   if (Fonts) {
-    TRecordRules rules;
-    rules.Hidden = {"Reserved", "ReservedInt"};
-    ReadRecordFields(*Fonts, f, rules);
+    ReadRecordFields(*Fonts, f, DescriptionRules("WindowFonts"));
   }
   return f;
 }
@@ -167,15 +132,6 @@ std::vector<T> ReadEntryList(const TJsonField& Root, const char* Key, const TRec
     entries.push_back(std::move(entry));
   }
   return entries;
-}
-
-TRecordRules Rules(std::vector<std::string> Required, std::vector<std::string> Computed = {},
-                   std::vector<std::string> Extra = {}) {
-  TRecordRules r;
-  r.Required = std::move(Required);
-  r.Computed = std::move(Computed);
-  r.Extra = std::move(Extra);
-  return r;
 }
 
 std::optional<uint64_t> ReadFileTimeOverride(const std::optional<TJsonField>& Field) {
@@ -227,32 +183,30 @@ private:
 };
 
 void ReadEntryLists(const TJsonField& Root, TItemLists& Lists, std::vector<TLocationSource>& Locations) {
-  Lists.Types = ReadEntryList<TTypeItem>(Root, "Types", Rules({"Name"}, {"Size"}));
-  Lists.Components = ReadEntryList<TComponentItem>(Root, "Components", Rules({"Name"}, {"Size"}));
-  Lists.Tasks = ReadEntryList<TTaskItem>(Root, "Tasks", Rules({"Name"}));
-  Lists.Dirs = ReadEntryList<TDirItem>(Root, "Dirs", Rules({"Name"}));
+  Lists.Types = ReadEntryList<TTypeItem>(Root, "Types", DescriptionRules("Types"));
+  Lists.Components = ReadEntryList<TComponentItem>(Root, "Components", DescriptionRules("Components"));
+  Lists.Tasks = ReadEntryList<TTaskItem>(Root, "Tasks", DescriptionRules("Tasks"));
+  Lists.Dirs = ReadEntryList<TDirItem>(Root, "Dirs", DescriptionRules("Dirs"));
 
   TLocationTable table(Locations);
-  Lists.Files = ReadEntryList<TFileItem>(
-      Root, "Files", Rules({"TargetName"}, {"DataIndex", "ExternalFileSize"}, {"Source", "External", "FileTime"}),
-      [&](const TJsonField& Item, TFileItem& File) { table.ReadSource(Item, File); });
+  Lists.Files = ReadEntryList<TFileItem>(Root, "Files", DescriptionRules("Files"),
+                                         [&](const TJsonField& Item, TFileItem& File) { table.ReadSource(Item, File); });
 
-  Lists.Shortcuts = ReadEntryList<TShortcutItem>(Root, "Shortcuts", Rules({"ShortcutName", "Filename"}));
+  Lists.Shortcuts = ReadEntryList<TShortcutItem>(Root, "Shortcuts", DescriptionRules("Shortcuts"));
   // An entry that gives a Value writes it.
-  Lists.Ini = ReadEntryList<TIniItem>(Root, "Ini", Rules({"Section"}), [](const TJsonField& Item, TIniItem& Ini) {
+  Lists.Ini = ReadEntryList<TIniItem>(Root, "Ini", DescriptionRules("Ini"), [](const TJsonField& Item, TIniItem& Ini) {
     if (Item.Find("Value")) Ini.Options.Include(ieHasValue);
   });
   Lists.Registry = ReadEntryList<TRegistryItem>(
-      Root, "Registry", Rules({"RootKey", "Subkey"}, {}, {"ValueData"}),
-      [](const TJsonField& Item, TRegistryItem& Reg) {
+      Root, "Registry", DescriptionRules("Registry"), [](const TJsonField& Item, TRegistryItem& Reg) {
         auto data = Item.Find("ValueData");
         if (data) Reg.ValueData = ReadRegistryValueData(*data, Reg.Typ);
         else if (Reg.Typ == vtDWord) Item.Fail("missing required field \"ValueData\" (a dword value needs its number)");
       });
-  Lists.InstallDeletes = ReadEntryList<TDeleteItem>(Root, "InstallDelete", Rules({"Name"}));
-  Lists.UninstallDeletes = ReadEntryList<TDeleteItem>(Root, "UninstallDelete", Rules({"Name"}));
-  Lists.Runs = ReadEntryList<TRunItem>(Root, "Run", Rules({"Name"}));
-  Lists.UninstallRuns = ReadEntryList<TRunItem>(Root, "UninstallRun", Rules({"Name"}));
+  Lists.InstallDeletes = ReadEntryList<TDeleteItem>(Root, "InstallDelete", DescriptionRules("InstallDelete"));
+  Lists.UninstallDeletes = ReadEntryList<TDeleteItem>(Root, "UninstallDelete", DescriptionRules("UninstallDelete"));
+  Lists.Runs = ReadEntryList<TRunItem>(Root, "Run", DescriptionRules("Run"));
+  Lists.UninstallRuns = ReadEntryList<TRunItem>(Root, "UninstallRun", DescriptionRules("UninstallRun"));
 }
 
 // ---- names of types, components and tasks ----
@@ -387,6 +341,79 @@ std::unique_ptr<TCodePage> ReadCodePage(const TJsonField& Root) {
 
 }  // namespace
 
+TInstallHeader DefaultInstallHeader() {
+  TInstallHeader h;
+  h.SliceBaseName = "SETUP";
+  h.UninstallerDir = "{app}";
+  h.MinVersion = DefaultMinVersion;
+  h.BackgroundColor1 = 0xFF0000;  // blue (red is the low byte)
+  h.BackgroundColor2 = 0x000000;  // black
+  h.WizardBitmapBackColor = 0xFFFFFF;
+  h.WizardSmallBitmapBackColor = 0xFFFFFF;
+  return h;
+}
+
+TWindowFontSettings DefaultWindowFonts() {
+  TWindowFontSettings f;
+  f.DialogFontName = "MS Sans Serif";
+  f.DialogFontSize = 8;
+  f.DialogFontStandardHeight = 13;
+  f.TitleFontName = "Arial";
+  f.TitleFontSize = 29;
+  f.WelcomeFontName = "Arial";
+  f.WelcomeFontSize = 12;
+  f.CopyrightFontName = "Arial";
+  f.CopyrightFontSize = 8;
+  return f;
+}
+
+const std::vector<TDescriptionRecord>& DescriptionRecords() {
+  auto rules = [](std::vector<std::string> Required, std::vector<std::string> Computed = {},
+                  std::vector<std::string> Extra = {}, std::vector<std::string> Hidden = {}) {
+    TRecordRules r;
+    r.Required = std::move(Required);
+    r.Computed = std::move(Computed);
+    r.Extra = std::move(Extra);
+    r.Hidden = std::move(Hidden);
+    return r;
+  };
+  std::vector<std::string> headerExtra = {"Password"};
+  for (const auto& [fileKey, field] : DocumentFileFields) headerExtra.push_back(fileKey);
+  static const std::vector<TDescriptionRecord> records = {
+      {"Setup", &LayoutOf<TInstallHeader>(), false,
+       rules({"ProductName"},
+             {"TypeCount", "ComponentCount", "TaskCount", "DirCount", "FileCount", "FileDataCount", "ShortcutCount",
+              "IniCount", "RegistryCount", "InstallDeleteCount", "UninstallDeleteCount", "RunCount", "UninstallRunCount"},
+             headerExtra)},
+      {"WindowFonts", &LayoutOf<TWindowFontSettings>(), false, rules({}, {}, {}, {"Reserved", "ReservedInt"})},
+      {"Types", &LayoutOf<TTypeItem>(), true, rules({"Name"}, {"Size"})},
+      {"Components", &LayoutOf<TComponentItem>(), true, rules({"Name"}, {"Size"})},
+      {"Tasks", &LayoutOf<TTaskItem>(), true, rules({"Name"})},
+      {"Dirs", &LayoutOf<TDirItem>(), true, rules({"Name"})},
+      {"Files", &LayoutOf<TFileItem>(), true,
+       rules({"TargetName"}, {"DataIndex", "ExternalFileSize"}, {"Source", "External", "FileTime"})},
+      {"Shortcuts", &LayoutOf<TShortcutItem>(), true, rules({"ShortcutName", "Filename"})},
+      {"Ini", &LayoutOf<TIniItem>(), true, rules({"Section"})},
+      {"Registry", &LayoutOf<TRegistryItem>(), true, rules({"RootKey", "Subkey"}, {}, {"ValueData"})},
+      {"InstallDelete", &LayoutOf<TDeleteItem>(), true, rules({"Name"})},
+      {"UninstallDelete", &LayoutOf<TDeleteItem>(), true, rules({"Name"})},
+      {"Run", &LayoutOf<TRunItem>(), true, rules({"Name"})},
+      {"UninstallRun", &LayoutOf<TRunItem>(), true, rules({"Name"})},
+  };
+  return records;
+}
+
+const TRecordRules& DescriptionRules(const std::string& Key) {
+  for (const auto& r : DescriptionRecords())
+    if (Key == r.Key) return r.Rules;
+  throw Exception("cwbuild: no rules for \"" + Key + "\"");
+}
+
+const std::vector<std::string>& DescriptionTopLevelKeys() {
+  static const std::vector<std::string> keys(std::begin(TopLevelKeys), std::end(TopLevelKeys));
+  return keys;
+}
+
 std::string CheckOutputOptions(const TOutputOptions& Options) {
   if (Options.Loader && Options.SliceSize != 0) return "loader mode keeps all file data in one file; it has no slice size";
   if (Options.Loader && Options.DiskLayout) return "loader mode keeps all file data in one file; it has no disk layout";
@@ -428,7 +455,7 @@ TBuildDescription LoadDescription(const fs::path& File, const std::string& Displ
       return field && field->Value().is_string() ? field->Utf8() : std::string();
     };
     d.VersionTexts = {text("ProductName"), text("ProductVersion"), text("PublisherName"), text("ProductCopyright")};
-    if (headerRead && listsRead) root.Collect([&] { CheckDescription(root, d.Setup); });
+    if (headerRead && listsRead) root.Collect([&] { CheckDescription(root, d.Setup, !Options.SkipScriptChecks); });
   });
 
   if (Options.WarningsAsErrors)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cwbuild/RecordFields.h"
 #include "setupdata/SetupData.h"
 
 namespace cw {
@@ -53,6 +54,9 @@ struct TBuildDescription {
 
 struct TLoadOptions {
   bool WarningsAsErrors = false;
+  // Builds a setup whose script, script function names or constants are faulty (for testing how
+  // setup.exe handles them); everything else is still checked.
+  bool SkipScriptChecks = false;
 };
 
 // Reads and checks a description. Faults raise one EDescriptionError that lists every fault
@@ -67,6 +71,22 @@ bool NeedsRegistrationProgram(const TBuildDescription& Desc);
 // Adds the registration program (Output.RegistrarProgram) as the last file entry, of the
 // registrar kind: setup extracts it only when registrations wait for a restart.
 void AddRegistrationProgram(TBuildDescription& Desc);
+
+// The parts of a description read by a record layout: the top-level key, the layout, whether
+// it is a list of entries, and the rules of its fields.
+struct TDescriptionRecord {
+  const char* Key;
+  const TRecordLayout* Layout;
+  bool List;
+  TRecordRules Rules;
+};
+const std::vector<TDescriptionRecord>& DescriptionRecords();
+const TRecordRules& DescriptionRules(const std::string& Key);
+const std::vector<std::string>& DescriptionTopLevelKeys();
+
+// The values the header and the fonts have when the description does not give them.
+TInstallHeader DefaultInstallHeader();
+TWindowFontSettings DefaultWindowFonts();
 
 // The version requirement entries and the whole setup get when the description gives none:
 // Windows 95 family from 4.0, NT from 3.51, no upper limit.

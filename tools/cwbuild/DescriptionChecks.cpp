@@ -13,6 +13,7 @@
 #include "pascal/PascalInterpreter.h"
 #include "script/ScriptDeclarations.h"
 #include "script/ScriptErrors.h"
+#include "script/ScriptEventTable.h"
 
 namespace cw {
 
@@ -87,7 +88,10 @@ public:
       };
       return Unit == "SYSTEM" ? RegisterScriptSystemUnit(S, never) : int(peUnknownIdentifier);
     });
-    if (Script->Compile(Header.ScriptText)) return;
+    if (Script->Compile(Header.ScriptText)) {
+      CheckEvents(where, name);
+      return;
+    }
     const TPasError& e = Script->LastError();
     const TScriptTextPosition at = ScriptTextPosition(Header.ScriptText, e.Position);
     where.Error(name + ":" + std::to_string(at.Line) + ":" + std::to_string(at.Column) + ": " +
@@ -111,6 +115,20 @@ public:
   }
 
 private:
+  // An event the script declares must have the form the runtime calls.
+  void CheckEvents(const TJsonField& Where, const std::string& Name) const {
+    for (const TScriptEventInfo& event : ScriptEventTable()) {
+      const TPasSignature* sig = Script->RoutineSignature(event.Name);
+      if (!sig) continue;
+      bool fits = sig->Result.Code == event.Result && sig->Params.size() == event.Params.size();
+      for (size_t i = 0; fits && i < event.Params.size(); ++i)
+        fits = event.Params[i] == TPasTypeCode::Longint ? PasIsInteger(sig->Params[i].Type)
+                                                         : sig->Params[i].Type.Code == event.Params[i];
+      if (!fits)
+        Where.Error(Name + ": the event " + event.Name + " must be declared as \"" + event.Declaration + "\"");
+    }
+  }
+
   // The identifier or token an error concerns, as written in the script.
   static std::string Subject(const std::string& Text, const TPasError& E) {
     if (E.Code == peUnknownIdentifier && E.Position >= 0 && size_t(E.Position) < Text.size()) {
@@ -218,7 +236,8 @@ void CheckRequiredValues(const TJsonField& Root, const TSetupData& Setup) {
     MemberField(*Root.Find("Setup"), "DefaultInstallDir")
         .Error("must not be empty when Options has \"hfCreateProductDir\" (for example \"{pf}\\" + h.ProductName + "\")");
   for (size_t i = 0; i < Setup.ItemLists.Files.size(); ++i)
-    if (Setup.ItemLists.Files[i].TargetName.empty() && EntryField(Root, "Files", i).Value().contains("TargetName"))
+    if (Setup.ItemLists.Files[i].FileKind == fkUserFile && Setup.ItemLists.Files[i].TargetName.empty() &&
+        EntryField(Root, "Files", i).Value().contains("TargetName"))
       MemberField(EntryField(Root, "Files", i), "TargetName").Error("must not be empty (for example \"{app}\\Name.exe\")");
 }
 
@@ -303,10 +322,12 @@ const std::vector<TExpandedField>& ExpandedFields() {
   return fields;
 }
 
-void CheckDescription(const TJsonField& Root, const TSetupData& Setup) {
-  TScriptCheck script(Root, Setup.InstallHeader);
-  CheckCheckFunctions(Root, Setup, script);
-  CheckExpandedFields(Root, Setup, script);
+void CheckDescription(const TJsonField& Root, const TSetupData& Setup, bool ScriptChecks) {
+  if (ScriptChecks) {
+    TScriptCheck script(Root, Setup.InstallHeader);
+    CheckCheckFunctions(Root, Setup, script);
+    CheckExpandedFields(Root, Setup, script);
+  }
   CheckRequiredValues(Root, Setup);
   WarnUnused(Root, Setup.ItemLists);
   WarnFilesOutsideApp(Root, Setup);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "base/LittleEndian.h"
@@ -279,7 +280,88 @@ uint32_t ReadDWordData(const TJsonField& Value) {
   Value.Fail("\"" + text + "\" is not a 32-bit number");
 }
 
+std::string VersionText(uint32_t Packed) {
+  if (Packed == 0) return "0";
+  std::string s = std::to_string(Packed >> 24) + "." + std::to_string(Packed >> 16 & 0xFF);
+  if (Packed & 0xFFFF) s += "." + std::to_string(Packed & 0xFFFF);
+  return s;
+}
+
+bool IsNameList(const std::string& Field) {
+  return std::any_of(std::begin(NameListFields), std::end(NameListFields), [&](const char* f) { return Field == f; });
+}
+
+std::string RangeText(TFieldKind Kind) {
+  switch (Kind) {
+    case TFieldKind::Int32: return "-2147483648..2147483647";
+    case TFieldKind::UInt32: return "0..4294967295";
+    case TFieldKind::UInt16: return "0..65535";
+    case TFieldKind::Byte: return "0..255";
+    default: return "0..9223372036854775807";
+  }
+}
+
 }  // namespace
+
+std::string FieldTypeText(const TRecordLayout& Layout, const std::string& Field) {
+  if (Layout.FindString(Field)) return IsNameList(Field) ? "string or array of names" : "string";
+  const TFixedField* f = Layout.FindFixed(Field);
+  if (!f) return "";
+  const std::string name = f->Name;
+  switch (f->Kind) {
+    case TFieldKind::Version:
+      return "version: {\"Win9xPart\": \"4.0\", \"WinNTPart\": \"5.0\", \"WinNTServicePack\": \"3.0\"}";
+    case TFieldKind::Flags: return "array of flags";
+    case TFieldKind::Bytes: return "array of byte values";
+    default: break;
+  }
+  if (f->Kind == TFieldKind::Int32 && name.find("Color") != std::string::npos) return "colour: \"#RRGGBB\" or a number";
+  if (name == "Attributes") return "number or array of \"readonly\", \"hidden\", \"system\", \"archive\"";
+  if (const TNamedField* named = NamedFieldOf(name)) return "number or one of " + NameChoices(named->Values);
+  return "integer (" + RangeText(f->Kind) + ")";
+}
+
+std::string FieldValueText(const TRecordLayout& Layout, const std::string& Field, const void* Record) {
+  void* r = const_cast<void*>(Record);
+  if (const TStringField* s = Layout.FindString(Field)) return TJson(*s->Address(r)).dump();
+  const TFixedField* f = Layout.FindFixed(Field);
+  if (!f) return "";
+  const void* m = f->Address(r);
+  int64_t v = 0;
+  switch (f->Kind) {
+    case TFieldKind::Int32: v = *static_cast<const int32_t*>(m); break;
+    case TFieldKind::UInt32: v = *static_cast<const uint32_t*>(m); break;
+    case TFieldKind::UInt16: v = *static_cast<const uint16_t*>(m); break;
+    case TFieldKind::Byte: v = *static_cast<const uint8_t*>(m); break;
+    case TFieldKind::UInt64: v = static_cast<int64_t>(*static_cast<const uint64_t*>(m)); break;
+    case TFieldKind::Version: {
+      const auto& ver = *static_cast<const TVersionRequirement*>(m);
+      return "Win9xPart " + VersionText(ver.Win9xPart) + ", WinNTPart " + VersionText(ver.WinNTPart) +
+             (ver.WinNTServicePack ? ", service pack " + std::to_string(ver.WinNTServicePack >> 8) + "." +
+                                         std::to_string(ver.WinNTServicePack & 0xFF)
+                                   : "");
+    }
+    case TFieldKind::Flags: {
+      const uint64_t bits = *static_cast<const uint64_t*>(m);
+      TJson names = TJson::array();
+      for (uint32_t b = 0; b < f->FlagCount; ++b)
+        if ((bits >> b & 1) && f->FlagNames[b]) names.push_back(f->FlagNames[b]);
+      return names.dump();
+    }
+    case TFieldKind::Bytes: return "[]";
+  }
+  if (f->Kind == TFieldKind::Int32 && std::string(f->Name).find("Color") != std::string::npos) {
+    char text[8];
+    const uint32_t c = static_cast<uint32_t>(v);
+    if (c & 0x80000000u) return std::to_string(c);
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
+    return std::string("\"") + text + "\"";
+  }
+  if (const TNamedField* named = NamedFieldOf(f->Name))
+    for (const auto& n : named->Values)
+      if (n.Value == v) return std::string("\"") + n.Name + "\"";
+  return std::to_string(v);
+}
 
 std::vector<std::string> RecordFieldNames(const TRecordLayout& Layout, const TRecordRules& Rules) {
   std::vector<std::string> names;

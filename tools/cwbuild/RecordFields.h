@@ -28,6 +28,13 @@ void ReadRecordFields(const TJsonField& Object, T& Record, const TRecordRules& R
   ReadRecordFields(Object, LayoutOf<T>(), &Record, Rules);
 }
 
+// How a field is written in a description, for the reference: "string", "integer (0..255)",
+// "flags", "version", ... including the readable value names it accepts.
+std::string FieldTypeText(const TRecordLayout& Layout, const std::string& Field);
+// The value of a record's field as a description would write it ("\"{app}\"", "\"normal\"",
+// "[\"hfUninstallable\"]", "4.0 / 3.51" ...).
+std::string FieldValueText(const TRecordLayout& Layout, const std::string& Field, const void* Record);
+
 // The JSON field names a record offers under Rules (for suggestions and the reference).
 std::vector<std::string> RecordFieldNames(const TRecordLayout& Layout, const TRecordRules& Rules);
 

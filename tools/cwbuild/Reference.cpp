@@ -1,7 +1,254 @@
 #include "cwbuild/Reference.h"
 
+#include <algorithm>
+#include <map>
+
+#include "common/ConstantExpansion.h"
+#include "cwbuild/DefaultMessages.h"
+#include "cwbuild/Description.h"
+#include "cwbuild/DescriptionChecks.h"
+#include "cwbuild/FlagMeanings.h"
+#include "cwbuild/RecordFields.h"
+#include "script/ScriptConstants.h"
+#include "script/ScriptDeclarations.h"
+#include "script/ScriptEventTable.h"
+#include "setupdata/Messages.h"
+#include "startup/CmdLine.h"
+
 namespace cw {
 
-std::string AuthoringReference() { return "# Reference\n"; }
+namespace {
+
+// What each top-level key of a description holds.
+const std::map<std::string, const char*>& TopLevelMeanings() {
+  static const std::map<std::string, const char*> meanings = {
+      {"CodePage", "the Windows code page the texts are converted into (default 1252)"},
+      {"Setup", "the setup as a whole (required)"},
+      {"WindowFonts", "the fonts of the wizard and the background window"},
+      {"Messages", "message texts that replace the built-in English ones, by name"},
+      {"MessagesFile", "a JSON file of message texts, read before Messages"},
+      {"WizardImage", "the wizard's large picture, a .bmp file (default: a built-in picture)"},
+      {"WizardSmallImage", "the wizard's small picture, a .bmp file (default: a built-in picture)"},
+      {"Output", "where and how the setup is written; the command line overrides it"},
+      {"Types", "setup types"},
+      {"Components", "components the user may choose"},
+      {"Tasks", "tasks the user may choose"},
+      {"Dirs", "folders to create"},
+      {"Files", "files to install"},
+      {"Shortcuts", "shortcuts to create"},
+      {"Ini", "INI entries to write"},
+      {"Registry", "registry keys and values to write"},
+      {"InstallDelete", "files and folders to delete before installing"},
+      {"UninstallDelete", "files and folders to delete when uninstalling"},
+      {"Run", "programs to run after installing"},
+      {"UninstallRun", "programs to run when uninstalling"},
+  };
+  return meanings;
+}
+
+struct TExtraField {
+  const char* Record;
+  const char* Field;
+  const char* Type;
+  const char* Meaning;
+};
+// The fields cwbuild reads itself, beside the record's own.
+const TExtraField ExtraFields[] = {
+    {"Setup", "Password", "string", "the password the user must type; stored only as its checksum, sets hfPassword"},
+    {"Setup", "LicenseDocFile", "file name", "read LicenseDoc from this file"},
+    {"Setup", "PreInstallDocFile", "file name", "read PreInstallDoc from this file"},
+    {"Setup", "PostInstallDocFile", "file name", "read PostInstallDoc from this file"},
+    {"Setup", "ScriptFile", "file name", "read ScriptText (the Pascal script) from this file"},
+    {"Files", "Source", "file name", "the file on the build machine (required unless External)"},
+    {"Files", "External", "true or false", "the file is not in the setup; SourceName names it on the user's machine"},
+    {"Files", "FileTime", "\"YYYY-MM-DD HH:MM:SS\" or a number",
+     "the time stamp the installed file gets (default: the source's)"},
+    {"Registry", "ValueData", "string, number, hex bytes or array of strings",
+     "the data, in the form the value type needs (a dword needs it)"},
+};
+
+const char* const OutputFields[][3] = {
+    {"Dir", "folder name", "the folder to write into (-o)"},
+    {"SliceSize", "integer", "the largest size of one slice file in bytes (--slice-size)"},
+    {"DiskLayout", "true or false", "slice n goes into DISKn/ (--disks)"},
+    {"Loader", "true or false", "write one combined file for the loader (--loader)"},
+    {"LoaderPrefix", "file name", "copied to the start of the combined file (--loader-prefix)"},
+    {"LoaderFile", "file name", "the combined file's name (--loader-file)"},
+};
+
+// setup.exe's exit codes.
+const char* const ExitCodes[][2] = {
+    {"0", "setup completed (also when a restart was postponed)"},
+    {"1", "setup could not start (an error box was shown)"},
+    {"2", "cancelled, or stopped by the script, before installing"},
+    {"3", "the installation failed and was rolled back (also Abort after an error box)"},
+    {"4", "cancelled during the installation, which was rolled back"},
+    {"5", "installed, but a later step failed"},
+};
+
+// Markdown table cells: no line breaks, no bare vertical bars.
+std::string Cell(std::string s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '|') out += "\\|";
+    else if (c == '\r') continue;
+    else if (c == '\n') out += "<br>";
+    else out += c;
+  }
+  return out;
+}
+
+std::string Code(const std::string& s) { return "`" + s + "`"; }
+
+bool Contains(const std::vector<std::string>& list, const std::string& s) {
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+std::string Notes(const TDescriptionRecord& R, const std::string& Field) {
+  std::string notes;
+  auto add = [&](const std::string& n) { notes += (notes.empty() ? "" : "; ") + n; };
+  if (Contains(R.Rules.Required, Field)) add("required");
+  for (const TExpandedField& x : ExpandedFields())
+    if (R.Key == std::string(x.List) && Field == x.Field) add("constants expanded");
+  if (Field == "Check") add("name of a script function: Boolean, no parameters");
+  return notes;
+}
+
+// Defaults that are another field's value or depend on the description.
+const std::map<std::string, const char*> DerivedDefaults = {
+    {"Setup.ProductTitle", "ProductName"},
+    {"Setup.ProductIdent", "ProductName"},
+    {"Setup.DefaultMenuFolder", "ProductName"},
+    {"Setup.DBCSLeadBytes", "the code page's lead bytes"},
+    {"Files.SourceName", "Source"},
+};
+
+template <typename T>
+void FieldTable(std::string& Out, const TDescriptionRecord& R, const T& Defaults) {
+  Out += "| field | type | default | notes |\n|---|---|---|---|\n";
+  std::vector<std::string> computed;
+  for (const std::string& field : RecordFieldNames(*R.Layout, R.Rules)) {
+    if (Contains(R.Rules.Extra, field)) continue;
+    auto derived = DerivedDefaults.find(std::string(R.Key) + "." + field);
+    const std::string value =
+        derived != DerivedDefaults.end() ? derived->second : FieldValueText(*R.Layout, field, &Defaults);
+    Out += "| " + Code(field) + " | " + Cell(FieldTypeText(*R.Layout, field)) + " | " + Cell(value) + " | " +
+           Cell(Notes(R, field)) + " |\n";
+  }
+  for (const TExtraField& x : ExtraFields)
+    if (R.Key == std::string(x.Record))
+      Out += "| " + Code(x.Field) + " | " + Cell(x.Type) + " | | " + Cell(x.Meaning) + " |\n";
+  if (!R.Rules.Computed.empty()) {
+    Out += "\nSet by cwbuild (leave them out):";
+    for (size_t i = 0; i < R.Rules.Computed.size(); ++i) Out += std::string(i ? ", " : " ") + Code(R.Rules.Computed[i]);
+    Out += ".\n";
+  }
+}
+
+void FlagTable(std::string& Out, const TRecordLayout& Layout) {
+  for (const TFixedField& f : Layout.Fixed) {
+    if (f.Kind != TFieldKind::Flags) continue;
+    Out += "\n" + Code(f.Name) + " flags:\n\n| flag | meaning |\n|---|---|\n";
+    for (uint32_t b = 0; b < f.FlagCount; ++b)
+      if (f.FlagNames[b]) Out += "| " + Code(f.FlagNames[b]) + " | " + Cell(FlagMeaning(f.FlagNames[b])) + " |\n";
+  }
+}
+
+template <typename T>
+T EntryDefaults() {
+  T entry;
+  entry.MinVersion = DefaultMinVersion;
+  return entry;
+}
+
+void RecordSection(std::string& Out, const TDescriptionRecord& R) {
+  Out += "\n### " + std::string(R.Key) + (R.List ? " (array of " : " (") + R.Layout->Name + ")\n\n";
+  const std::string key = R.Key;
+  if (key == "Setup") FieldTable(Out, R, DefaultInstallHeader());
+  else if (key == "WindowFonts") FieldTable(Out, R, DefaultWindowFonts());
+  else if (key == "Types") FieldTable(Out, R, EntryDefaults<TTypeItem>());
+  else if (key == "Components") FieldTable(Out, R, EntryDefaults<TComponentItem>());
+  else if (key == "Tasks") FieldTable(Out, R, EntryDefaults<TTaskItem>());
+  else if (key == "Dirs") FieldTable(Out, R, EntryDefaults<TDirItem>());
+  else if (key == "Files") FieldTable(Out, R, EntryDefaults<TFileItem>());
+  else if (key == "Shortcuts") FieldTable(Out, R, EntryDefaults<TShortcutItem>());
+  else if (key == "Ini") FieldTable(Out, R, EntryDefaults<TIniItem>());
+  else if (key == "Registry") FieldTable(Out, R, EntryDefaults<TRegistryItem>());
+  else if (key == "InstallDelete" || key == "UninstallDelete") FieldTable(Out, R, EntryDefaults<TDeleteItem>());
+  else if (key == "Run" || key == "UninstallRun") FieldTable(Out, R, EntryDefaults<TRunItem>());
+  FlagTable(Out, *R.Layout);
+}
+
+void DescriptionSection(std::string& Out) {
+  Out += "## The description\n\nA JSON object; unknown keys are errors. Its keys:\n\n| key | holds |\n|---|---|\n";
+  for (const std::string& key : DescriptionTopLevelKeys()) {
+    auto found = TopLevelMeanings().find(key);
+    Out += "| " + Code(key) + " | " + Cell(found == TopLevelMeanings().end() ? "" : found->second) + " |\n";
+  }
+  Out += "\nA default that names another field is that field's value.\n";
+  Out += "\n### Output\n\n| field | type | meaning |\n|---|---|---|\n";
+  for (const auto& f : OutputFields) Out += "| " + Code(f[0]) + " | " + f[1] + " | " + Cell(f[2]) + " |\n";
+  for (const TDescriptionRecord& r : DescriptionRecords()) RecordSection(Out, r);
+}
+
+void ConstantSection(std::string& Out) {
+  Out += "\n## Constants\n\nWritten in braces in the fields marked \"constants expanded\", e.g. "
+         "`{app}\\Readme.txt`. Names are case-sensitive; `{{` is a literal brace. In the arguments of "
+         "`reg:`, `ini:`, `param:` and `code:` a `%` and two hex digits stand for one character "
+         "(`%7c` = `|`, `%2c` = `,`, `%25` = `%`). Registry data also knows `{olddata}` (the value's "
+         "present data) and, for multisz, `{break}` (a separator).\n\n| constant | value |\n|---|---|\n";
+  for (const TConstantInfo& c : KnownConstants()) Out += "| `{" + c.Name + "}` | " + Cell(c.Meaning) + " |\n";
+}
+
+void SetupProgramSection(std::string& Out) {
+  Out += "\n## setup.exe\n\n### Switches\n\nNames compare without regard to case; a switch given twice "
+         "takes its last value; a switch ending in `=` takes the rest of the parameter as its value "
+         "(quote it when it has spaces: `/DIR=\"C:\\My Tool\"`).\n\n| switch | effect |\n|---|---|\n";
+  for (const TCmdSwitch& s : CmdSwitches())
+    Out += "| " + Code(std::string(s.Name) + (std::string(s.Name).back() == '=' ? "..." : "")) + " | " +
+           Cell(s.Meaning) + " |\n";
+  Out += "\n### Exit codes\n\n| code | meaning |\n|---|---|\n";
+  for (const auto& e : ExitCodes) Out += "| " + std::string(e[0]) + " | " + Cell(e[1]) + " |\n";
+}
+
+void ScriptSection(std::string& Out) {
+  Out += "\n## The script\n\nPascal, in `Setup.ScriptText` or `Setup.ScriptFile`. cwbuild compiles it and "
+         "checks every `Check` and `{code:...}` against it.\n\n### Events\n\n| declaration | called |\n|---|---|\n";
+  for (const TScriptEventInfo& e : ScriptEventTable()) Out += "| " + Code(e.Declaration) + " | " + Cell(e.Use) + " |\n";
+  Out += "| `function <Check name>: Boolean;` | for an entry whose `Check` names it; False leaves the entry out |\n";
+  Out += "| `function <name>(Default: String): String;` | for each `{code:<name>\\|Param}`; Default holds Param |\n";
+  Out += "\n### Constants\n\n";
+  const auto& constants = ScriptConstants();
+  for (size_t i = 0; i < constants.size(); ++i)
+    Out += std::string(i ? ", " : "") + Code(std::string(constants[i].Name) + " = " + std::to_string(constants[i].Value));
+  Out += "\n\n### Support functions\n\nBesides the standard routines (Length, Copy, Pos, IntToStr, ...):\n";
+  for (const auto& family : ScriptFamilyDeclarations()) {
+    Out += "\n#### " + std::string(1, static_cast<char>(std::toupper(family.Name[0]))) + (family.Name + 1) + "\n\n";
+    for (const char* d : family.Declarations) Out += "    " + std::string(d) + "\n";
+  }
+}
+
+void MessageSection(std::string& Out) {
+  Out += "\n## Messages\n\nEvery message a setup shows, with its built-in text; `Messages` and `MessagesFile` "
+         "replace them by name. `%1`, `%2` ... are filled in; `%n` is a line break.\n\n| name | text |\n|---|---|\n";
+  const auto& texts = DefaultMessageTexts();
+  for (int i = 0; i < SetupMessageCount; ++i)
+    Out += "| " + Code(SetupMessageNames[i]) + " | " + Cell(i < static_cast<int>(texts.size()) ? texts[i] : "") + " |\n";
+}
+
+}  // namespace
+
+std::string AuthoringReference() {
+  std::string out =
+      "# Authoring reference\n\n"
+      "Generated by `cwbuild --reference` from the tables cwbuild and setup.exe read and write with; "
+      "do not edit it by hand. How to write a description: tools/cwbuild/README.md.\n\n";
+  DescriptionSection(out);
+  ConstantSection(out);
+  SetupProgramSection(out);
+  ScriptSection(out);
+  MessageSection(out);
+  return out;
+}
 
 }  // namespace cw

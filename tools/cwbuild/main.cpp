@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   try {
     TLoadOptions options;
     options.WarningsAsErrors = line.WarningsAsErrors;
+    options.SkipScriptChecks = line.SkipScriptChecks;
     TBuildDescription desc = LoadDescription(line.Description, "", options);
     for (const auto& warning : desc.Warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     try {

@@ -1,0 +1,107 @@
+#include "cwbuild/FlagMeanings.h"
+
+#include <map>
+
+namespace cw {
+
+std::string FlagMeaning(const std::string& Flag) {
+  static const std::map<std::string, const char*> meanings = {
+      // Setup
+      {"hfUninstallable", "install an uninstaller and keep an uninstall log"},
+      {"hfCreateProductDir", "the installation has an application folder ({app}); without it the folder page is skipped"},
+      {"hfHideDirPage", "skip the folder page (\"/DIR=\" is then ignored)"},
+      {"hfHideGroupPage", "skip the Start Menu folder page (\"/GROUP=\" is then ignored)"},
+      {"hfAllowNoShortcuts", "offer a box on the Start Menu folder page for creating no shortcuts"},
+      {"hfAlwaysRestart", "ask for a restart after every installation"},
+      {"hfUsePersonalMenu", "put the program group in the user's own Programs folder instead of all users'"},
+      {"hfBackgroundVisible", "show the full-screen background window (never in silent runs)"},
+      {"hfBackgroundCaption", "the background window has a title bar"},
+      {"hfBackgroundResizable", "the background window can be resized"},
+      {"hfBackgroundMaximized", "the background window starts maximised"},
+      {"hfWarnDirMissing", "ask before creating an application folder that does not exist"},
+      {"hfNoAppendDir", "browsing for a folder does not append the default folder's last part"},
+      {"hfPassword", "ask for the password (set by the Password field)"},
+      {"hfAllowRootDir", "accept a drive's root as the application folder"},
+      {"hfHideFinishedPage", "skip the Finished page when no restart is needed"},
+      {"hfAdminRequired", "refuse to run unless the user is an administrator"},
+      {"hfAlwaysUninstallShortcut", "create the uninstall shortcut even where the system lists programs to remove"},
+      {"hfChangesAssociations", "tell the shell that file associations changed, after installing and uninstalling"},
+      {"hfUninstallRegKey", "write the key that lists the application among the programs to remove"},
+      {"hfReusePrevDir", "offer the folder of a previous installation"},
+      {"hfHorizontalGradient", "the background's colours run from left to right instead of top to bottom"},
+      {"hfReusePrevGroup", "offer the Start Menu folder of a previous installation"},
+      {"hfUpdateLogProductName", "when adding to an existing uninstall log, store the current product name in it"},
+      {"hfReusePrevType", "preselect the setup type of a previous installation"},
+      {"hfHideReadyMemo", "no summary of the choices on the Ready page"},
+      {"hfAlwaysShowComponents", "show the component list for every setup type, not only the custom one"},
+      {"hfFlatComponents", "draw the component list's boxes flat"},
+      {"hfShowComponentSizes", "show each component's size"},
+      {"hfReusePrevTasks", "preselect the tasks chosen in a previous installation"},
+      {"hfHideReadyPage", "skip the Ready page"},
+      {"hfReadyShowsDir", "the Ready page names the folder even when the folder page is skipped"},
+      {"hfReadyShowsGroup", "the Ready page names the Start Menu folder even when its page is skipped"},
+      // Types, components, tasks
+      {"tyCustom", "the type lets the user pick components freely"},
+      {"cpFixed", "the user cannot change the component; the setup type decides"},
+      {"cpRestart", "choosing the component makes a restart necessary"},
+      {"cpNoUninstallWarningOff", "no warning when a component installed before is now left out"},
+      {"tsExclusive", "tasks of one group with this flag are shown as radio buttons (only one chosen)"},
+      {"tsUnchecked", "the task starts unchosen"},
+      {"tsRestart", "choosing the task makes a restart necessary"},
+      {"tsNoInheritCheck", "with hfReusePrevTasks, the task starts unchosen even if chosen before"},
+      // Dirs
+      {"drNeverUninstall", "the folder stays at uninstall"},
+      {"drDeleteAtEnd", "the folder is removed (when empty) when setup ends"},
+      {"drAlwaysUninstall", "the folder is removed at uninstall even if it existed before"},
+      // Files
+      {"ffConfirmOverwrite", "ask before replacing an existing file"},
+      {"ffNeverUninstall", "the file stays at uninstall"},
+      {"ffRestartReplace", "a file in use is replaced at the next restart"},
+      {"ffDeleteAtEnd", "the file is deleted when setup ends"},
+      {"ffRegisterServer", "register the file as a COM server"},
+      {"ffRegisterTypeLib", "register the file as a type library"},
+      {"ffShared", "count the file's users, so that uninstall removes it only after the last"},
+      {"ffCompareTimeStamp", "with equal versions, the newer time stamp wins"},
+      {"ffNotTrueType", "the font file is not a TrueType font"},
+      {"ffSkipMissingSource", "an external source that does not exist is skipped without a message"},
+      {"ffOverwriteReadOnly", "replace a read-only file without asking"},
+      {"ffReplaceSameVersion", "replace an existing file of the same version"},
+      {"ffCustomTargetName", "TargetName includes the file's name (for external files found by a wildcard)"},
+      {"ffOnlyIfTargetExists", "install only when the file already exists"},
+      {"ffNoRegisterError", "registration failures are not reported"},
+      {"dlHasVersion", "the file carries a version number"},
+      // Shortcuts
+      {"scNeverUninstall", "the shortcut stays at uninstall"},
+      {"scOnlyIfTargetExists", "create the shortcut only when its target exists"},
+      {"scUseAppPaths", "look the target up under the system's registered application paths first"},
+      // INI
+      {"ieCreateKeyIfMissing", "write only when the key does not exist yet"},
+      {"ieUninstallDeleteKey", "delete the key at uninstall"},
+      {"ieUninstallDeleteSection", "delete the whole section at uninstall"},
+      {"ieUninstallDeleteEmptySection", "delete the section at uninstall when it is empty"},
+      {"ieHasValue", "the entry writes its Value (set by cwbuild when Value is given)"},
+      // Registry
+      {"rgCreateValueIfMissing", "write only when the value does not exist yet"},
+      {"rgUninstallDeleteValue", "delete the value at uninstall"},
+      {"rgUninstallClearValue", "empty the value at uninstall"},
+      {"rgUninstallDeleteKey", "delete the key and everything under it at uninstall"},
+      {"rgUninstallDeleteEmptyKey", "delete the key at uninstall when it holds nothing"},
+      {"rgKeepStringType", "when {olddata} finds a string value, keep its kind of string"},
+      {"rgDeleteKeyFirst", "delete the key and everything under it before writing"},
+      {"rgDeleteValueFirst", "delete the value before writing (with Typ none: only delete)"},
+      {"rgNoError", "failures are not reported"},
+      {"rgNoCreateKey", "never create the key; skip the entry when the key is missing"},
+      // Run
+      {"rnShellExec", "open the file through the shell instead of starting it as a program"},
+      {"rnSkipIfMissing", "skip without a message when the file does not exist"},
+      {"rnPostInstall", "offer the program as a box on the Finished page instead of running it during the installation"},
+      {"rnUnchecked", "that box starts unticked"},
+      {"rnSkipIfSilent", "skipped in silent runs"},
+      {"rnSkipIfNotSilent", "run only in silent runs"},
+      {"rnHideWizard", "hide the wizard while the program runs"},
+  };
+  auto found = meanings.find(Flag);
+  return found == meanings.end() ? "" : found->second;
+}
+
+}  // namespace cw
