@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
 # Builds the Windows tree (setup.exe, test kit, Windows tests) and the native tree (cwbuild,
-# unit tests, end-to-end tests). With --asan also a native tree with sanitizers.
+# unit tests, end-to-end tests). With --asan also a native tree with sanitizers; with --demo only
+# what scripts/demo.sh runs: the shipping setup.exe and uninstaller, and cwbuild. Warnings are
+# errors.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${CW_JOBS:-$(nproc)}
-asan=0
+asan=0 demo=0
 [ "${1:-}" = "--asan" ] && asan=1
+[ "${1:-}" = "--demo" ] && demo=1
+mingw=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release -DCW_WERROR=ON)
 
-cmake -S "$root" -B "$root/build/win32" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/win32" -j "$jobs"
+if [ $demo = 0 ]; then
+  cmake -S "$root" -B "$root/build/win32" -G Ninja "${mingw[@]}" >/dev/null
+  cmake --build "$root/build/win32" -j "$jobs"
+fi
 
 # The program that ships: the same sources with the win32 thread model (see the toolchain file).
-cmake -S "$root" -B "$root/build/win32-ship" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCW_MINGW_THREADS=win32 \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/win32-ship" -j "$jobs" --target setup cwloader cwreg uninstall
+cmake -S "$root" -B "$root/build/win32-ship" -G Ninja "${mingw[@]}" -DCW_MINGW_THREADS=win32 >/dev/null
+ship_targets=(setup uninstall)
+[ $demo = 0 ] && ship_targets+=(cwloader cwreg)
+cmake --build "$root/build/win32-ship" -j "$jobs" --target "${ship_targets[@]}"
 
 cmake -S "$root" -B "$root/build/native" -G Ninja \
   -DCW_WIN32_BUILD_DIR="$root/build/win32" \
-  -DCW_SETUP_EXE="$root/build/win32-ship/setup.exe" >/dev/null
-cmake --build "$root/build/native" -j "$jobs"
+  -DCW_SETUP_EXE="$root/build/win32-ship/setup.exe" -DCW_WERROR=ON >/dev/null
+if [ $demo = 1 ]; then
+  cmake --build "$root/build/native" -j "$jobs" --target cwbuild
+else
+  cmake --build "$root/build/native" -j "$jobs"
+fi
 
 if [ $asan = 1 ]; then
   cmake -S "$root" -B "$root/build/asan" -G Ninja -DCW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \

@@ -34,7 +34,8 @@ public:
       case E::object_start:
       case E::array_start:
         StartElement();
-        Frames.push_back({Event == E::array_start});
+        Frames.emplace_back();
+        Frames.back().Array = Event == E::array_start;
         break;
       case E::object_end:
       case E::array_end:

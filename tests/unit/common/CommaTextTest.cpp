@@ -50,7 +50,9 @@ TEST(CommaText, Writing) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GetCommaText(c.Items), c.Text);
-    if (!c.Items.empty()) EXPECT_EQ(SetCommaText(c.Text), c.Items) << c.Text;
+    if (!c.Items.empty()) {
+      EXPECT_EQ(SetCommaText(c.Text), c.Items) << c.Text;
+    }
   }
 }
 

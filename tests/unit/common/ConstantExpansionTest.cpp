@@ -352,10 +352,14 @@ TEST(ConstantScanning, PercentEscapes) {
   for (const Case& c : cases) {
     std::string s = c.In;
     EXPECT_EQ(DecodePercentEscapes(s), c.Ok) << c.In;
-    if (c.Ok) EXPECT_EQ(s, c.Decoded) << c.In;
+    if (c.Ok) {
+      EXPECT_EQ(s, c.Decoded) << c.In;
+    }
     s = c.In;
     EXPECT_EQ(ConvertPercentStr(s), c.ConvertOk) << c.In;
-    if (c.ConvertOk) EXPECT_EQ(s, c.Converted) << c.In;
+    if (c.ConvertOk) {
+      EXPECT_EQ(s, c.Converted) << c.In;
+    }
   }
 }
 

@@ -21,7 +21,9 @@ TEST(Reference, EveryFlagHasAMeaning) {
   for (const TDescriptionRecord& r : DescriptionRecords())
     for (const TFixedField& f : r.Layout->Fixed)
       for (uint32_t b = 0; b < f.FlagCount; ++b)
-        if (f.FlagNames[b]) EXPECT_NE(FlagMeaning(f.FlagNames[b]), "") << f.FlagNames[b];
+        if (f.FlagNames[b]) {
+          EXPECT_NE(FlagMeaning(f.FlagNames[b]), "") << f.FlagNames[b];
+        }
 }
 
 }  // namespace

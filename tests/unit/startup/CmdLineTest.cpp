@@ -105,7 +105,7 @@ protected:
   void SetUp() override {
     CmdSilent = CmdVerySilent = CmdNoRestart = CmdNoIcons = CmdDetachedMsg = false;
     CmdComponents.clear();
-    CmdDir = CmdGroup = CmdLoadInf = CmdSaveInf = "x";
+    CmdDir = CmdGroup = CmdLoadInf = CmdSaveInf = CmdLog = "x";
   }
   void Scan(const std::string& cmdline) {
     SetCommandLine(cmdline, "C:\\setup.exe");
@@ -126,8 +126,9 @@ TEST_F(Switches, WholeParameterMatchOnly) {
 
 TEST_F(Switches, PrefixSwitchesTakeTheRestAndTheLastWins) {
   Scan("setup.exe /dir=C:\\a /DIR=\"C:\\b c\" /Group=G /LOADINF=l.ini /saveinf=s.ini "
-       "/components=one,two /Components=\"three\",four");
+       "/components=one,two /Components=\"three\",four /log=\"C:\\my trace.txt\"");
   EXPECT_EQ(CmdDir, "C:\\b c");
+  EXPECT_EQ(CmdLog, "C:\\my trace.txt");
   EXPECT_EQ(CmdGroup, "G");
   EXPECT_EQ(CmdLoadInf, "l.ini");
   EXPECT_EQ(CmdSaveInf, "s.ini");

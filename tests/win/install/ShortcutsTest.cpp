@@ -65,12 +65,6 @@ TLinkFields ReadLink(const std::string& Filename) {
   return F;
 }
 
-std::vector<std::string> RecordStrings(const TUndoRecord& Rec, int Count) {
-  std::vector<std::string> S(static_cast<size_t>(Count));
-  DecodeEntryStrings(Rec, S);
-  return S;
-}
-
 // "type:flags:string|string" for every record, to compare whole logs at once.
 std::vector<std::string> LogLines(const TUninstallLog& Log) {
   std::vector<std::string> Lines;

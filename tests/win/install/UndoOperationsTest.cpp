@@ -253,7 +253,9 @@ TEST_F(UndoOperations, ProgramManagerItemIsDeleted) {
   const bool GroupLeft = Dde.ProgmanRequest(Group, After);
   Dde.ProgmanExecute("[DeleteGroup(\"" + Group + "\")]");
   Dde.ProgmanDisconnect();
-  if (Described) EXPECT_FALSE(GroupLeft) << Description;
+  if (Described) {
+    EXPECT_FALSE(GroupLeft) << Description;
+  }
 }
 
 }  // namespace
