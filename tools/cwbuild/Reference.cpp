@@ -74,6 +74,8 @@ const char* const OutputFields[][3] = {
     {"Loader", "true or false", "write one combined file for the loader (--loader)"},
     {"LoaderPrefix", "file name", "copied to the start of the combined file (--loader-prefix)"},
     {"LoaderFile", "file name", "the combined file's name (--loader-file)"},
+    {"SingleFile", "file name", "write one program that carries everything (--single-file)"},
+    {"SetupIconFile", "file name", "an .ico file: the single program's icon"},
 };
 
 // setup.exe's exit codes.

@@ -10,8 +10,17 @@ namespace {
 
 TEST(RunStateWizardValues, NamesOrDescriptionsInSelectionOrder) {
   SetupData = TSetupData{};
-  SetupData.ItemLists.Components = {{"main", "Main files"}, {"help", "Help files"}};
-  SetupData.ItemLists.Tasks = {{"desktop", "Create a &desktop icon"}};
+  auto component = [](const char* Name, const char* Description) {
+    TComponentItem c;
+    c.Name = Name;
+    c.Description = Description;
+    return c;
+  };
+  SetupData.ItemLists.Components = {component("main", "Main files"), component("help", "Help files")};
+  TTaskItem task;
+  task.Name = "desktop";
+  task.Description = "Create a &desktop icon";
+  SetupData.ItemLists.Tasks = {task};
   WizardComponents = {"help", "main"};
   WizardTasks = {"desktop"};
   TRunStateWizardValues values;
