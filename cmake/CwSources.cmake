@@ -44,7 +44,7 @@ function(cw_lock_shared_services test)
       list(APPEND locks sample_app)
     endif()
     # The list of moves and deletions pending until the next restart is one registry value.
-    if(text MATCHES "PendingFileRenameOperations|PendingRename|RestartReplace")
+    if(text MATCHES "PendingFileRenameOperations|PendingRename|pending_renames|RestartReplace")
       list(APPEND locks pending_renames)
     endif()
   endforeach()
