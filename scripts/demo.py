@@ -5,6 +5,7 @@ pictures of the wizard's pages (scripts/preview.sh) and the uninstall, after whi
 compared with its state before the installation."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -134,7 +135,9 @@ def uninstall_and_compare(prefix: Path, added: dict, files_before: dict, reg_bef
                     for v in values if v.startswith('"UninstallString"=')), None)
     if not command:
         return 0
-    program = command.strip('"').replace('\\\\', '\\').replace('\\"', '"').strip('"')
+    # A .reg file line: the data in quotes with backslashes and quotes escaped; the command
+    # itself is the program's path, in quotes when it has spaces.
+    program = re.sub(r'\\(.)', r'\1', command[1:-1]).strip('"')
     exe = host_path(prefix, program)
     if not exe.exists():
         return 0
