@@ -30,26 +30,52 @@ function(cw_windows_sources out)
 endfunction()
 
 # Some state is one for the whole Wine session, so tests that use it must not overlap: Program
-# Manager's DDE service name (tests that start a stand-in server or expect none), and the sample
-# installation's fixed registry keys and program group (tests that install examples/sample), and
-# the moves pending until the next restart.
-function(cw_lock_shared_services test)
+# Manager's DDE service name (progman_dde: tests that start a stand-in server or expect none),
+# the sample installation's fixed registry keys and program group (sample_app), and the one
+# registry value of the moves pending until the next restart (pending_renames). A test file
+# declares what it shares in a comment line of its own, "// Resource lock: NAME" or
+# "# Resource lock: NAME"; every test made from the file holds those locks.
+function(cw_declared_locks out file)
+  file(STRINGS ${file} lines REGEX "^(//|#) Resource lock: [a-z_]+$")
   set(locks)
-  foreach(f IN LISTS ARGN)
-    file(READ ${f} text)
-    if(text MATCHES "PROGMAN|ddeserver")
-      list(APPEND locks progman_dde)
-    endif()
-    if(text MATCHES "\"examples\" / \"sample\"")
-      list(APPEND locks sample_app)
-    endif()
-    # The list of moves and deletions pending until the next restart is one registry value.
-    if(text MATCHES "PendingFileRenameOperations|PendingRename|pending_renames|RestartReplace")
-      list(APPEND locks pending_renames)
-    endif()
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^(//|#) Resource lock: " "" lock "${line}")
+    list(APPEND locks ${lock})
   endforeach()
-  list(REMOVE_DUPLICATES locks)
+  set(${out} ${locks} PARENT_SCOPE)
+endfunction()
+
+function(cw_lock_shared_services test file)
+  cw_declared_locks(locks ${file})
   if(locks)
-    set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}")
+    set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK ${locks})
   endif()
+endfunction()
+
+# One ctest entry per GoogleTest suite of a Windows test program (run under Wine), named
+# <Prefix>.<Suite> so that a failure names the behaviour. The suites of one program keep running
+# one after another, as when the program ran them all (they may share files and keys).
+function(cw_add_suite_tests target prefix)
+  set(suites)
+  foreach(f IN LISTS ARGN)
+    file(STRINGS ${f} lines REGEX "^TEST(_F)?\\([A-Za-z0-9_]+,")
+    set(file_suites)
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^TEST(_F)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+      list(APPEND file_suites ${suite})
+    endforeach()
+    list(REMOVE_DUPLICATES file_suites)
+    cw_declared_locks(locks ${f})
+    foreach(suite IN LISTS file_suites)
+      if(NOT suite IN_LIST suites)
+        list(APPEND suites ${suite})
+        add_test(NAME ${prefix}.${suite} COMMAND ${target} --gtest_filter=${suite}.*)
+        set_tests_properties(${prefix}.${suite} PROPERTIES LABELS win TIMEOUT 600
+                             RESOURCE_LOCK ${target})
+      endif()
+      if(locks)
+        set_property(TEST ${prefix}.${suite} APPEND PROPERTY RESOURCE_LOCK ${locks})
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "common/CmdLineParams.h"
-#include "common/InternalError.h"
+#include "common/ErrorMessages.h"
 #include "common/Locale.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"

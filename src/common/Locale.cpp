@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/AsciiCase.h"
+
 namespace cw {
 
 TLeadByteSet PathDBCSLeadBytes;
@@ -15,7 +17,6 @@ size_t CharLengthAt(const std::string& S, size_t I, const TLeadByteSet& LeadByte
 }
 
 namespace {
-unsigned char UpperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 template <typename Map>
 int CompareMapped(const std::string& A, const std::string& B, Map map) {
@@ -25,7 +26,7 @@ int CompareMapped(const std::string& A, const std::string& B, Map map) {
         int(map(static_cast<unsigned char>(A[i]))) - int(map(static_cast<unsigned char>(B[i])));
     if (d != 0) return d;
   }
-  return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
+  return static_cast<int>(A.size()) - static_cast<int>(B.size());
 }
 
 TTextCompareFunc LocaleCompareStr = nullptr;
@@ -37,7 +38,7 @@ int CompareStr(const std::string& A, const std::string& B) {
 }
 
 int CompareText(const std::string& A, const std::string& B) {
-  return CompareMapped(A, B, UpperAscii);
+  return CompareMapped(A, B, [](unsigned char c) { return static_cast<unsigned char>(UpCaseAscii(static_cast<char>(c))); });
 }
 
 int AnsiCompareStr(const std::string& A, const std::string& B) {

@@ -43,7 +43,8 @@ using TDecimalSeparatorFunc = std::string (*)();
 std::string UserDecimalSeparator();
 void SetDecimalSeparatorFunc(TDecimalSeparatorFunc Func);
 
-// Locale-independent comparisons by character codes (the second with a..z folded to A..Z).
+// Locale-independent comparisons by character codes (the second with a..z folded to A..Z): the
+// difference of the first two characters that differ, else the difference of the lengths.
 int CompareStr(const std::string& A, const std::string& B);
 int CompareText(const std::string& A, const std::string& B);
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "common/win/Handles.h"
+
 namespace cw {
 
 // A colour as the setup data stores it: an RGB value (red in the low byte), or a system colour
@@ -23,29 +25,13 @@ inline COLORREF ColorToRGB(TColor Color) {
 
 // A GDI object (font, brush, pen, bitmap, palette, region), deleted with DeleteObject.
 template <typename T>
-class TGdiObject {
-public:
-  TGdiObject() = default;
-  explicit TGdiObject(T H) : H(H) {}
-  ~TGdiObject() { Reset(); }
-  TGdiObject(TGdiObject&& Other) noexcept : H(std::exchange(Other.H, nullptr)) {}
-  TGdiObject& operator=(TGdiObject&& Other) noexcept {
-    if (this != &Other) Reset(std::exchange(Other.H, nullptr));
-    return *this;
-  }
-  TGdiObject(const TGdiObject&) = delete;
-  TGdiObject& operator=(const TGdiObject&) = delete;
-
-  T Get() const { return H; }
-  explicit operator bool() const { return H != nullptr; }
-  void Reset(T NewH = nullptr) {
-    if (H) DeleteObject(H);
-    H = NewH;
-  }
-
-private:
-  T H = nullptr;
+struct TGdiObjectTraits {
+  using Type = T;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type H) { DeleteObject(H); }
 };
+template <typename T>
+using TGdiObject = TOwnedHandle<TGdiObjectTraits<T>>;
 
 using TFontHandle = TGdiObject<HFONT>;
 using TBrushHandle = TGdiObject<HBRUSH>;

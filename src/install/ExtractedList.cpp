@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "base/AsciiCase.h"
+
 namespace cw {
 
 namespace {
 
-std::string FoldCase(std::string S) {
-  std::transform(S.begin(), S.end(), S.begin(), [](char C) { return C >= 'a' && C <= 'z' ? char(C - 32) : C; });
-  return S;
-}
+std::string FoldCase(const std::string& S) { return UpperCaseAscii(S); }
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/InternalError.h"
+#include "common/ErrorMessages.h"
 #include "common/RunState.h"
 
 namespace cw {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/AsciiCase.h"
 #include "pascal/PasErrors.h"
 
 namespace cw {
@@ -145,9 +146,7 @@ void TPasLexer::SkipBlockComment(int Start, std::string_view Close) {
 TPasTokenInfo TPasLexer::ReadIdentifier() {
   int Start = static_cast<int>(Pos);
   while (Pos < Src.size() && IsIdentChar(Src[Pos])) ++Pos;
-  std::string Upper(Src.substr(Start, Pos - Start));
-  std::transform(Upper.begin(), Upper.end(), Upper.begin(),
-                 [](unsigned char Ch) { return static_cast<char>(std::toupper(Ch)); });
+  std::string Upper = UpperCaseAscii(Src.substr(Start, Pos - Start));
   return {KeywordKind(Upper), Start, Upper, 0};
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <limits>
 
+#include "base/AsciiCase.h"
 #include "pascal/PasErrors.h"
 
 namespace cw {
@@ -112,9 +113,7 @@ void StdStrToIntDef(TPasValue* F) {
 }
 
 void StdUpperCase(TPasValue* F) {
-  F[0].S = F[1].S;
-  for (char& C : F[0].S)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+  F[0].S = UpperCaseAscii(F[1].S);
 }
 
 void StdLowerCase(TPasValue* F) {

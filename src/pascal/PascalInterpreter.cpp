@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/AsciiCase.h"
 #include "pascal/PasChunk.h"
 #include "pascal/PasCompiler.h"
 #include "pascal/PasDisasm.h"
@@ -12,13 +13,6 @@
 namespace cw {
 
 namespace {
-
-std::string UpperCase(std::string_view Text) {
-  std::string Upper(Text);
-  std::transform(Upper.begin(), Upper.end(), Upper.begin(),
-                 [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
-  return Upper;
-}
 
 // The upper-case form of Text when it is exactly one identifier, else empty.
 std::string IdentifierOf(std::string_view Text) {
@@ -203,7 +197,7 @@ bool TPascalInterpreter::Compile(std::string_view Text) {
 
 int TPascalInterpreter::FindRoutine(std::string_view Name) const {
   if (!Program) return -1;
-  auto It = Program->RoutineByName.find(UpperCase(Name));
+  auto It = Program->RoutineByName.find(UpperCaseAscii(Name));
   return It == Program->RoutineByName.end() ? -1 : It->second;
 }
 

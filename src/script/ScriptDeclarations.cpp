@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "base/AsciiCase.h"
 #include "script/ScriptConstants.h"
 
 namespace cw {
@@ -196,8 +197,7 @@ const std::vector<TScriptFamilyDeclarations>& ScriptFamilyDeclarations() {
 }
 
 std::string ScriptRegistrationText(const std::string& Declaration) {
-  std::string S = Declaration;
-  for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  std::string S = UpperCaseAscii(Declaration);
   ReplaceAll(S, "CONST (", "CONST(");
   ReplaceAll(S, "CONST ", "");
   return S;

@@ -4,6 +4,7 @@
 
 #include "common/CmdLineParams.h"
 #include "common/ConstantExpansion.h"
+#include "common/Locale.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/ShellFolders.h"
@@ -26,19 +27,6 @@ void SetStringMap(const char* Name, TStringMap Map) {
 
 void SetBooleanValue(const char* Name, const bool& Value) {
   SetScriptFunction(Name, [&Value](TPasCallArgs& Args) { Args.Result().SetBoolean(Value); });
-}
-
-int CompareBytes(const std::string& A, const std::string& B, bool FoldAsciiCase) {
-  const size_t N = std::min(A.size(), B.size());
-  for (size_t I = 0; I < N; ++I) {
-    int CA = static_cast<unsigned char>(A[I]), CB = static_cast<unsigned char>(B[I]);
-    if (FoldAsciiCase) {
-      if (CA >= 'a' && CA <= 'z') CA -= 'a' - 'A';
-      if (CB >= 'a' && CB <= 'z') CB -= 'a' - 'A';
-    }
-    if (CA != CB) return CA - CB;
-  }
-  return static_cast<int>(A.size()) - static_cast<int>(B.size());
 }
 
 void InstallTextFunctions() {
@@ -71,10 +59,10 @@ void InstallTextFunctions() {
     Args.Result().SetBoolean(Ok);
   });
   SetScriptFunction("CompareStr", [](TPasCallArgs& Args) {
-    Args.Result().SetInt(CompareBytes(Args[0].GetString(), Args[1].GetString(), false));
+    Args.Result().SetInt(CompareStr(Args[0].GetString(), Args[1].GetString()));
   });
   SetScriptFunction("CompareText", [](TPasCallArgs& Args) {
-    Args.Result().SetInt(CompareBytes(Args[0].GetString(), Args[1].GetString(), true));
+    Args.Result().SetInt(CompareText(Args[0].GetString(), Args[1].GetString()));
   });
   for (const char* Name : {"Format1", "Format2", "Format3", "Format4"})
     SetScriptFunction(Name, [](TPasCallArgs& Args) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <map>
 
+#include "base/AsciiCase.h"
+
 namespace cw {
 
 namespace {
@@ -16,11 +18,6 @@ std::array<THandlerTable, ScriptFamilyCount>& HandlerTables() {
 }
 
 THandlerTable& TableOf(TScriptFamily Family) { return HandlerTables()[static_cast<int>(Family)]; }
-
-std::string UpperCase(std::string S) {
-  for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-  return S;
-}
 
 // Every declared name with its family, built once from the declaration texts.
 const std::map<std::string, TScriptFamily>& FamilyByName() {
@@ -37,7 +34,7 @@ const std::map<std::string, TScriptFamily>& FamilyByName() {
 }  // namespace
 
 bool FindScriptFunctionFamily(const std::string& Name, TScriptFamily& Family) {
-  auto It = FamilyByName().find(UpperCase(Name));
+  auto It = FamilyByName().find(UpperCaseAscii(Name));
   if (It == FamilyByName().end()) return false;
   Family = It->second;
   return true;
@@ -46,13 +43,13 @@ bool FindScriptFunctionFamily(const std::string& Name, TScriptFamily& Family) {
 bool SetScriptFunction(const std::string& Name, TScriptFunctionHandler Handler) {
   TScriptFamily Family;
   if (!FindScriptFunctionFamily(Name, Family)) return false;
-  TableOf(Family)[UpperCase(Name)] = std::move(Handler);
+  TableOf(Family)[UpperCaseAscii(Name)] = std::move(Handler);
   return true;
 }
 
 bool HasScriptFunction(const std::string& Name) {
   TScriptFamily Family;
-  return FindScriptFunctionFamily(Name, Family) && TableOf(Family).count(UpperCase(Name)) != 0;
+  return FindScriptFunctionFamily(Name, Family) && TableOf(Family).count(UpperCaseAscii(Name)) != 0;
 }
 
 TPasDispatcher ScriptFamilyDispatcher(TScriptFamily Family) {

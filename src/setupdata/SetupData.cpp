@@ -31,6 +31,24 @@ void ReadItemList(TBlockReader& Reader, std::vector<T>& List, int32_t Count,
   }
 }
 
+// The entry lists of the main block in their order in the file, each with its count in the
+// header: F(List, Count) for each. The file location list (FileData) is the other block's.
+template <typename TLists, typename THeader, typename F>
+void ForEachMainList(TLists& L, THeader& H, F&& Visit) {
+  Visit(L.Types, H.TypeCount);
+  Visit(L.Components, H.ComponentCount);
+  Visit(L.Tasks, H.TaskCount);
+  Visit(L.Dirs, H.DirCount);
+  Visit(L.Files, H.FileCount);
+  Visit(L.Shortcuts, H.ShortcutCount);
+  Visit(L.Ini, H.IniCount);
+  Visit(L.Registry, H.RegistryCount);
+  Visit(L.InstallDeletes, H.InstallDeleteCount);
+  Visit(L.UninstallDeletes, H.UninstallDeleteCount);
+  Visit(L.Runs, H.RunCount);
+  Visit(L.UninstallRuns, H.UninstallRunCount);
+}
+
 template <typename T>
 void WriteItemList(TBlockWriter& Writer, const std::vector<T>& List) {
   for (const T& item : List) WriteRecord(Writer, item);
@@ -45,19 +63,8 @@ int32_t CountOf(size_t Size) {
 TInstallHeader HeaderWithCounts(const TSetupData& Data) {
   TInstallHeader h = Data.InstallHeader;
   const TItemLists& l = Data.ItemLists;
-  h.TypeCount = CountOf(l.Types.size());
-  h.ComponentCount = CountOf(l.Components.size());
-  h.TaskCount = CountOf(l.Tasks.size());
-  h.DirCount = CountOf(l.Dirs.size());
-  h.FileCount = CountOf(l.Files.size());
+  ForEachMainList(l, h, [](const auto& List, int32_t& Count) { Count = CountOf(List.size()); });
   h.FileDataCount = CountOf(l.FileData.size());
-  h.ShortcutCount = CountOf(l.Shortcuts.size());
-  h.IniCount = CountOf(l.Ini.size());
-  h.RegistryCount = CountOf(l.Registry.size());
-  h.InstallDeleteCount = CountOf(l.InstallDeletes.size());
-  h.UninstallDeleteCount = CountOf(l.UninstallDeletes.size());
-  h.RunCount = CountOf(l.Runs.size());
-  h.UninstallRunCount = CountOf(l.UninstallRuns.size());
   return h;
 }
 
@@ -93,18 +100,7 @@ void TSetupDataReader::ReadRest(TSetupData& Data, const TKeepEntryFunc& KeepEntr
   l = TItemLists{};
   Data.WizardBitmap = ReadBitmap(*Reader);
   Data.WizardSmallBitmap = ReadBitmap(*Reader);
-  ReadItemList(*Reader, l.Types, h.TypeCount, &KeepEntry);
-  ReadItemList(*Reader, l.Components, h.ComponentCount, &KeepEntry);
-  ReadItemList(*Reader, l.Tasks, h.TaskCount, &KeepEntry);
-  ReadItemList(*Reader, l.Dirs, h.DirCount, &KeepEntry);
-  ReadItemList(*Reader, l.Files, h.FileCount, &KeepEntry);
-  ReadItemList(*Reader, l.Shortcuts, h.ShortcutCount, &KeepEntry);
-  ReadItemList(*Reader, l.Ini, h.IniCount, &KeepEntry);
-  ReadItemList(*Reader, l.Registry, h.RegistryCount, &KeepEntry);
-  ReadItemList(*Reader, l.InstallDeletes, h.InstallDeleteCount, &KeepEntry);
-  ReadItemList(*Reader, l.UninstallDeletes, h.UninstallDeleteCount, &KeepEntry);
-  ReadItemList(*Reader, l.Runs, h.RunCount, &KeepEntry);
-  ReadItemList(*Reader, l.UninstallRuns, h.UninstallRunCount, &KeepEntry);
+  ForEachMainList(l, h, [&](auto& List, int32_t Count) { ReadItemList(*Reader, List, Count, &KeepEntry); });
 
   // The file location block follows the main block; destroying the first reader leaves the
   // file right after the main block's last chunk.
@@ -123,18 +119,7 @@ void WriteSetupData(TStream& File, const TSetupData& Data, bool Compress) {
   WriteRecord(main, Data.WindowFontSettings);
   WriteBitmap(main, Data.WizardBitmap);
   WriteBitmap(main, Data.WizardSmallBitmap);
-  WriteItemList(main, l.Types);
-  WriteItemList(main, l.Components);
-  WriteItemList(main, l.Tasks);
-  WriteItemList(main, l.Dirs);
-  WriteItemList(main, l.Files);
-  WriteItemList(main, l.Shortcuts);
-  WriteItemList(main, l.Ini);
-  WriteItemList(main, l.Registry);
-  WriteItemList(main, l.InstallDeletes);
-  WriteItemList(main, l.UninstallDeletes);
-  WriteItemList(main, l.Runs);
-  WriteItemList(main, l.UninstallRuns);
+  ForEachMainList(l, header, [&](const auto& List, int32_t) { WriteItemList(main, List); });
   main.Finish();
 
   TBlockWriter locations(File, Compress);

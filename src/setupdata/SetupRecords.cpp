@@ -17,36 +17,20 @@ namespace {
               static_cast<uint32_t>(sizeof(names) / sizeof(names[0]))}
 #define CW_VERSIONS(T, off) CW_FIX(T, MinVersion, Version, off, 10), CW_FIX(T, OnlyBelowVersion, Version, off + 10, 10)
 
-const char* const HeaderFlagNames[40] = {
-    nullptr, "hfUninstallable", "hfCreateProductDir", "hfHideDirPage", "hfHideGroupPage",
-    "hfAllowNoShortcuts", "hfAlwaysRestart", "hfUsePersonalMenu", "hfBackgroundVisible",
-    "hfBackgroundCaption", "hfBackgroundResizable", "hfBackgroundMaximized", "hfWarnDirMissing",
-    "hfNoAppendDir", "hfPassword", "hfAllowRootDir", "hfHideFinishedPage", "hfAdminRequired",
-    "hfAlwaysUninstallShortcut", "hfChangesAssociations", "hfUninstallRegKey", "hfReusePrevDir",
-    "hfHorizontalGradient", "hfReusePrevGroup", "hfUpdateLogProductName", "hfReusePrevType",
-    "hfHideReadyMemo", "hfAlwaysShowComponents", "hfFlatComponents", "hfShowComponentSizes",
-    "hfReusePrevTasks", "hfHideReadyPage", "hfReadyShowsDir", "hfReadyShowsGroup"};
-const char* const TypeFlagNames[8] = {"tyCustom"};
-const char* const ComponentFlagNames[8] = {"cpFixed", "cpRestart", "cpNoUninstallWarningOff"};
-const char* const TaskFlagNames[8] = {"tsExclusive", "tsUnchecked", "tsRestart", "tsNoInheritCheck"};
-const char* const DirFlagNames[8] = {"drNeverUninstall", "drDeleteAtEnd", "drAlwaysUninstall"};
-const char* const FileFlagNames[16] = {
-    "ffConfirmOverwrite", "ffNeverUninstall", "ffRestartReplace", "ffDeleteAtEnd",
-    "ffRegisterServer", "ffRegisterTypeLib", "ffShared", "ffCompareTimeStamp", "ffNotTrueType",
-    "ffSkipMissingSource", "ffOverwriteReadOnly", "ffReplaceSameVersion", "ffCustomTargetName",
-    "ffOnlyIfTargetExists", "ffNoRegisterError"};
-const char* const FileDataFlagNames[8] = {"dlHasVersion"};
-const char* const ShortcutFlagNames[8] = {"scNeverUninstall", "scOnlyIfTargetExists", "scUseAppPaths"};
-const char* const IniFlagNames[8] = {"ieCreateKeyIfMissing", "ieUninstallDeleteKey",
-                                     "ieUninstallDeleteSection", "ieUninstallDeleteEmptySection",
-                                     "ieHasValue"};
-const char* const RegistryFlagNames[16] = {
-    "rgCreateValueIfMissing", "rgUninstallDeleteValue", "rgUninstallClearValue",
-    "rgUninstallDeleteKey", "rgUninstallDeleteEmptyKey", "rgKeepStringType", "rgDeleteKeyFirst",
-    "rgDeleteValueFirst", "rgNoError", "rgNoCreateKey"};
-const char* const RunFlagNames[8] = {"rnShellExec", "rnSkipIfMissing", "rnPostInstall",
-                                     "rnUnchecked", "rnSkipIfSilent", "rnSkipIfNotSilent",
-                                     "rnHideWizard"};
+// Indexed by bit number (the size is the number of bits the record stores).
+#define CW_FLAG_NAME(Name) #Name,
+const char* const HeaderFlagNames[40] = {nullptr, CW_HEADER_FLAGS(CW_FLAG_NAME)};
+const char* const TypeFlagNames[8] = {CW_TYPE_FLAGS(CW_FLAG_NAME)};
+const char* const ComponentFlagNames[8] = {CW_COMPONENT_FLAGS(CW_FLAG_NAME)};
+const char* const TaskFlagNames[8] = {CW_TASK_FLAGS(CW_FLAG_NAME)};
+const char* const DirFlagNames[8] = {CW_DIR_FLAGS(CW_FLAG_NAME)};
+const char* const FileFlagNames[16] = {CW_FILE_FLAGS(CW_FLAG_NAME)};
+const char* const FileDataFlagNames[8] = {CW_FILE_DATA_FLAGS(CW_FLAG_NAME)};
+const char* const ShortcutFlagNames[8] = {CW_SHORTCUT_FLAGS(CW_FLAG_NAME)};
+const char* const IniFlagNames[8] = {CW_INI_FLAGS(CW_FLAG_NAME)};
+const char* const RegistryFlagNames[16] = {CW_REGISTRY_FLAGS(CW_FLAG_NAME)};
+const char* const RunFlagNames[8] = {CW_RUN_FLAGS(CW_FLAG_NAME)};
+#undef CW_FLAG_NAME
 
 }  // namespace
 

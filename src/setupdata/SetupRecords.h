@@ -30,41 +30,58 @@ struct TFlagSet {
   bool operator==(const TFlagSet&) const = default;
 };
 
-enum THeaderFlag : uint8_t {
-  hfUninstallable = 1, hfCreateProductDir, hfHideDirPage, hfHideGroupPage, hfAllowNoShortcuts,
-  hfAlwaysRestart, hfUsePersonalMenu, hfBackgroundVisible, hfBackgroundCaption,
-  hfBackgroundResizable, hfBackgroundMaximized, hfWarnDirMissing, hfNoAppendDir, hfPassword,
-  hfAllowRootDir, hfHideFinishedPage, hfAdminRequired, hfAlwaysUninstallShortcut,
-  hfChangesAssociations, hfUninstallRegKey, hfReusePrevDir, hfHorizontalGradient,
-  hfReusePrevGroup, hfUpdateLogProductName, hfReusePrevType, hfHideReadyMemo,
-  hfAlwaysShowComponents, hfFlatComponents, hfShowComponentSizes, hfReusePrevTasks,
-  hfHideReadyPage, hfReadyShowsDir, hfReadyShowsGroup
-};
-enum TTypeFlag : uint8_t { tyCustom };
-enum TComponentFlag : uint8_t { cpFixed, cpRestart, cpNoUninstallWarningOff };
-enum TTaskFlag : uint8_t { tsExclusive, tsUnchecked, tsRestart, tsNoInheritCheck };
-enum TDirFlag : uint8_t { drNeverUninstall, drDeleteAtEnd, drAlwaysUninstall };
-enum TFileFlag : uint8_t {
-  ffConfirmOverwrite, ffNeverUninstall, ffRestartReplace, ffDeleteAtEnd, ffRegisterServer,
-  ffRegisterTypeLib, ffShared, ffCompareTimeStamp, ffNotTrueType, ffSkipMissingSource,
-  ffOverwriteReadOnly, ffReplaceSameVersion, ffCustomTargetName, ffOnlyIfTargetExists,
-  ffNoRegisterError
-};
-enum TFileDataFlag : uint8_t { dlHasVersion };
-enum TShortcutFlag : uint8_t { scNeverUninstall, scOnlyIfTargetExists, scUseAppPaths };
-enum TIniFlag : uint8_t {
-  ieCreateKeyIfMissing, ieUninstallDeleteKey, ieUninstallDeleteSection,
-  ieUninstallDeleteEmptySection, ieHasValue
-};
-enum TRegistryFlag : uint8_t {
-  rgCreateValueIfMissing, rgUninstallDeleteValue, rgUninstallClearValue, rgUninstallDeleteKey,
-  rgUninstallDeleteEmptyKey, rgKeepStringType, rgDeleteKeyFirst, rgDeleteValueFirst, rgNoError,
-  rgNoCreateKey
-};
-enum TRunFlag : uint8_t {
-  rnShellExec, rnSkipIfMissing, rnPostInstall, rnUnchecked, rnSkipIfSilent, rnSkipIfNotSilent,
-  rnHideWizard
-};
+// Each flag set is listed once: its enum here and the flag names cwbuild reads (SetupRecords.cpp)
+// are made from the list. A flag's value is its bit number.
+#define CW_HEADER_FLAGS(X) X(hfUninstallable) X(hfCreateProductDir) X(hfHideDirPage) \
+  X(hfHideGroupPage) X(hfAllowNoShortcuts) X(hfAlwaysRestart) X(hfUsePersonalMenu) \
+  X(hfBackgroundVisible) X(hfBackgroundCaption) X(hfBackgroundResizable) X(hfBackgroundMaximized) \
+  X(hfWarnDirMissing) X(hfNoAppendDir) X(hfPassword) X(hfAllowRootDir) X(hfHideFinishedPage) \
+  X(hfAdminRequired) X(hfAlwaysUninstallShortcut) X(hfChangesAssociations) X(hfUninstallRegKey) \
+  X(hfReusePrevDir) X(hfHorizontalGradient) X(hfReusePrevGroup) X(hfUpdateLogProductName) \
+  X(hfReusePrevType) X(hfHideReadyMemo) X(hfAlwaysShowComponents) X(hfFlatComponents) \
+  X(hfShowComponentSizes) X(hfReusePrevTasks) X(hfHideReadyPage) X(hfReadyShowsDir) \
+  X(hfReadyShowsGroup)
+
+#define CW_TYPE_FLAGS(X) X(tyCustom)
+
+#define CW_COMPONENT_FLAGS(X) X(cpFixed) X(cpRestart) X(cpNoUninstallWarningOff)
+
+#define CW_TASK_FLAGS(X) X(tsExclusive) X(tsUnchecked) X(tsRestart) X(tsNoInheritCheck)
+
+#define CW_DIR_FLAGS(X) X(drNeverUninstall) X(drDeleteAtEnd) X(drAlwaysUninstall)
+
+#define CW_FILE_FLAGS(X) X(ffConfirmOverwrite) X(ffNeverUninstall) X(ffRestartReplace) \
+  X(ffDeleteAtEnd) X(ffRegisterServer) X(ffRegisterTypeLib) X(ffShared) X(ffCompareTimeStamp) \
+  X(ffNotTrueType) X(ffSkipMissingSource) X(ffOverwriteReadOnly) X(ffReplaceSameVersion) \
+  X(ffCustomTargetName) X(ffOnlyIfTargetExists) X(ffNoRegisterError)
+
+#define CW_FILE_DATA_FLAGS(X) X(dlHasVersion)
+
+#define CW_SHORTCUT_FLAGS(X) X(scNeverUninstall) X(scOnlyIfTargetExists) X(scUseAppPaths)
+
+#define CW_INI_FLAGS(X) X(ieCreateKeyIfMissing) X(ieUninstallDeleteKey) \
+  X(ieUninstallDeleteSection) X(ieUninstallDeleteEmptySection) X(ieHasValue)
+
+#define CW_REGISTRY_FLAGS(X) X(rgCreateValueIfMissing) X(rgUninstallDeleteValue) \
+  X(rgUninstallClearValue) X(rgUninstallDeleteKey) X(rgUninstallDeleteEmptyKey) \
+  X(rgKeepStringType) X(rgDeleteKeyFirst) X(rgDeleteValueFirst) X(rgNoError) X(rgNoCreateKey)
+
+#define CW_RUN_FLAGS(X) X(rnShellExec) X(rnSkipIfMissing) X(rnPostInstall) X(rnUnchecked) \
+  X(rnSkipIfSilent) X(rnSkipIfNotSilent) X(rnHideWizard)
+
+#define CW_FLAG_ENUMERATOR(Name) Name,
+enum THeaderFlag : uint8_t { hfReservedBit0, CW_HEADER_FLAGS(CW_FLAG_ENUMERATOR) };  // bit 0 is unused
+enum TTypeFlag : uint8_t { CW_TYPE_FLAGS(CW_FLAG_ENUMERATOR) };
+enum TComponentFlag : uint8_t { CW_COMPONENT_FLAGS(CW_FLAG_ENUMERATOR) };
+enum TTaskFlag : uint8_t { CW_TASK_FLAGS(CW_FLAG_ENUMERATOR) };
+enum TDirFlag : uint8_t { CW_DIR_FLAGS(CW_FLAG_ENUMERATOR) };
+enum TFileFlag : uint8_t { CW_FILE_FLAGS(CW_FLAG_ENUMERATOR) };
+enum TFileDataFlag : uint8_t { CW_FILE_DATA_FLAGS(CW_FLAG_ENUMERATOR) };
+enum TShortcutFlag : uint8_t { CW_SHORTCUT_FLAGS(CW_FLAG_ENUMERATOR) };
+enum TIniFlag : uint8_t { CW_INI_FLAGS(CW_FLAG_ENUMERATOR) };
+enum TRegistryFlag : uint8_t { CW_REGISTRY_FLAGS(CW_FLAG_ENUMERATOR) };
+enum TRunFlag : uint8_t { CW_RUN_FLAGS(CW_FLAG_ENUMERATOR) };
+#undef CW_FLAG_ENUMERATOR
 
 enum TQuietLevel : uint8_t { qlNormal = 0, qlSilent = 1, qlVerySilent = 2 };
 enum TFileReplaceMode : uint8_t { rmNormal, rmOnlyIfMissing, rmAlways, rmKeepNewerQuietly };

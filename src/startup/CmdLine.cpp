@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "base/AsciiCase.h"
 #include "base/Exceptions.h"
 #include "common/CommaText.h"
 #include "common/PathFunc.h"
@@ -11,14 +12,7 @@ namespace cw {
 
 namespace {
 
-bool EqualsIgnoreCase(const std::string& a, const char* b) {
-  size_t n = std::char_traits<char>::length(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+bool EqualsIgnoreCase(const std::string& a, const char* b) { return SameTextAscii(a, b); }
 
 bool StartsWithIgnoreCase(const std::string& a, const char* prefix, std::string& rest) {
   size_t n = std::char_traits<char>::length(prefix);

@@ -2,6 +2,7 @@
 program or in the loader's own file; damaged slices roll the installation back; a file in use is
 replaced at the next restart (a delayed move on NT, WININIT.INI on Windows 98); COM servers are
 registered now, or by the registration program after a restart."""
+# Resource lock: pending_renames
 
 import json
 import os

@@ -3,6 +3,7 @@ as a user would: its files, shortcuts, INI and registry entries, the uninstaller
 messages tail, the uninstall data and the uninstall key are read back; installing it again
 appends to the same log; a failure injected after the files, shortcuts and INI entries rolls
 everything back to an identical snapshot."""
+# Resource lock: sample_app
 
 import json
 import os

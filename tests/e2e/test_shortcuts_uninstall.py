@@ -2,6 +2,7 @@
 uninstaller files beside the application (number, data, appended messages), the uninstall key,
 a re-installation that appends to the same log, each log append mode, and the Program Manager
 path on an NT 3.51 setting against the test kit's DDE server."""
+# Resource lock: progman_dde
 
 import os
 import shutil

@@ -5,6 +5,8 @@ restart request, shows the setup's version and icon, and leaves no directory of 
 a damaged copy says so. The
 registration program, started as RunOnce starts it after the restart, registers what setup
 queued for it."""
+# Resource lock: sample_app
+# Resource lock: pending_renames
 
 import json
 import os

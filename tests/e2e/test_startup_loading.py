@@ -1,5 +1,6 @@
 """setup.exe loads its messages and setup data in both start modes, and each loading failure
 made by damaging real data shows its own message once and ends with exit code 0."""
+# Resource lock: sample_app
 
 import json
 import shutil

@@ -4,6 +4,8 @@ installed goes (but for what the author marked never to uninstall); shared files
 last installation; a file in use goes at the next restart; a re-installation appended to the
 same log goes in the same run; a damaged, missing or newer data file and a running application
 remove nothing."""
+# Resource lock: sample_app
+# Resource lock: pending_renames
 
 import json
 import os

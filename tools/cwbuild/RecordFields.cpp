@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/AsciiCase.h"
 #include "base/LittleEndian.h"
 
 namespace cw {
@@ -58,14 +59,7 @@ const TNamedValue AttributeNames[] = {
 // String fields that hold comma-separated names and may be given as an array of names.
 const char* const NameListFields[] = {"Components", "Tasks", "Types", "ProductMutexes"};
 
-bool SameText(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+bool SameText(const std::string& a, const char* b) { return SameTextAscii(a, b); }
 
 bool Contains(const std::vector<std::string>& list, const std::string& s) {
   return std::find(list.begin(), list.end(), s) != list.end();

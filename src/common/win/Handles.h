@@ -1,6 +1,7 @@
 #pragma once
-// Owners for Win32 handles: each closes what it holds when it goes out of scope, so every exit
-// path releases it. Move-only; Get() lends the handle, Release() gives it up without closing.
+// Owners for Win32 handles, GDI objects (forms/Gdi.h) and COM interface pointers: each closes what
+// it holds when it goes out of scope, so every exit path releases it. Move-only; Get() lends the
+// handle, Release() gives it up without closing.
 #include <windows.h>
 
 #include <utility>
@@ -24,6 +25,7 @@ public:
   TOwnedHandle& operator=(const TOwnedHandle&) = delete;
 
   Type Get() const { return H; }
+  Type operator->() const { return H; }  // for interface pointers
   bool Valid() const { return H != Traits::Invalid(); }
   explicit operator bool() const { return Valid(); }
 
@@ -72,6 +74,16 @@ struct TServiceHandleTraits {
   static Type Invalid() { return nullptr; }
   static void Close(Type H) { CloseServiceHandle(H); }
 };
+
+// An interface pointer, released with Release().
+template <typename TInterface>
+struct TComTraits {
+  using Type = TInterface*;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type P) { P->Release(); }
+};
+template <typename TInterface>
+using TComRef = TOwnedHandle<TComTraits<TInterface>>;
 
 using TRegKey = TOwnedHandle<TRegKeyTraits>;
 using TFileHandle = TOwnedHandle<TFileHandleTraits>;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/InternalError.h"
+#include "common/ErrorMessages.h"
 #include "common/PathFunc.h"
 #include "common/ShellFolders.h"
 #include "common/win/FileUtil.h"

@@ -15,6 +15,10 @@ std::string Win32ErrorText(DWORD Code) {
   return s;
 }
 
+void RaiseWin32Error(DWORD Code) { throw EInOutError(Win32ErrorText(Code)); }
+
+void RaiseLastError() { RaiseWin32Error(GetLastError()); }
+
 TWin32FileStream::TWin32FileStream(const std::string& FileName, TMode Mode) : Name(FileName) {
   DWORD access = GENERIC_READ, share = FILE_SHARE_READ, disposition = OPEN_EXISTING;
   switch (Mode) {
@@ -32,10 +36,7 @@ TWin32FileStream::~TWin32FileStream() {
   if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
 }
 
-void TWin32FileStream::Fail(const char* What) {
-  DWORD code = GetLastError();
-  throw EInOutError(Win32ErrorText(code));
-}
+void TWin32FileStream::Fail(const char* What) { RaiseLastError(); }
 
 size_t TWin32FileStream::Read(void* Buffer, size_t Count) {
   DWORD done = 0;

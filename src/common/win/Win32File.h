@@ -10,6 +10,9 @@ namespace cw {
 
 // The system's text for a Win32 error code (without a trailing line break).
 std::string Win32ErrorText(DWORD Code);
+// EInOutError with that text, for Code or for the calling thread's last error.
+[[noreturn]] void RaiseWin32Error(DWORD Code);
+[[noreturn]] void RaiseLastError();
 
 class TWin32FileStream : public TStream {
 public:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "common/ErrorMessages.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -13,10 +14,6 @@ constexpr DWORD TransactionTimeoutMs = 7500;
 
 HDDEDATA CALLBACK IgnoreEveryTransaction(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
   return nullptr;
-}
-
-[[noreturn]] void RaiseFunctionFailed(const char* Function, UINT Code) {
-  throw Exception(FormatMsg(msgErrorFunctionFailed, {Function, std::to_string(Code)}));
 }
 
 }  // namespace

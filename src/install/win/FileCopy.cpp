@@ -8,6 +8,7 @@
 #include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
+#include "common/ErrorMessages.h"
 #include "common/InstallTrace.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
@@ -33,7 +34,6 @@ constexpr int SilentRetries = 20;
 constexpr DWORD SilentRetryDelay = 250;
 const char* const FontsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
 
-[[noreturn]] void RaiseWin32Error(DWORD Code) { throw EInOutError(Win32ErrorText(Code)); }
 
 std::string FontValueOf(const std::string& Filename) {
   if (ComparePaths(ExtractFilePath(Filename), AddBackslash(FontsFallbackDir)) == 0) return ExtractFileName(Filename);
@@ -424,7 +424,7 @@ void InstallFont(const std::string& Filename, const std::string& FontName, bool 
       SendNotifyMessageA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
       return;
     }
-    const std::string Error = FormatMsg(msgErrorFunctionFailed, {"AddFontResource", std::to_string(GetLastError())});
+    const std::string Error = FunctionFailedText("AddFontResource", GetLastError());
     if (AskAbortRetryIgnore(Error, MessageTable[msgEntryAbortRetryIgnore])) return;
   }
 }

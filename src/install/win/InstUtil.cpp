@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "common/ErrorMessages.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"
@@ -26,11 +27,6 @@ std::minstd_rand& RunRandom() {
   return Generator;
 }
 
-[[noreturn]] void RaiseFunctionFailed(const char* Function, DWORD Code) {
-  throw Exception(FormatMsg(msgErrorFunctionFailed, {Function, std::to_string(Code)}));
-}
-
-[[noreturn]] void RaiseLastError() { throw EInOutError(Win32ErrorText(GetLastError())); }
 
 std::string WindowsDirectory() { return WindowsDir.empty() ? GetWinDir() : WindowsDir; }
 
@@ -54,7 +50,7 @@ void ReplaceFileKeepingOriginal(const std::string& NewFile, const std::string& T
   if (!MoveFileA(NewFile.c_str(), Target.c_str())) {
     const DWORD Code = GetLastError();
     MoveFileA(Backup.c_str(), Target.c_str());
-    throw EInOutError(Win32ErrorText(Code));
+    RaiseWin32Error(Code);
   }
   DeleteFileA(Backup.c_str());
 }

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "base/Exceptions.h"
-#include "common/InternalError.h"
+#include "common/ErrorMessages.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"
@@ -23,15 +23,6 @@ namespace {
 using TServerEntry = HRESULT(STDAPICALLTYPE*)();
 using TUnRegisterTypeLibFunc = HRESULT(STDAPICALLTYPE*)(REFGUID, WORD, WORD, LCID, SYSKIND);
 
-std::string HexResult(HRESULT Result) {
-  char Text[16];
-  std::snprintf(Text, sizeof Text, "0x%.8X", static_cast<unsigned>(Result));
-  return Text;
-}
-
-[[noreturn]] void RaiseComFailed(const char* Function, HRESULT Result) {
-  throw Exception(FormatMsg(msgErrorFunctionFailed, {Function, HexResult(Result)}));
-}
 
 // The error mode and cursor while a server's code runs.
 class TServerCallScope {
@@ -84,7 +75,7 @@ std::string RegisterServerFailure(const TServerCallResult& R) {
     case TServerStage::Loading:
       return FormatMsg(msgErrorFunctionFailedWithMessage, {"LoadLibrary", std::to_string(R.Code), Win32ErrorText(R.Code)});
     case TServerStage::Export: return MessageTable[msgErrorRegisterServerMissingExport];
-    default: return FormatMsg(msgErrorFunctionFailed, {"DllRegisterServer", HexResult(static_cast<HRESULT>(R.Code))});
+    default: return ComFunctionFailedText("DllRegisterServer", static_cast<uint32_t>(R.Code));
   }
 }
 
@@ -187,16 +178,16 @@ void RegisterTypeLibrary(const std::string& Filename) {
   const std::string FullName = ExpandFileName(Filename);
   HRESULT Result = S_OK;
   TTypeLibRef Lib(FullName, Result);
-  if (FAILED(Result)) RaiseComFailed("LoadTypeLib", Result);
+  if (FAILED(Result)) RaiseComFunctionFailed("LoadTypeLib", Result);
   BSTR HelpFile = nullptr;
   Result = Lib->GetDocumentation(-1, nullptr, nullptr, nullptr, &HelpFile);
-  if (FAILED(Result)) RaiseComFailed("ITypeLib::GetDocumentation", Result);
+  if (FAILED(Result)) RaiseComFunctionFailed("ITypeLib::GetDocumentation", Result);
   const std::string HelpDir = HelpFile && *HelpFile ? ExtractFilePath(NarrowString(HelpFile)) : std::string();
   SysFreeString(HelpFile);
   std::wstring WideHelpDir = WideString(HelpDir);
   std::wstring WideName = WideString(FullName);
   Result = RegisterTypeLib(Lib.Get(), WideName.data(), HelpDir.empty() ? nullptr : WideHelpDir.data());
-  if (FAILED(Result)) RaiseComFailed("RegisterTypeLib", Result);
+  if (FAILED(Result)) RaiseComFunctionFailed("RegisterTypeLib", Result);
 }
 
 bool UnregisterTypeLibrary(const std::string& Filename) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/ConstantExpansion.h"
+#include "common/ErrorMessages.h"
 #include "common/PathFunc.h"
 #include "common/StringFunc.h"
 #include "common/win/FileUtil.h"
@@ -89,7 +90,7 @@ void ExecuteRunItem(const TRunItem& Entry, int32_t& ErrorCode) {
     if (SkipIfMissing && !FileOrDirExists(Filename)) return;
     if (!InstShellExec(Filename, ExpandConstants(Entry.Parameters), ExpandConstants(Entry.WorkingDir), Entry.ShowCmd,
                        ErrorCode))
-      ShowStartError(Filename, FormatMsg(msgErrorFunctionFailed, {"ShellExecute", std::to_string(ErrorCode)}));
+      ShowStartError(Filename, FunctionFailedText("ShellExecute", ErrorCode));
   }
 }
 

@@ -7,10 +7,12 @@
 #include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
+#include "common/ErrorMessages.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"
 #include "common/win/FileUtil.h"
+#include "common/win/Handles.h"
 #include "common/win/RegUtil.h"
 #include "common/win/WideString.h"
 #include "forms/Application.h"
@@ -27,29 +29,6 @@ constexpr size_t GroupPrefixLength = 8;
 constexpr int32_t ShowMinNoActive = 7;  // SW_SHOWMINNOACTIVE
 
 bool StartsWithGroupPrefix(const std::string& Name) { return Name.compare(0, GroupPrefixLength, GroupPrefix) == 0; }
-
-[[noreturn]] void RaiseComFailed(const char* Function, HRESULT Result) {
-  char Code[16];
-  wsprintfA(Code, "0x%.8x", static_cast<unsigned>(Result));
-  throw Exception(FormatMsg(msgErrorFunctionFailed, {Function, Code}));
-}
-
-// Owns one COM interface pointer and releases it.
-template <typename TInterface>
-class TComRef {
-public:
-  TComRef() = default;
-  ~TComRef() {
-    if (P) P->Release();
-  }
-  TComRef(const TComRef&) = delete;
-  TComRef& operator=(const TComRef&) = delete;
-  TInterface* operator->() const { return P; }
-  void** Receive() { return reinterpret_cast<void**>(&P); }
-
-private:
-  TInterface* P = nullptr;
-};
 
 // One icon at a time, in the mode of the run. In program-group mode it holds the conversation
 // with Program Manager, which ends with it.
@@ -240,8 +219,9 @@ bool CreateShellLink(const std::string& Filename, const std::string& Description
                      const std::string& Parameters, const std::string& WorkingDir,
                      const std::string& IconFilename, int32_t IconIndex, int32_t ShowCmd, uint16_t HotKey) {
   TComRef<IShellLinkA> Link;
-  HRESULT Result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, Link.Receive());
-  if (FAILED(Result)) RaiseComFailed("CoCreateInstance", Result);
+  HRESULT Result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                    reinterpret_cast<void**>(Link.Receive()));
+  if (FAILED(Result)) RaiseComFunctionFailed("CoCreateInstance", Result);
   Link->SetPath(ShortcutTo.c_str());
   Link->SetArguments(Parameters.c_str());
   if (!WorkingDir.empty()) Link->SetWorkingDirectory(WorkingDir.c_str());
@@ -251,8 +231,8 @@ bool CreateShellLink(const std::string& Filename, const std::string& Description
   if (HotKey != 0) Link->SetHotkey(HotKey);
 
   TComRef<IPersistFile> File;
-  Result = Link->QueryInterface(IID_IPersistFile, File.Receive());
-  if (FAILED(Result)) RaiseComFailed("IShellLink::QueryInterface", Result);
+  Result = Link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(File.Receive()));
+  if (FAILED(Result)) RaiseComFunctionFailed("IShellLink::QueryInterface", Result);
   return SUCCEEDED(File->Save(WideString(Filename).c_str(), TRUE));
 }
 

@@ -27,7 +27,6 @@
 
 namespace cw {
 
-const char* const UninstallRegKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 namespace {
 
@@ -127,19 +126,19 @@ using TUninstallValues = std::vector<std::pair<std::string, std::string>>;
 TUninstallValues UninstallKeyValues(const TInstallState& State) {
   const TInstallHeader& H = Header();
   TUninstallValues Values = {
-      {"Cobaltwise: Setup Version", SetupVersionText},
-      {"Cobaltwise: App Path", H.Options.Contains(hfCreateProductDir) ? WizardDirValue : std::string()},
-      {"Cobaltwise: Icon Group", WizardGroupValue},
-      {"Cobaltwise: User", GetUserNameString()},
+      {UninstallValueSetupVersion, SetupVersionText},
+      {UninstallValueAppPath, H.Options.Contains(hfCreateProductDir) ? WizardDirValue : std::string()},
+      {UninstallValueIconGroup, WizardGroupValue},
+      {UninstallValueUser, GetUserNameString()},
   };
   if (WizardSetupType) {
-    Values.push_back({"Cobaltwise: Setup Type", WizardSetupType->Name});
-    Values.push_back({"Cobaltwise: Selected Components", GetCommaText(WizardComponents)});
-    Values.push_back({"Cobaltwise: Deselected Components", DeselectedComponents()});
+    Values.push_back({UninstallValueSetupType, WizardSetupType->Name});
+    Values.push_back({UninstallValueSelectedComponents, GetCommaText(WizardComponents)});
+    Values.push_back({UninstallValueDeselectedComponents, DeselectedComponents()});
   }
   if (TasksExist) {
-    Values.push_back({"Cobaltwise: Selected Tasks", GetCommaText(WizardTasks)});
-    Values.push_back({"Cobaltwise: Deselected Tasks", DeselectedTasks()});
+    Values.push_back({UninstallValueSelectedTasks, GetCommaText(WizardTasks)});
+    Values.push_back({UninstallValueDeselectedTasks, DeselectedTasks()});
   }
   Values.push_back({"DisplayName", (!H.UninstallListName.empty() ? H.UninstallListName : H.ProductTitle).substr(0, 63)});
   if (!H.UninstallListIcon.empty()) Values.push_back({"DisplayIcon", ExpandConstants(H.UninstallListIcon)});
@@ -247,7 +246,7 @@ void WriteUninstallKey(TInstallState& State) {
     if (UserUninstall) RemoveEarlierUninstallKeys(UserUninstall.Get());
   }
 
-  const std::string Subkey = std::string(UninstallRegKeyPath) + "\\" + UninstallKeyName + "_cw1";
+  const std::string Subkey = UninstallSubkeyPath();
   TRegKey Key;
   if (RegCreateKeyExA(Root, Subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
                       Key.Receive(), &Disposition) != ERROR_SUCCESS)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "install/InstallState.h"
+#include "install/UninstallKey.h"
 
 namespace cw {
 
@@ -28,9 +29,6 @@ void StoreUninstallerMessages(TInstallState& State);
 // Writes the uninstall registry key (after removing the keys of earlier installations of this
 // application) and logs its removal.
 void WriteUninstallKey(TInstallState& State);
-
-// "Software\Microsoft\Windows\CurrentVersion\Uninstall"
-extern const char* const UninstallRegKeyPath;
 
 // The uninstall number of a directory entry name: "unins" (any case), three digits, ".", and
 // anything after; -1 for every other name.

@@ -38,7 +38,6 @@ HIMAGELIST SmallSystemImageList() {
       "", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
 }
 
-[[noreturn]] void RaiseDirectoryError() { throw EInOutError(Win32ErrorText(GetLastError())); }
 
 std::string CurrentDirectory() {
   char buffer[MAX_PATH + 1] = {};
@@ -47,7 +46,7 @@ std::string CurrentDirectory() {
 }
 
 void ChangeDirectory(const std::string& Dir) {
-  if (!SetCurrentDirectoryA(Dir.c_str())) RaiseDirectoryError();
+  if (!SetCurrentDirectoryA(Dir.c_str())) RaiseLastError();
 }
 
 // Puts the current directory back when it goes out of scope.

@@ -5,6 +5,7 @@
 #include "common/CommaText.h"
 #include "common/RunState.h"
 #include "common/win/RegUtil.h"
+#include "install/UninstallKey.h"
 
 namespace cw {
 
@@ -22,18 +23,17 @@ TNameList ListValue(HKEY Key, const char* Name) { return SetCommaText(StringValu
 
 TPreviousChoices ReadPreviousChoices() {
   TPreviousChoices prev;
-  const std::string subKey =
-      "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + UninstallKeyName + "_cw1";
+  const std::string subKey = UninstallSubkeyPath();
   TRegKey key = OpenRegKey(HKEY_CURRENT_USER, subKey, KEY_QUERY_VALUE);
   if (!key) key = OpenRegKey(HKEY_LOCAL_MACHINE, subKey, KEY_QUERY_VALUE);
   if (!key) return prev;
-  prev.AppDir = StringValue(key.Get(), "Cobaltwise: App Path");
-  prev.Group = StringValue(key.Get(), "Cobaltwise: Icon Group");
-  prev.SetupType = StringValue(key.Get(), "Cobaltwise: Setup Type");
-  prev.SelectedComponents = ListValue(key.Get(), "Cobaltwise: Selected Components");
-  prev.DeselectedComponents = ListValue(key.Get(), "Cobaltwise: Deselected Components");
-  prev.SelectedTasks = ListValue(key.Get(), "Cobaltwise: Selected Tasks");
-  prev.DeselectedTasks = ListValue(key.Get(), "Cobaltwise: Deselected Tasks");
+  prev.AppDir = StringValue(key.Get(), UninstallValueAppPath);
+  prev.Group = StringValue(key.Get(), UninstallValueIconGroup);
+  prev.SetupType = StringValue(key.Get(), UninstallValueSetupType);
+  prev.SelectedComponents = ListValue(key.Get(), UninstallValueSelectedComponents);
+  prev.DeselectedComponents = ListValue(key.Get(), UninstallValueDeselectedComponents);
+  prev.SelectedTasks = ListValue(key.Get(), UninstallValueSelectedTasks);
+  prev.DeselectedTasks = ListValue(key.Get(), UninstallValueDeselectedTasks);
   return prev;
 }
 

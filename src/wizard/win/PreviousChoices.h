@@ -5,7 +5,7 @@
 
 namespace cw {
 
-// The values of "Software\Microsoft\Windows\CurrentVersion\Uninstall\<UninstallKeyName>_cw1",
+// The values of the uninstall key (install/UninstallKey.h: UninstallSubkeyPath()),
 // from HKEY_CURRENT_USER when the key opens there, else from HKEY_LOCAL_MACHINE. Missing values
 // (or a missing key) leave their fields empty.
 TPreviousChoices ReadPreviousChoices();

@@ -1,5 +1,6 @@
 // The install driver on a real machine: a complete installation, and for a failure injected at
 // each step and a cancel during the file copy, a machine left exactly as it was before.
+// Resource lock: pending_renames
 #include "install/InstallDriver.h"
 
 #include <gtest/gtest.h>

@@ -120,8 +120,15 @@ inline std::vector<std::string> PendingRenames() {
 // does not carry them out.
 inline void ForgetPendingRenames(const std::string& Dir) {
   std::vector<std::string> Items = PendingRenames(), Kept;
-  for (size_t I = 0; I + 1 < Items.size(); I += 2)
-    if (Items[I].find(Dir) == std::string::npos) Kept.insert(Kept.end(), {Items[I], Items[I + 1]});
+  // Sources and targets in Dir go, and so does the empty target of a deletion (when it is still
+  // there: see PendingRenameListed).
+  for (size_t I = 0; I < Items.size(); ++I) {
+    if (Items[I].empty() || Items[I].find(Dir) == std::string::npos)
+      Kept.push_back(Items[I]);
+    else if (I + 1 < Items.size() && Items[I + 1].empty())
+      ++I;
+  }
+  while (!Kept.empty() && Kept.back().empty()) Kept.pop_back();
   std::string Data;
   for (const auto& S : Kept) Data += S + '\0';
   Data += '\0';
@@ -134,9 +141,11 @@ inline void ForgetPendingRenames(const std::string& Dir) {
                    reinterpret_cast<const BYTE*>(Data.data()), static_cast<DWORD>(Data.size()));
 }
 
+// A tool that rewrites the value without a deletion's empty target leaves the pairs after it at
+// odd positions, so each source is looked for anywhere.
 inline bool PendingRenameListed(const std::string& Source, const std::string& Target) {
   const std::vector<std::string> Items = PendingRenames();
-  for (size_t I = 0; I + 1 < Items.size(); I += 2)
+  for (size_t I = 0; I + 1 < Items.size(); ++I)
     if (Items[I].find(Source) != std::string::npos &&
         (Target.empty() ? Items[I + 1].empty() : Items[I + 1].find(Target) != std::string::npos))
       return true;

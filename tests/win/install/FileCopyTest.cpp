@@ -1,6 +1,7 @@
 // Installing files on a real machine: the replacement rules with real version resources and time
 // stamps, files in use, reuse of extracted files, silent retries, records and flags, external
 // files, the special file kinds and a cancel during the copy.
+// Resource lock: pending_renames
 #include "install/win/FileCopy.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The install utilities against the real machine: unique names, replacement at restart on NT and
 // on the Windows 95 family, tree deletion, shared counters, registration of servers and type
 // libraries now and after a restart, mutexes, .pif files, versions and times.
+// Resource lock: pending_renames
 #include "install/win/InstUtil.h"
 
 #include <gtest/gtest.h>

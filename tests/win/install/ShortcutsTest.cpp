@@ -1,6 +1,7 @@
 // The shortcut step on a real machine: shell links read back through the shell's link object,
 // their uninstall records, the uninstall icon rule, errors that do not end the installation,
 // and the Program Manager path through Wine's own "PROGMAN" DDE service.
+// Resource lock: progman_dde
 #include "install/win/Shortcuts.h"
 
 #include <objbase.h>

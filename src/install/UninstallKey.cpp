@@ -1,0 +1,9 @@
+#include "install/UninstallKey.h"
+
+#include "common/RunState.h"
+
+namespace cw {
+
+std::string UninstallSubkeyPath() { return std::string(UninstallRegKeyPath) + "\\" + UninstallKeyName + "_cw1"; }
+
+}  // namespace cw
