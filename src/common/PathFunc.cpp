@@ -109,4 +109,11 @@ int ComparePaths(const std::string& A, const std::string& B) {
   return AnsiCompareStr(lower(A), lower(B));
 }
 
+bool DeletionReachesRoot(const std::string& Name, bool IsDir) {
+  const std::string Dir = RemoveBackslash(IsDir ? Name : ExtractFilePath(Name));
+  const std::string Drive = ExtractFileDrive(Dir);
+  if (Drive.empty()) return Dir.empty() || Dir[0] == '\\';
+  return Dir.size() <= Drive.size();
+}
+
 }  // namespace cw

@@ -30,6 +30,10 @@ std::string ExtractFileDir(const std::string& S);
 // "C:" of "C:\dir", "\\server\share" of "\\server\share\dir"; otherwise empty.
 std::string ExtractFileDrive(const std::string& S);
 
+// The directory a deletion of Name works in (Name itself with IsDir, else the part before its
+// file name or pattern) is a drive root, has no drive and starts at a root ("\*"), or is empty.
+bool DeletionReachesRoot(const std::string& Name, bool IsDir);
+
 // Compares after lower-casing the letters A..Z, then in the locale's order; 0 when equal.
 int ComparePaths(const std::string& A, const std::string& B);
 

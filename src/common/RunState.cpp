@@ -42,5 +42,6 @@ bool WizardNoIcons = false;
 std::vector<std::string> WizardComponents, WizardTasks;
 const TTypeItem* WizardSetupType = nullptr;
 bool AbortRequested = false;
+TSetupExitCode SetupExitCode = ecStartupFailed;
 
 }  // namespace cw

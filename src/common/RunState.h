@@ -69,4 +69,15 @@ extern bool AbortRequested;
 // Set by the main window when the run ends with a restart of Windows (done at shutdown).
 extern bool RestartRequested;
 
+// The process's exit code; the README lists them for deployment tools.
+enum TSetupExitCode : int {
+  ecCompleted = 0,               // the installation was done and committed
+  ecStartupFailed = 1,           // setup could not start (an error box at startup)
+  ecStoppedBeforeInstall = 2,    // cancelled, or stopped by the script, before installing
+  ecInstallFailed = 3,           // the installation failed and was rolled back
+  ecInstallCancelled = 4,        // cancelled during the installation, rolled back
+  ecFailedAfterInstall = 5,      // installed, but a later step of the run failed
+};
+extern TSetupExitCode SetupExitCode;
+
 }  // namespace cw

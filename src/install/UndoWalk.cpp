@@ -79,6 +79,7 @@ bool TUndoWalk::Run(const TUninstallLog::TDeleteUninstallerFilesCallback& Delete
   const int StartingCount = Log.Count();
   while (!Records.empty()) {
     Log.ReportUndoProgress(StartingCount, Log.Count());
+    Log.UndoChangesFrom(Log.Count());
     try {
       TStrings D;
       DecodeEntryStrings(Records.back(), D);
@@ -99,6 +100,7 @@ bool TUndoWalk::Run(const TUninstallLog::TDeleteUninstallerFilesCallback& Delete
     Records.pop_back();
   }
   Log.ReportUndoProgress(StartingCount, Log.Count());
+  Log.UndoChangesFrom(0);
   Finish(DeleteUninstallerFiles);
   return Result;
 }

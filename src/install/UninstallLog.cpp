@@ -5,6 +5,7 @@
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
 #include "common/StringFunc.h"
+#include "install/RollbackJournal.h"
 #include "install/UndoWalk.h"
 #include "install/UninstallLogFile.h"
 #include "setupdata/Messages.h"
@@ -126,6 +127,15 @@ void TUninstallLog::ReportUndoError(const std::exception& E) {
 
 void TSetupUninstallLog::ReportUndoError(const std::exception& E) {
   Ops.ShowErrorBox(AddPeriod(E.what()), FormatMsg(msgSetupAppTitle, {}));
+}
+
+void TSetupUninstallLog::UndoChangesFrom(int LogCount) {
+  if (Journal) Journal->UndoFrom(LogCount);
+}
+
+void TSetupUninstallLog::AttachJournal(TRollbackJournal& J) {
+  Journal = &J;
+  J.SetLogCounter([this] { return Count(); });
 }
 
 }  // namespace cw

@@ -147,6 +147,9 @@ public:
   // Reports an exception raised while one record was undone.
   virtual void ReportUndoError(const std::exception& E);
   virtual void ReportUndoProgress(int StartingCount, int CurrentCount) {}
+  // Called by the undo before the record at index LogCount - 1 is undone, and with 0 at the end:
+  // the changes recorded beside the log after that record are undone first.
+  virtual void UndoChangesFrom(int LogCount) {}
 
 protected:
   TUndoOperations& Ops;
@@ -156,11 +159,20 @@ private:
   std::vector<TUndoRecord> Records;
 };
 
-// The setup runtime's log: undo errors go through the application's own error display.
+class TRollbackJournal;
+
+// The setup runtime's log: undo errors go through the application's own error display, and the
+// rollback journal of the run, when set, is undone together with the log.
 class TSetupUninstallLog : public TUninstallLog {
 public:
   using TUninstallLog::TUninstallLog;
   void ReportUndoError(const std::exception& E) override;
+  void UndoChangesFrom(int LogCount) override;
+  // Connects the journal and gives it this log's record count.
+  void AttachJournal(TRollbackJournal& J);
+
+private:
+  TRollbackJournal* Journal = nullptr;
 };
 
 }  // namespace cw

@@ -189,6 +189,7 @@ void TMainForm::OnNextStep() {
   try {
     AdvanceStep();
   } catch (...) {
+    if (SetupExitCode == ecCompleted) SetupExitCode = ecFailedAfterInstall;
     Application.HandleException(std::current_exception());
     try {
       ScriptEvents().CurStepChanged(csTerminate);

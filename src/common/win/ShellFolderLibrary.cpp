@@ -65,8 +65,10 @@ std::string FolderViaItemList(int FolderNumber) {
   return ok ? std::string(path) : std::string();
 }
 
+// Without shfolder.dll (the first 32-bit shells) every folder comes from the item lists.
 std::string LookupShellFolder(int FolderNumber, bool UseFolderPath) {
-  return UseFolderPath ? FolderViaFolderPath(FolderNumber) : FolderViaItemList(FolderNumber);
+  if (UseFolderPath && Libraries.ShFolder) return FolderViaFolderPath(FolderNumber);
+  return FolderViaItemList(FolderNumber & ~CSIDL_FLAG_CREATE);
 }
 
 }  // namespace
@@ -77,9 +79,10 @@ void LoadShellFolderLibrary() {
   libs.Shell32 = LoadSystemLibrary("shell32.dll");
   if (!libs.Shell32) RaiseInternalError("S105");
   libs.ShFolder = LoadSystemLibrary("shfolder.dll");
-  if (!libs.ShFolder) RaiseInternalError("S105");
-  libs.GetFolderPath = ProcOf<TSHGetFolderPathA>(libs.ShFolder, "SHGetFolderPathA");
-  if (!libs.GetFolderPath) RaiseInternalError("S106");
+  if (libs.ShFolder) {
+    libs.GetFolderPath = ProcOf<TSHGetFolderPathA>(libs.ShFolder, "SHGetFolderPathA");
+    if (!libs.GetFolderPath) RaiseInternalError("S106");
+  }
   libs.GetSpecialFolderLocation =
       ProcOf<TSHGetSpecialFolderLocation>(libs.Shell32, "SHGetSpecialFolderLocation");
   libs.GetPathFromIDList = ProcOf<TSHGetPathFromIDListA>(libs.Shell32, "SHGetPathFromIDListA");

@@ -11,7 +11,7 @@ std::string Win32ErrorText(DWORD Code) {
                            nullptr, Code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
   std::string s = n && text ? std::string(text, n) : "System error " + std::to_string(Code);
   if (text) LocalFree(text);
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.')) s.pop_back();
   return s;
 }
 

@@ -8,7 +8,8 @@
 
 namespace cw {
 
-// The system's text for a Win32 error code (without a trailing line break).
+// The system's text for a Win32 error code, without trailing line breaks, blanks and periods
+// (callers add the period where a sentence ends).
 std::string Win32ErrorText(DWORD Code);
 // EInOutError with that text, for Code or for the calling thread's last error.
 [[noreturn]] void RaiseWin32Error(DWORD Code);

@@ -23,6 +23,7 @@
 #include "install/win/FileInfo.h"
 #include "install/win/InstUtil.h"
 #include "install/win/InstallSteps.h"
+#include "install/win/Rollback.h"
 #include "install/win/SharedFiles.h"
 #include "install/win/SliceFiles.h"
 
@@ -42,9 +43,11 @@ std::string FontValueOf(const std::string& Filename) {
 
 void WriteFontRegistration(const std::string& FontName, const std::string& FontValue) {
   if (OnNTPlatform) {
+    SaveIniValue("", "Fonts", FontName);
     WriteProfileStringA("Fonts", FontName.c_str(), FontValue.c_str());
     return;
   }
+  SaveRegValue(HKEY_LOCAL_MACHINE, FontsKey, FontName);
   TRegKey Key;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, FontsKey, 0, KEY_SET_VALUE, Key.Receive()) == ERROR_SUCCESS)
     RegSetValueExA(Key.Get(), FontName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(FontValue.c_str()),
@@ -65,6 +68,7 @@ public:
     return Attributes != INVALID_FILE_ATTRIBUTES;
   }
   void ClearReadOnly(uint32_t Attributes) override {
+    SaveFileAttributes(Path);
     if (!SetFileAttributesA(Path.c_str(), Attributes & ~FILE_ATTRIBUTE_READONLY)) RaiseWin32Error(GetLastError());
   }
   bool AskKeepNewerFile() override { return AskYesNo(msgExistingFileNewer, mbError); }
@@ -208,6 +212,8 @@ void TFileInstaller::Attempt() {
 bool TFileInstaller::ChooseDestPath() {
   switch (Entry.FileKind) {
     case fkUninstallerExe:
+      // Without an uninstallable setup there are no uninstaller files to take its place.
+      if (!SetupData.InstallHeader.Options.Contains(hfUninstallable)) return false;
       DestPath = State.UninstallerExePath;
       return true;
     case fkRegistrarExe:
@@ -230,6 +236,9 @@ const std::string& TFileInstaller::RegistrarExeName() {
     if (!Probe) {
       Name = GenerateUniqueName(GetTempDir(), ".exe");
       TFileHandle Unchecked(CreateFileA(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (Unchecked) SaveFileCreation(Name);
+    } else {
+      SaveFileCreation(Name);
     }
     State.RegistrarExeName = Name;
   }
@@ -297,7 +306,7 @@ void TFileInstaller::CopyToTempFile(TCopySource Source) {
 void TFileInstaller::PutInPlace(TCopySource Source) {
   if (DestExists && Entry.FileKind != fkUninstallerExe) {
     LastOperation = msgErrorReplacingExistingFile;
-    if (!DeleteFileA(DestPath.c_str())) {
+    if (!MoveFileAside(DestPath)) {
       const DWORD Code = GetLastError();
       const bool InUse = Code == ERROR_ACCESS_DENIED || Code == ERROR_SHARING_VIOLATION;
       if (!Entry.Options.Contains(ffRestartReplace) || !InUse) RaiseWin32Error(Code);
@@ -321,6 +330,7 @@ void TFileInstaller::PutInPlace(TCopySource Source) {
     return;
   }
   LastOperation = msgErrorRenamingTemp;
+  if (!DestExists) SaveFileCreation(DestPath);
   if (!MoveFileA(TempFile.c_str(), DestPath.c_str())) RaiseWin32Error(GetLastError());
   TempCreated = false;
   TempFile.clear();

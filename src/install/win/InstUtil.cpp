@@ -16,6 +16,7 @@
 #include "common/win/Win32File.h"
 #include "install/UniqueName.h"
 #include "install/WinInit.h"
+#include "install/win/Rollback.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -61,12 +62,14 @@ void RestartReplaceThroughWinInit(const std::string& TempFile, const std::string
   const std::string WinInit = AddBackslash(WinDir) + "WININIT.INI";
   const TWinInitRename Rename{DestFile.empty() ? std::string() : GetShortName(DestFile), GetShortName(TempFile)};
   if (!FileExistsNotDir(WinInit)) {
+    SaveFileCreation(WinInit);
     WriteWholeFile(WinInit, AddWinInitRenames("", {Rename}));
     return;
   }
   // The system may hold a cached copy of the file; have it written out first.
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, WinInit.c_str());
   const std::string Text = ReadWholeFile(WinInit);
+  SaveFileCopy(WinInit);
   const std::string OutName = GenerateUniqueName(WinDir, ".tmp");
   try {
     WriteWholeFile(OutName, AddWinInitRenames(Text, {Rename}));
@@ -97,6 +100,7 @@ void RestartReplace(const std::string& TempFile, const std::string& DestFile) {
     RestartReplaceThroughWinInit(TempFile, DestFile);
     return;
   }
+  SaveRegValue(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", "PendingFileRenameOperations");
   if (!MoveFileExA(TempFile.c_str(), DestFile.empty() ? nullptr : DestFile.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT))
     RaiseFunctionFailed("MoveFileEx", GetLastError());

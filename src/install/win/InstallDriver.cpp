@@ -9,6 +9,7 @@
 #include "common/EntrySelection.h"
 #include "common/ErrorMessages.h"
 #include "common/InstallTrace.h"
+#include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/ScriptEvents.h"
 #include "common/StringFunc.h"
@@ -20,6 +21,7 @@
 #include "install/win/InstUtil.h"
 #include "install/win/InstallSteps.h"
 #include "install/win/Registration.h"
+#include "install/win/Rollback.h"
 #include "install/win/RegistryIni.h"
 #include "install/win/Shortcuts.h"
 #include "install/win/UndoOperations.h"
@@ -73,6 +75,8 @@ void ProcessInstallDeleteEntries() {
   for (const TDeleteItem& Entry : SetupData.ItemLists.InstallDeletes) {
     if (!Selected(Entry)) continue;
     const std::string Name = ExpandConstants(Entry.Name);
+    // A constant that expanded to nothing must not turn the entry on a whole drive.
+    if (DeletionReachesRoot(Name, Entry.DeleteKind == dkDirIfEmpty)) RaiseInternalError("install delete at a drive root");
     switch (Entry.DeleteKind) {
       case dkFiles: DelTree(Name, false, true, false); break;
       case dkFilesAndSubdirs: DelTree(Name, false, true, true); break;
@@ -138,6 +142,7 @@ void SaveUninstallData(TInstallState& State) {
   WriteUninstallKey(State);
   RecordUninstallRunEntries(State.InstallLog);
   State.InstallLog.AddEntry(utInstallEnd, {LocalTimeBytes()}, 0);
+  if (!State.UninstallDataCreated) SaveFileCopy(State.UninstallerDataPath);
   if (!State.UninstallerDataPath.empty())
     State.InstallLog.WriteToFile(State.UninstallerDataPath, State.AppendUninstallData,
                                  Header().Options.Contains(hfUpdateLogProductName));
@@ -200,7 +205,9 @@ void PerformInstallation(TInstallState& State) {
 
   State.InstallCommitted = true;
   TraceInstall("Step", "the installation is complete");
+  SetupExitCode = ecCompleted;
   Log.ClearEntries();
+  CommitRollbackJournal();
   if (Header().Options.Contains(hfChangesAssociations)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
@@ -243,19 +250,30 @@ void RollBack(TInstallState& State) {
   State.InstallLog.UndoAll(false);
 }
 
+TSetupExitCode FailureExitCode(const TInstallState& State, bool Cancelled) {
+  if (State.InstallCommitted) return ecFailedAfterInstall;
+  return Cancelled ? ecInstallCancelled : ecInstallFailed;
+}
+
 }  // namespace
 
 TInstallOutcome RunInstallation() {
   MessagePump = PumpApplicationMessages;
   TInstallState State(Win32UndoOperations());
   TInstallOutcome outcome = TInstallOutcome::Aborted;
+  TRollbackJournal Journal(Win32RollbackOperations());
+  State.InstallLog.AttachJournal(Journal);
+  const TRollbackScope JournalScope(Journal);
   try {
     PerformInstallation(State);
     return TInstallOutcome::Installed;
   } catch (const EAbort&) {
     TraceInstall("Error", "the installation was cancelled");
+    // A confirmed cancel, or Abort after an error.
+    SetupExitCode = FailureExitCode(State, AbortRequested);
   } catch (...) {
     outcome = TInstallOutcome::Failed;
+    SetupExitCode = FailureExitCode(State, false);
     TraceInstall("Error", "the installation failed: " + ErrorTextOf(std::current_exception()));
     try {
       ReportFailure(std::current_exception());

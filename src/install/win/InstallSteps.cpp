@@ -8,6 +8,7 @@
 #include "common/RunState.h"
 #include "common/win/FileUtil.h"
 #include "common/win/MsgBox.h"
+#include "install/win/Rollback.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -41,6 +42,8 @@ void CreateInstallDir(TUninstallLog& Log, const std::string& DirName, TCreateDir
     Dir = ExpandFileName(Dir);
     if (!CreateDirectoryA(Dir.c_str(), nullptr)) throw Exception(FormatMsg1(msgErrorCreatingDir, Dir));
     if (Options & cdoNotifyShell) NotifyDirCreated(Dir, Parent);
+    // The uninstall log keeps these; the rollback removes them all the same.
+    if (Options & (cdoNeverUninstall | cdoDeleteAfterInstall)) NoteDirCreated(Dir);
   }
 
   if (Options & cdoDeleteAfterInstall)

@@ -10,10 +10,13 @@
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"
+#include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
 #include "common/win/WideString.h"
 #include "common/win/Win32File.h"
+#include "install/win/FaultGuard.h"
 #include "install/win/InstallSteps.h"
+#include "install/win/Rollback.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -46,7 +49,10 @@ enum class TServerStage { Loading, Export, Call, Done };
 struct TServerCallResult {
   TServerStage Stage = TServerStage::Loading;
   DWORD Code = 0;
+  DWORD FaultCode = 0;  // the hardware exception that ended the call, if any
 };
+
+HRESULT CallEntryPoint(void* Entry) { return reinterpret_cast<TServerEntry>(Entry)(); }
 
 // Loads the library and calls one of its entry points.
 TServerCallResult CallServerEntry(const std::string& Filename, const char* EntryName, UINT ErrorMode) {
@@ -62,7 +68,7 @@ TServerCallResult CallServerEntry(const std::string& Filename, const char* Entry
     const auto Entry = reinterpret_cast<TServerEntry>(reinterpret_cast<void*>(GetProcAddress(Library.Get(), EntryName)));
     if (!Entry) return Result;
     Result.Stage = TServerStage::Call;
-    const HRESULT HR = Entry();
+    const HRESULT HR = CallGuarded(CallEntryPoint, reinterpret_cast<void*>(Entry), Result.FaultCode);
     Result.Code = static_cast<DWORD>(HR);
     if (SUCCEEDED(HR)) Result.Stage = TServerStage::Done;
   } catch (...) {
@@ -75,6 +81,9 @@ std::string RegisterServerFailure(const TServerCallResult& R) {
     case TServerStage::Loading:
       return FormatMsg(msgErrorFunctionFailedWithMessage, {"LoadLibrary", std::to_string(R.Code), Win32ErrorText(R.Code)});
     case TServerStage::Export: return MessageTable[msgErrorRegisterServerMissingExport];
+    case TServerStage::Call:
+      if (R.FaultCode) return ComFunctionFailedText("DllRegisterServer", R.FaultCode);
+      [[fallthrough]];
     default: return ComFunctionFailedText("DllRegisterServer", static_cast<uint32_t>(R.Code));
   }
 }
@@ -84,11 +93,40 @@ bool AskRegistrationFailed(const std::string& Filename, const std::string& Error
   return AskAbortRetryIgnore(Filename + "\r\n\r\n" + AddPeriod(Error), MessageTable[msgFileAbortRetryIgnore2]);
 }
 
+// A hardware exception inside a type library call fails that call.
+struct TLoadTypeLibCall {
+  const wchar_t* Name;
+  ITypeLib** Lib;
+};
+HRESULT LoadTypeLibCall(void* Context) {
+  auto* C = static_cast<TLoadTypeLibCall*>(Context);
+  return LoadTypeLib(C->Name, C->Lib);
+}
+
+struct TRegisterTypeLibCall {
+  ITypeLib* Lib;
+  wchar_t* Name;
+  wchar_t* HelpDir;
+};
+HRESULT RegisterTypeLibCall(void* Context) {
+  auto* C = static_cast<TRegisterTypeLibCall*>(Context);
+  return RegisterTypeLib(C->Lib, C->Name, C->HelpDir);
+}
+
+HRESULT Guarded(TGuardedCall Call, void* Context) {
+  DWORD Fault = 0;
+  const HRESULT Result = CallGuarded(Call, Context, Fault);
+  return Fault ? static_cast<HRESULT>(Fault) : Result;
+}
+
 // Owns an ITypeLib and releases it.
 class TTypeLibRef {
 public:
   explicit TTypeLibRef(const std::string& Filename, HRESULT& Result) {
-    Result = LoadTypeLib(WideString(Filename).c_str(), &Lib);
+    const std::wstring Name = WideString(Filename);
+    TLoadTypeLibCall Call{Name.c_str(), &Lib};
+    Result = Guarded(LoadTypeLibCall, &Call);
+    if (FAILED(Result)) Lib = nullptr;
   }
   ~TTypeLibRef() {
     if (Lib) Lib->Release();
@@ -122,6 +160,7 @@ enum class TRunOnceResult { Written, OpenFailed, WriteFailed };
 TRunOnceResult WriteRunOnceValue(HKEY Root, const std::string& Command) {
   TRegKey Key;
   DWORD Disposition = 0;
+  SaveRegKeyCreation(Root, RunOnceKey);
   if (RegCreateKeyExA(Root, RunOnceKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_ENUMERATE_SUB_KEYS, nullptr, Key.Receive(),
                       &Disposition) != ERROR_SUCCESS)
@@ -130,6 +169,7 @@ TRunOnceResult WriteRunOnceValue(HKEY Root, const std::string& Command) {
   while (RegQueryValueExA(Key.Get(), RegistrationRunOnceName(N).c_str(), nullptr, nullptr, nullptr, nullptr) ==
          ERROR_SUCCESS)
     ++N;
+  SaveRegValue(Root, RunOnceKey, RegistrationRunOnceName(N));
   if (RegSetValueExA(Key.Get(), RegistrationRunOnceName(N).c_str(), 0, REG_SZ,
                      reinterpret_cast<const BYTE*>(Command.c_str()), static_cast<DWORD>(Command.size() + 1)) !=
       ERROR_SUCCESS)
@@ -141,7 +181,9 @@ void PrepareRegistrationAfterRestart(const TPendingRegistrations& Items, const s
   if (RegistrarExeName.empty()) RaiseInternalError("R100");
   const std::string List = RegistrationListText(Items);
   {
-    TWin32FileStream File(ChangeFileExt(RegistrarExeName, ".lst"), TWin32FileStream::TMode::fmCreateExclusive);
+    const std::string ListFile = ChangeFileExt(RegistrarExeName, ".lst");
+    if (FileOrDirExists(ListFile)) SaveFileCopy(ListFile); else SaveFileCreation(ListFile);
+    TWin32FileStream File(ListFile, TWin32FileStream::TMode::fmCreateExclusive);
     File.WriteBuffer(List.data(), List.size());
   }
   const std::string Command = RegistrationRunOnceCommand(RegistrarExeName);
@@ -186,7 +228,8 @@ void RegisterTypeLibrary(const std::string& Filename) {
   SysFreeString(HelpFile);
   std::wstring WideHelpDir = WideString(HelpDir);
   std::wstring WideName = WideString(FullName);
-  Result = RegisterTypeLib(Lib.Get(), WideName.data(), HelpDir.empty() ? nullptr : WideHelpDir.data());
+  TRegisterTypeLibCall Call{Lib.Get(), WideName.data(), HelpDir.empty() ? nullptr : WideHelpDir.data()};
+  Result = Guarded(RegisterTypeLibCall, &Call);
   if (FAILED(Result)) RaiseComFunctionFailed("RegisterTypeLib", Result);
 }
 

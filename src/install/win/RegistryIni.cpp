@@ -15,6 +15,7 @@
 #include "common/win/RegUtil.h"
 #include "install/InstallProgress.h"
 #include "install/win/InstallSteps.h"
+#include "install/win/Rollback.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -125,6 +126,8 @@ bool SetEntryValue(HKEY Key, const TRegistryItem& Entry, const std::string& Valu
 // never report; failures of the key and the value raise the registry error unless rgNoError.
 void TryRegistryEntry(const TRegistryItem& Entry, const TRegTarget& Target) {
   const bool NoValue = Entry.Typ == vtNone;
+  if (Entry.Options.Contains(rgDeleteKeyFirst)) SaveRegKeyTree(Target.Root, Target.Subkey);
+  SaveRegValue(Target.Root, Target.Subkey, Target.ValueName);
   if (Entry.Options.Contains(rgDeleteKeyFirst)) {
     RegDeleteKeyTree(Target.Root, Target.Subkey);
     if (NoValue) return;
@@ -185,6 +188,7 @@ void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry) {
   const bool Write = !Key.empty() && Entry.Options.Contains(ieHasValue) &&
                      !(Entry.Options.Contains(ieCreateKeyIfMissing) && IniKeyExists(Section, Key, Filename));
   TraceInstall("Ini", Filename + " [" + Section + "] " + Key + (Write ? " written" : " not written"));
+  if (Write) SaveIniValue(Filename, Section, Key);
   if (Write)
     while (!SetIniString(Section, Key, Value, Filename))
       if (AskAbortRetryIgnore(FormatMsg1(msgErrorIniEntry, Filename), MessageTable[msgEntryAbortRetryIgnore])) break;

@@ -5,6 +5,7 @@
 #include "base/Exceptions.h"
 #include "common/win/Handles.h"
 #include "install/SharedCount.h"
+#include "install/win/Rollback.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -40,6 +41,7 @@ void WriteValue(HKEY Key, const std::string& Name, const TSharedCount& Count) {
 }  // namespace
 
 void IncrementSharedCount(const std::string& Filename, bool AlreadyExisted) {
+  SaveRegValue(HKEY_LOCAL_MACHINE, SharedDLLsKey, Filename);
   const TRegKey Key = OpenSharedDLLsKey();
   WriteValue(Key.Get(), Filename, IncrementedSharedCount(ReadValue(Key.Get(), Filename), AlreadyExisted));
 }

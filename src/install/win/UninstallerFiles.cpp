@@ -23,6 +23,7 @@
 #include "install/win/InstallSteps.h"
 #include "install/UninstallerMessages.h"
 #include "install/win/RegistryIni.h"
+#include "install/win/Rollback.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -94,13 +95,15 @@ uint32_t RootKeyValue(HKEY Root) { return static_cast<uint32_t>(reinterpret_cast
 
 // Deletes every subkey of Parent that belongs to an earlier installation. A deleted key moves the
 // following ones down, so the same index is asked again.
-void RemoveEarlierUninstallKeys(HKEY Parent) {
+void RemoveEarlierUninstallKeys(HKEY Root, HKEY Parent) {
   DWORD Index = 0;
   for (;;) {
     char Name[256];
     DWORD NameSize = sizeof Name;
     if (RegEnumKeyExA(Parent, Index, Name, &NameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) return;
-    if (!(IsEarlierUninstallKey(Name, UninstallKeyName) && RegDeleteKeyTree(Parent, Name))) ++Index;
+    const bool Earlier = IsEarlierUninstallKey(Name, UninstallKeyName);
+    if (Earlier) SaveRegKeyTree(Root, std::string(UninstallRegKeyPath) + "\\" + Name);
+    if (!(Earlier && RegDeleteKeyTree(Parent, Name))) ++Index;
   }
 }
 
@@ -187,7 +190,7 @@ void PrepareUninstallerFiles(TInstallState& State) {
 void PlaceUninstallerExe(TInstallState& State) {
   if (State.UninstallExeTempFilename.empty()) return;
   const std::string& Target = State.UninstallerExePath;
-  while (!DeleteFileA(Target.c_str())) {
+  while (!MoveFileAside(Target)) {
     const DWORD Error = GetLastError();
     if (Error == ERROR_FILE_NOT_FOUND) break;
     AskRetryReplacingUninstaller(Target, msgErrorReplacingExistingFile, Error);
@@ -205,6 +208,7 @@ void StoreUninstallerMessages(TInstallState& State) {
   if (CmdDetachedMsg) {
     // A file left by an earlier installation is overwritten but not removed by a rollback.
     const bool Existed = FileOrDirExists(State.UninstallerMsgPath);
+    if (Existed) MoveFileAside(State.UninstallerMsgPath);
     TWin32FileStream File(State.UninstallerMsgPath, TWin32FileStream::TMode::fmCreateExclusive);
     State.UninstallMsgCreated = !Existed;
     WriteAll(File, Messages.data(), Messages.size());
@@ -235,29 +239,30 @@ void WriteUninstallKey(TInstallState& State) {
   const HKEY Root = UserIsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
   TRegKey Uninstall;
   DWORD Disposition = 0;
+  SaveRegKeyCreation(Root, UninstallRegKeyPath);
   if (RegCreateKeyExA(Root, UninstallRegKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, nullptr, Uninstall.Receive(),
                       &Disposition) != ERROR_SUCCESS)
     RaiseRegError(msgErrorRegCreateKey, Root, UninstallRegKeyPath);
-  RemoveEarlierUninstallKeys(Uninstall.Get());
+  RemoveEarlierUninstallKeys(Root, Uninstall.Get());
   if (UserIsAdmin) {
     TRegKey UserUninstall =
         OpenRegKey(HKEY_CURRENT_USER, UninstallRegKeyPath, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS);
-    if (UserUninstall) RemoveEarlierUninstallKeys(UserUninstall.Get());
+    if (UserUninstall) RemoveEarlierUninstallKeys(HKEY_CURRENT_USER, UserUninstall.Get());
   }
 
   const std::string Subkey = UninstallSubkeyPath();
   TRegKey Key;
+  SaveRegKeyCreation(Root, Subkey);
   if (RegCreateKeyExA(Root, Subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
                       Key.Receive(), &Disposition) != ERROR_SUCCESS)
     RaiseRegError(msgErrorRegCreateKey, Root, Subkey);
+  // Logged before its values, so that a value that cannot be written leaves no half-written key.
+  State.InstallLog.AddEntry(utRegRemoveKeyTree, {Subkey}, static_cast<int32_t>(RootKeyValue(Root)));
   for (const auto& [Name, Value] : UninstallKeyValues(State))
     if (RegSetValueExA(Key.Get(), Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(Value.c_str()),
                        static_cast<DWORD>(Value.size() + 1)) != ERROR_SUCCESS)
       RaiseRegError(msgErrorRegWriteKey, Root, Subkey);
-  Key.Reset();
-  Uninstall.Reset();
-  State.InstallLog.AddEntry(utRegRemoveKeyTree, {Subkey}, static_cast<int32_t>(RootKeyValue(Root)));
 }
 
 }  // namespace cw

@@ -1,5 +1,5 @@
 // The program entry: startup, the run, shutdown, with one top-level error handler.
-// The process always ends with exit code 0: finished, cancelled or failed.
+// The process's exit code says how the run ended (TSetupExitCode).
 #include <windows.h>
 #include <objbase.h>
 
@@ -65,13 +65,13 @@ bool InitializeCom() {
   const HRESULT Result = CoInitialize(nullptr);
   if (SUCCEEDED(Result)) return true;
   char Text[64];
-  wsprintfA(Text, "CoInitialize failed (0x%.8x)", static_cast<unsigned>(Result));
+  wsprintfA(Text, "CoInitialize failed (0x%.8X)", static_cast<unsigned>(Result));  // the COM code form of ComFunctionFailedText
   ShowTopLevelError(Text);
   return false;
 }
 
 int RunProgram() {
-  if (!InitializeCom()) return 0;
+  if (!InitializeCom()) return ecStartupFailed;
   SetCommandLine(GetCommandLineA(), ModuleFileName());
   DetectWindowsVersion();
   InitCommonFunctions();
@@ -80,6 +80,7 @@ int RunProgram() {
   bool started = false;
   Protected([&] {
     RunStartup();
+    SetupExitCode = ecStoppedBeforeInstall;
     StartRun();
     started = true;
   });
@@ -87,7 +88,7 @@ int RunProgram() {
   Protected([] { RunShutdown(); });
   FreeForms();
   CoUninitialize();
-  return 0;
+  return SetupExitCode;
 }
 
 }  // namespace

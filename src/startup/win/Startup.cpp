@@ -70,6 +70,8 @@ void TakeOverSwitches() {
     CmdLoadInf = GetFullPath(CmdLoadInf);
     LoadChoicesFile(CmdLoadInf);
   }
+  // Saved at the end of the run, when the current directory may have changed.
+  if (!CmdSaveInf.empty()) CmdSaveInf = GetFullPath(CmdSaveInf);
 }
 
 // ---- Steps 9..13: the setup data ----
@@ -144,8 +146,10 @@ void DecideInstallMode() {
 void CheckRunningApplication() {
   while (CheckForMutexes(Header().ProductMutexes)) {
     if (MsgBox(FormatMsg1(msgSetupAppRunningError, Header().ProductName),
-               MessageTable[msgSetupAppTitle], mbError, MB_OKCANCEL) != IDOK)
+               MessageTable[msgSetupAppTitle], mbError, MB_OKCANCEL) != IDOK) {
+      SetupExitCode = ecStoppedBeforeInstall;
       throw EAbort();
+    }
   }
 }
 
@@ -203,7 +207,10 @@ void StartScriptIfPresent() {
   script.Start();
   if (script.HasRoutine("CheckPassword"))
     PasswordNeeded = true;
-  if (!script.InitializeSetup()) throw EAbort();
+  if (!script.InitializeSetup()) {
+    SetupExitCode = ecStoppedBeforeInstall;
+    throw EAbort();
+  }
 }
 
 template <typename TEntry> void RemoveFailingChecks(std::vector<TEntry>& List) {

@@ -193,5 +193,20 @@ TEST(StringFunc, TryStrToInt) {
   }
 }
 
+TEST(PathFunc, DeletionReachesRootForDrivesRootsAndEmptyDirectories) {
+  struct TCase {
+    const char* Name;
+    bool IsDir, Reaches;
+  };
+  const TCase Cases[] = {
+      {"C:\\App\\*.tmp", false, false}, {"C:\\App", true, false},        {"\\\\srv\\share\\d\\*", false, false},
+      {"sub\\*", false, false},         {"C:\\*", false, true},          {"C:\\", true, true},
+      {"C:", true, true},               {"\\*", false, true},            {"\\Windows", true, true},
+      {"*", false, true},               {"", true, true},                {"\\\\srv\\share\\*", false, true},
+      {"C:\\file.txt", false, true},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(DeletionReachesRoot(C.Name, C.IsDir), C.Reaches) << C.Name << " " << C.IsDir;
+}
+
 }  // namespace
 }  // namespace cw

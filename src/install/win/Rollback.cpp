@@ -1,0 +1,327 @@
+#include "install/win/Rollback.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/PathFunc.h"
+#include "common/RunState.h"
+#include "common/win/FileUtil.h"
+#include "common/win/Handles.h"
+#include "common/win/IniUtil.h"
+#include "common/win/RegUtil.h"
+#include "install/win/InstUtil.h"
+
+namespace cw {
+
+namespace {
+
+TRollbackJournal* Active = nullptr;
+
+uint32_t RootValue(HKEY Root) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Root)); }
+
+// ---- reading what is there ----
+
+bool ReadValue(HKEY Key, const std::string& Name, TSavedRegValue& Value) {
+  Value.Name = Name;
+  DWORD Type = 0, Size = 0;
+  if (RegQueryValueExA(Key, Name.c_str(), nullptr, &Type, nullptr, &Size) != ERROR_SUCCESS) return false;
+  Value.Data.resize(Size);
+  if (RegQueryValueExA(Key, Name.c_str(), nullptr, &Type, Value.Data.data(), &Size) != ERROR_SUCCESS) return false;
+  Value.Data.resize(Size);
+  Value.Type = Type;
+  Value.Existed = true;
+  return true;
+}
+
+void ReadTree(HKEY Key, TSavedRegKey& Tree) {
+  DWORD SubKeys = 0, MaxSubKeyLen = 0, Values = 0, MaxValueNameLen = 0, MaxValueLen = 0;
+  if (RegQueryInfoKeyA(Key, nullptr, nullptr, nullptr, &SubKeys, &MaxSubKeyLen, nullptr, &Values, &MaxValueNameLen,
+                       &MaxValueLen, nullptr, nullptr) != ERROR_SUCCESS)
+    return;
+  std::vector<char> Name(std::max(MaxValueNameLen, MaxSubKeyLen) + 2);
+  std::vector<BYTE> Data(MaxValueLen + 1);
+  for (DWORD I = 0; I < Values; ++I) {
+    DWORD NameSize = static_cast<DWORD>(Name.size()), DataSize = static_cast<DWORD>(Data.size()), Type = 0;
+    if (RegEnumValueA(Key, I, Name.data(), &NameSize, nullptr, &Type, Data.data(), &DataSize) != ERROR_SUCCESS)
+      continue;
+    Tree.Values.push_back({std::string(Name.data(), NameSize), true, Type,
+                           std::vector<uint8_t>(Data.begin(), Data.begin() + DataSize)});
+  }
+  for (DWORD I = 0; I < SubKeys; ++I) {
+    DWORD NameSize = static_cast<DWORD>(Name.size());
+    if (RegEnumKeyExA(Key, I, Name.data(), &NameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) continue;
+    const std::string SubName(Name.data(), NameSize);
+    if (TRegKey Sub = OpenRegKey(Key, SubName, KEY_READ)) {
+      Tree.Subkeys.emplace_back(SubName, TSavedRegKey());
+      ReadTree(Sub.Get(), Tree.Subkeys.back().second);
+    }
+  }
+}
+
+bool KeyExists(HKEY Root, const std::string& Key) { return static_cast<bool>(OpenRegKey(Root, Key, KEY_QUERY_VALUE)); }
+
+// The shortest leading part of Key that does not exist, or empty when Key exists.
+std::string FirstMissingKey(HKEY Root, const std::string& Key) {
+  if (KeyExists(Root, Key)) return "";
+  std::string Missing = Key;
+  for (;;) {
+    const size_t Slash = Missing.rfind('\\');
+    if (Slash == std::string::npos || Slash == 0) return Missing;
+    const std::string Parent = Missing.substr(0, Slash);
+    if (KeyExists(Root, Parent)) return Missing;
+    Missing = Parent;
+  }
+}
+
+// ---- putting it back ----
+
+bool WriteTree(HKEY Key, const TSavedRegKey& Tree) {
+  bool Ok = true;
+  for (const TSavedRegValue& V : Tree.Values)
+    Ok &= RegSetValueExA(Key, V.Name.c_str(), 0, V.Type, V.Data.data(), static_cast<DWORD>(V.Data.size())) ==
+          ERROR_SUCCESS;
+  for (const auto& [Name, Sub] : Tree.Subkeys) {
+    TRegKey Child;
+    DWORD Disposition = 0;
+    if (RegCreateKeyExA(Key, Name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        Child.Receive(), &Disposition) != ERROR_SUCCESS) {
+      Ok = false;
+      continue;
+    }
+    Ok &= WriteTree(Child.Get(), Sub);
+  }
+  return Ok;
+}
+
+class TWin32RollbackOperations : public TRollbackOperations {
+public:
+  bool RestoreRegValue(uint32_t Root, const std::string& Key, const TSavedRegValue& V) override {
+    TRegKey K = OpenRegKey(RootKeyHandle(Root), Key, KEY_SET_VALUE | KEY_QUERY_VALUE);
+    if (!K) return !V.Existed;
+    if (!V.Existed) {
+      const LONG R = RegDeleteValueA(K.Get(), V.Name.c_str());
+      return R == ERROR_SUCCESS || R == ERROR_FILE_NOT_FOUND;
+    }
+    return RegSetValueExA(K.Get(), V.Name.c_str(), 0, V.Type, V.Data.data(), static_cast<DWORD>(V.Data.size())) ==
+           ERROR_SUCCESS;
+  }
+  bool DeleteRegKeyTree(uint32_t Root, const std::string& Key) override {
+    return !KeyExists(RootKeyHandle(Root), Key) || cw::RegDeleteKeyTree(RootKeyHandle(Root), Key);
+  }
+  bool RemoveEmptyRegKey(uint32_t Root, const std::string& Key) override {
+    DWORD SubKeys = 0, Values = 0;
+    {
+      TRegKey K = OpenRegKey(RootKeyHandle(Root), Key, KEY_QUERY_VALUE);
+      if (!K) return true;
+      if (RegQueryInfoKeyA(K.Get(), nullptr, nullptr, nullptr, &SubKeys, nullptr, nullptr, &Values, nullptr, nullptr,
+                           nullptr, nullptr) != ERROR_SUCCESS || SubKeys || Values)
+        return false;
+    }
+    return RegDeleteKeyA(RootKeyHandle(Root), Key.c_str()) == ERROR_SUCCESS;
+  }
+  bool RestoreRegKeyTree(uint32_t Root, const std::string& Key, const TSavedRegKey& Tree) override {
+    TRegKey K;
+    DWORD Disposition = 0;
+    if (RegCreateKeyExA(RootKeyHandle(Root), Key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        K.Receive(), &Disposition) != ERROR_SUCCESS)
+      return false;
+    return WriteTree(K.Get(), Tree);
+  }
+  bool RestoreIniValue(const std::string& File, const std::string& Section, const std::string& Name, bool Existed,
+                       const std::string& Value) override {
+    return Existed ? SetIniString(Section, Name, Value, File) : DeleteIniEntry(Section, Name, File);
+  }
+  bool DeleteIniSection(const std::string& File, const std::string& Section) override {
+    return cw::DeleteIniSection(Section, File);
+  }
+  bool DeleteFile(const std::string& Path) override {
+    if (DeleteFileA(Path.c_str())) return true;
+    const DWORD Code = GetLastError();
+    return Code == ERROR_FILE_NOT_FOUND || Code == ERROR_PATH_NOT_FOUND;
+  }
+  bool MoveBack(const std::string& Backup, const std::string& Path) override {
+    const DWORD Attributes = GetFileAttributesA(Path.c_str());
+    if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY))
+      SetFileAttributesA(Path.c_str(), Attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (!DeleteFile(Path)) return false;
+    return MoveFileA(Backup.c_str(), Path.c_str()) != FALSE;
+  }
+  bool SetAttributes(const std::string& Path, uint32_t Attributes) override {
+    return SetFileAttributesA(Path.c_str(), Attributes) != FALSE;
+  }
+  bool RemoveEmptyDir(const std::string& Path) override {
+    if (RemoveDirectoryA(Path.c_str())) return true;
+    return !DirExists(Path) || GetLastError() == ERROR_DIR_NOT_EMPTY;
+  }
+};
+
+TJournalEntry Entry(TJournalKind Kind) {
+  TJournalEntry E;
+  E.Kind = Kind;
+  return E;
+}
+
+void AddKeyCreated(HKEY Root, const std::string& Key, const std::string& Missing) {
+  TJournalEntry E = Entry(TJournalKind::RegKeyCreated);
+  E.Root = RootValue(Root);
+  E.Key = Key;
+  E.Path = Missing;
+  Active->Add(std::move(E));
+}
+
+// A journal entry must never break the install step that makes it.
+template <typename F>
+void Guarded(F Body) {
+  if (!Active) return;
+  try {
+    Body();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+TRollbackOperations& Win32RollbackOperations() {
+  static TWin32RollbackOperations Ops;
+  return Ops;
+}
+
+TRollbackScope::TRollbackScope(TRollbackJournal& Journal) : Previous(Active) { Active = &Journal; }
+TRollbackScope::~TRollbackScope() { Active = Previous; }
+
+TRollbackJournal* ActiveJournal() { return Active; }
+
+void CommitRollbackJournal() {
+  if (!Active) return;
+  for (const std::string& Backup : Active->Commit())
+    if (!DeleteFileA(Backup.c_str())) MoveFileExA(Backup.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
+void SaveRegValue(HKEY Root, const std::string& Key, const std::string& Name) {
+  Guarded([&] {
+    TRegKey K = OpenRegKey(Root, Key, KEY_QUERY_VALUE);
+    if (!K) {
+      const std::string Missing = FirstMissingKey(Root, Key);
+      if (!Missing.empty()) AddKeyCreated(Root, Key, Missing);
+      return;
+    }
+    TJournalEntry E = Entry(TJournalKind::RegValue);
+    E.Root = RootValue(Root);
+    E.Key = Key;
+    ReadValue(K.Get(), Name, E.Value);
+    Active->Add(std::move(E));
+  });
+}
+
+void SaveRegKeyCreation(HKEY Root, const std::string& Key) {
+  Guarded([&] {
+    const std::string Missing = FirstMissingKey(Root, Key);
+    if (!Missing.empty()) AddKeyCreated(Root, Key, Missing);
+  });
+}
+
+void SaveRegKeyTree(HKEY Root, const std::string& Key) {
+  Guarded([&] {
+    if (Key.empty()) return;
+    TRegKey K = OpenRegKey(Root, Key, KEY_READ);
+    if (!K) return;
+    TJournalEntry E = Entry(TJournalKind::RegKeyTree);
+    E.Root = RootValue(Root);
+    E.Key = Key;
+    ReadTree(K.Get(), E.Tree);
+    Active->Add(std::move(E));
+  });
+}
+
+void SaveIniValue(const std::string& File, const std::string& Section, const std::string& Key) {
+  Guarded([&] {
+    if (!File.empty() && !FileOrDirExists(File)) {
+      SaveFileCreation(File);
+      return;
+    }
+    // WIN.INI's sections may live in the registry on NT: only its values are restored.
+    bool SectionFound = File.empty();
+    std::vector<char> Names(32768);
+    const DWORD N = SectionFound ? 0 : GetPrivateProfileSectionNamesA(Names.data(), static_cast<DWORD>(Names.size()), File.c_str());
+    for (const char* P = Names.data(); !SectionFound && P < Names.data() + N && *P; P += lstrlenA(P) + 1)
+      SectionFound = lstrcmpiA(P, Section.c_str()) == 0;
+    if (!SectionFound) {
+      TJournalEntry E = Entry(TJournalKind::IniSectionAdded);
+      E.Path = File;
+      E.Section = Section;
+      Active->Add(std::move(E));
+      return;
+    }
+    TJournalEntry E = Entry(TJournalKind::IniValue);
+    E.Path = File;
+    E.Section = Section;
+    E.Name = Key;
+    E.Existed = IniKeyExists(Section, Key, File);
+    if (E.Existed) E.Text = GetIniString(Section, Key, "", File);
+    Active->Add(std::move(E));
+  });
+}
+
+void SaveFileCreation(const std::string& Path) {
+  Guarded([&] {
+    TJournalEntry E = Entry(TJournalKind::FileCreated);
+    E.Path = Path;
+    Active->Add(std::move(E));
+  });
+}
+
+void SaveFileCopy(const std::string& Path) {
+  Guarded([&] {
+    if (RunTempDir.empty() || !FileExistsNotDir(Path)) return;
+    const std::string Backup = GenerateUniqueName(RunTempDir, ".bak");
+    if (!CopyFileA(Path.c_str(), Backup.c_str(), TRUE)) return;
+    TJournalEntry E = Entry(TJournalKind::FileMovedAside);
+    E.Path = Path;
+    E.Backup = Backup;
+    Active->Add(std::move(E));
+  });
+}
+
+void SaveFileAttributes(const std::string& Path) {
+  Guarded([&] {
+    const DWORD Attributes = GetFileAttributesA(Path.c_str());
+    if (Attributes == INVALID_FILE_ATTRIBUTES) return;
+    TJournalEntry E = Entry(TJournalKind::FileAttributes);
+    E.Path = Path;
+    E.Number = Attributes;
+    Active->Add(std::move(E));
+  });
+}
+
+bool MoveFileAside(const std::string& Path) {
+  if (!Active || RunTempDir.empty()) return DeleteFileA(Path.c_str()) != FALSE;
+  std::string Backup;
+  try {
+    Backup = GenerateUniqueName(RunTempDir, ".bak");
+  } catch (...) {
+    return DeleteFileA(Path.c_str()) != FALSE;
+  }
+  TJournalEntry E = Entry(TJournalKind::FileMovedAside);
+  E.Path = Path;
+  E.Backup = Backup;
+  // MoveFile renames on the same volume and copies across volumes.
+  if (!MoveFileA(Path.c_str(), Backup.c_str())) return false;
+  try {
+    Active->Add(std::move(E));
+  } catch (...) {
+    MoveFileA(Backup.c_str(), Path.c_str());
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  return true;
+}
+
+void NoteDirCreated(const std::string& Path) {
+  Guarded([&] {
+    TJournalEntry E = Entry(TJournalKind::DirCreated);
+    E.Path = Path;
+    Active->Add(std::move(E));
+  });
+}
+
+}  // namespace cw

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "FakeUndoOperations.h"
+#include "install/RollbackJournal.h"
+#include "install/UninstallLog.h"
+#include "setupdata/Messages.h"
+
+namespace cw {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Records every undo call into a shared list; keys in NonEmptyKeys keep something.
+class TRecordingRollbackOperations : public TRollbackOperations {
+public:
+  explicit TRecordingRollbackOperations(Calls& Out) : Out(Out) {}
+  std::set<std::string> NonEmptyKeys, Failing;
+
+  bool RestoreRegValue(uint32_t, const std::string& Key, const TSavedRegValue& V) override {
+    return Note("value " + Key + "\\" + V.Name + (V.Existed ? " restored" : " deleted"));
+  }
+  bool DeleteRegKeyTree(uint32_t, const std::string& Key) override { return Note("tree-delete " + Key); }
+  bool RemoveEmptyRegKey(uint32_t, const std::string& Key) override {
+    if (NonEmptyKeys.count(Key)) return false;
+    return Note("key-remove " + Key);
+  }
+  bool RestoreRegKeyTree(uint32_t, const std::string& Key, const TSavedRegKey&) override {
+    return Note("tree-restore " + Key);
+  }
+  bool RestoreIniValue(const std::string& File, const std::string&, const std::string& Name, bool Existed,
+                       const std::string& Value) override {
+    return Note("ini " + File + " " + Name + (Existed ? "=" + Value : " deleted"));
+  }
+  bool DeleteIniSection(const std::string& File, const std::string& Section) override {
+    return Note("ini-section " + File + " " + Section);
+  }
+  bool DeleteFile(const std::string& Path) override { return Note("delete " + Path); }
+  bool MoveBack(const std::string& Backup, const std::string& Path) override {
+    return Note("move-back " + Backup + " " + Path);
+  }
+  bool SetAttributes(const std::string& Path, uint32_t A) override {
+    return Note("attributes " + Path + " " + std::to_string(A));
+  }
+  bool RemoveEmptyDir(const std::string& Path) override { return Note("rmdir " + Path); }
+
+private:
+  bool Note(const std::string& Call) {
+    Out.push_back("journal " + Call);
+    return !Failing.count(Call);
+  }
+  Calls& Out;
+};
+
+TJournalEntry Made(TJournalKind Kind, const std::string& Path, const std::string& Key = "") {
+  TJournalEntry E;
+  E.Kind = Kind;
+  E.Path = Path;
+  E.Key = Key;
+  return E;
+}
+
+class RollbackJournal : public ::testing::Test {
+protected:
+  void SetUp() override { MessageTable.Texts[msgSetupAppTitle] = "Setup"; }
+  void TearDown() override { FreeMessageTable(); }
+
+  // The log's and the journal's undo calls land in one list, in the order they are made.
+  test::TFakeUndoOperations Ops;
+  Calls& Order = Ops.Calls;
+  TRecordingRollbackOperations JournalOps{Ops.Calls};
+  TRollbackJournal Journal{JournalOps};
+  TSetupUninstallLog Log{Ops};
+};
+
+TEST_F(RollbackJournal, UndoesJournalAndLogTogetherNewestFirst) {
+  Log.AttachJournal(Journal);
+  Journal.Add(Made(TJournalKind::DirCreated, "C:\\Never"));          // before any record
+  Log.AddEntry(utDeleteInstalledFile, {"C:\\App\\new.txt", "", "", ""}, 0);
+  Journal.Add(Made(TJournalKind::FileMovedAside, "C:\\App\\a.dll"));  // after record 0
+  Journal.Add(Made(TJournalKind::FileCreated, "C:\\App\\b.dll"));
+  Log.AddEntry(utDeleteInstalledFile, {"C:\\App\\c.txt", "", "", ""}, 0);
+  Journal.Add(Made(TJournalKind::IniSectionAdded, "C:\\App\\x.ini"));  // after record 1
+  Ops.Files = {"C:\\App\\new.txt", "C:\\App\\c.txt"};
+  Log.UndoAll(false);
+  Calls Seen;
+  for (const std::string& C : Order)
+    if (C.starts_with("journal") || C.starts_with("DeleteFile")) Seen.push_back(C);
+  EXPECT_EQ(Seen, (Calls{"journal ini-section C:\\App\\x.ini ", "DeleteFile C:\\App\\c.txt",
+                         "journal delete C:\\App\\b.dll", "journal move-back  C:\\App\\a.dll",
+                         "DeleteFile C:\\App\\new.txt", "journal rmdir C:\\Never"}));
+  EXPECT_TRUE(Journal.Entries().empty());
+}
+TEST_F(RollbackJournal, CreatedKeyGoesWithItsEmptyParentsUpToTheFirstMissingOne) {
+  TJournalEntry E = Made(TJournalKind::RegKeyCreated, "Software\\Co", "Software\\Co\\App\\Sub");
+  Journal.Add(E);
+  Journal.Add(Made(TJournalKind::RegKeyCreated, "Software\\Other", "Software\\Other\\Deep\\Key"));
+  JournalOps.NonEmptyKeys = {"Software\\Other\\Deep"};  // something else was put there meanwhile
+  EXPECT_TRUE(Journal.UndoAll());
+  EXPECT_EQ(Order, (Calls{"journal tree-delete Software\\Other\\Deep\\Key", "journal tree-delete Software\\Co\\App\\Sub",
+                          "journal key-remove Software\\Co\\App", "journal key-remove Software\\Co"}));
+}
+
+TEST_F(RollbackJournal, FailingEntryIsCountedAndTheWalkGoesOnThenCommitHandsBackTheBackups) {
+  TJournalEntry Moved = Made(TJournalKind::FileMovedAside, "C:\\App\\a.dll");
+  Moved.Backup = "C:\\Temp\\cw-1.bak";
+  Journal.Add(Moved);
+  Journal.Add(Made(TJournalKind::FileCreated, "C:\\App\\locked.dll"));
+  Journal.Add(Made(TJournalKind::DirCreated, "C:\\App\\Never"));
+  JournalOps.Failing = {"delete C:\\App\\locked.dll"};
+  EXPECT_FALSE(Journal.UndoFrom(0));
+  EXPECT_EQ(Journal.Failures(), 1);
+  EXPECT_EQ(Order.size(), 3u);
+
+  Journal.Add(Moved);
+  Journal.Add(Made(TJournalKind::FileCreated, "C:\\App\\b.dll"));
+  EXPECT_EQ(Journal.Commit(), (std::vector<std::string>{"C:\\Temp\\cw-1.bak"}));
+  EXPECT_TRUE(Journal.Entries().empty());
+}
+
+}  // namespace
+}  // namespace cw
