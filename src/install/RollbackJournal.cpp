@@ -41,12 +41,17 @@ bool TRollbackJournal::Undo(const TJournalEntry& E) {
       Ops.DeleteRegKeyTree(E.Root, E.Key);
       return Ops.RestoreRegKeyTree(E.Root, E.Key, E.Tree);
     case TJournalKind::IniValue: return Ops.RestoreIniValue(E.Path, E.Section, E.Name, E.Existed, E.Text);
-    case TJournalKind::IniSectionAdded: return Ops.DeleteIniSection(E.Path, E.Section);
-    case TJournalKind::FileCreated: return Ops.DeleteFile(E.Path);
+    case TJournalKind::FileCreated: return Ops.RemoveCreatedFile(E.Path);
     case TJournalKind::FileMovedAside: return Ops.MoveBack(E.Backup, E.Path);
     case TJournalKind::FileAttributes: return Ops.SetAttributes(E.Path, E.Number);
     case TJournalKind::DirCreated: return Ops.RemoveEmptyDir(E.Path);
   }
+  return false;
+}
+
+bool TRollbackJournal::HasBackupOf(const std::string& Path) const {
+  for (const TJournalEntry& E : List)
+    if (E.Kind == TJournalKind::FileMovedAside && E.Path == Path) return true;
   return false;
 }
 

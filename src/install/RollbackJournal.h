@@ -37,7 +37,6 @@ enum class TJournalKind : uint8_t {
   RegKeyCreated,    // Root, Key, Path: Key did not exist, nor its parents up to Path; delete them
   RegKeyTree,       // Root, Key, Tree: the key was deleted; delete what is there, restore the tree
   IniValue,         // Path (file), Section, Name, Existed, Text: restore or delete the key
-  IniSectionAdded,  // Path, Section: the section did not exist; delete it
   FileCreated,      // Path: the file did not exist; delete it
   FileMovedAside,   // Path, Backup: put the earlier file back from its backup
   FileAttributes,   // Path, Number: set the attributes back
@@ -69,9 +68,8 @@ public:
   // Existed false deletes the key.
   virtual bool RestoreIniValue(const std::string& File, const std::string& Section, const std::string& Name,
                                bool Existed, const std::string& Value) = 0;
-  virtual bool DeleteIniSection(const std::string& File, const std::string& Section) = 0;
   // A missing file counts as deleted.
-  virtual bool DeleteFile(const std::string& Path) = 0;
+  virtual bool RemoveCreatedFile(const std::string& Path) = 0;
   // Replaces whatever is at Path by Backup.
   virtual bool MoveBack(const std::string& Backup, const std::string& Path) = 0;
   virtual bool SetAttributes(const std::string& Path, uint32_t Attributes) = 0;
@@ -90,6 +88,8 @@ public:
 
   void Add(TJournalEntry Entry);
   const std::vector<TJournalEntry>& Entries() const { return List; }
+  // Some entry keeps a backup of the file at Path (compared exactly).
+  bool HasBackupOf(const std::string& Path) const;
 
   // Undoes, newest first, every entry made while the log held at least LogCount records; an
   // entry that fails is counted and the walk goes on. False when some entry failed.

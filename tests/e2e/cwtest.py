@@ -244,16 +244,19 @@ def read_link(path: Path) -> dict:
 # ---- Files in use and the delayed moves of the next restart ----
 
 class HeldFile:
-    """Keeps a file open from another Windows process until the block ends."""
+    """Keeps a file open from another Windows process until the block ends: shared with nobody,
+    or with share_read, readable by others but not writable."""
 
-    def __init__(self, path: Path):
+    def __init__(self, path: Path, share_read=False):
         self.path = path
         self.marker = path.parent / (path.name + ".held")
+        self.share_read = share_read
 
     def __enter__(self):
         holder = WIN32_DIR / "fixtures" / "cwfix_hold.exe"
-        self.process = subprocess.Popen(["wine", str(holder), winpath(self.path), winpath(self.marker)],
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        args = ["wine", str(holder), winpath(self.path), winpath(self.marker)] + (["read"] if self.share_read else [])
+        self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
         for _ in range(600):
             if self.marker.exists():
                 return self

@@ -60,10 +60,10 @@ def setup_exe_in(folder: Path, name="setup.exe") -> Path:
     return exe
 
 
-def install(exe: Path, app: Path, *args, expect=(), env=None):
+def install(exe: Path, app: Path, *args, expect=(), env=None, exit_code=0):
     result = run_program(exe, ["/VerySilent", "/NoRestart", f"/DIR={winpath(app)}", *args], expect,
                          timeout=120, env=env).check()
-    assert result.exit_code == 0
+    assert result.exit_code == exit_code
     return result
 
 
@@ -126,7 +126,7 @@ def test_damaged_slice_is_reported_and_rolled_back(damage):
         data[8:12] = len(data).to_bytes(4, "little")
     slice_file.write_bytes(bytes(data))
     app = work / "app"
-    result = install(setup_exe_in(out), app, expect=[("E2E damaged source", "Abort")])
+    result = install(setup_exe_in(out), app, expect=[("E2E damaged source", "Abort")], exit_code=3)
     assert len(result.boxes) == 1
     assert "E2E while copying:" in result.boxes[0].text
     assert not app.exists(), "the rollback left the application folder behind"

@@ -87,7 +87,7 @@ def test_closing_the_wizard_asks_first_and_no_goes_on(work):
         "click CancelButton",
         "box really quit=Yes",
     ]).check()
-    assert result.exit_code == 0
+    assert result.exit_code == 2  # cancelled before installing
     assert [b.clicked for b in result.boxes] == ["No", "Yes"]
     for box in result.boxes:
         assert box.caption == "E2E Exit"

@@ -120,7 +120,7 @@ def test_failing_registry_write_answered_abort_rolls_back():
     app = work / "app"
     before = cwtest.snapshot(dirs=[work], keys=[f"HKEY_CURRENT_USER\\{key}"])
     result = install(exe, app, expect=[(f"E2E no key HKEY_LOCAL_MACHINE\\{bad}.\r\n\r\nE2E choose", "Abort")])
-    assert result.exit_code == 0 and result.unused_expectations == 0
+    assert result.exit_code == 3 and result.unused_expectations == 0  # failed, rolled back
     assert len(result.boxes) == 1  # the silent abort shows nothing more
     assert cwtest.snapshot(dirs=[work], keys=[f"HKEY_CURRENT_USER\\{key}"]) == before
 

@@ -42,10 +42,10 @@ def remove_traces(app: Path):
         shutil.rmtree(group, ignore_errors=True)
 
 
-def install(setup, app, mode, expect=()):
+def install(setup, app, mode, expect=(), exit_code=0):
     result = cwtest.run_setup(setup, mode, f"/DIR={winpath(app)}", f"/GROUP={GROUP}", expect=expect,
                               timeout=120).check()
-    assert result.exit_code == 0
+    assert result.exit_code == exit_code
     return result
 
 
@@ -112,7 +112,7 @@ def test_failure_after_files_shortcuts_and_ini_rolls_back_to_an_identical_snapsh
     remove_traces(app)
     watched = [app]
     before = cwtest.snapshot(dirs=watched, keys=KEYS)
-    result = install(setup, app, "/Silent", expect=[("*", "Abort")])
+    result = install(setup, app, "/Silent", expect=[("*", "Abort")], exit_code=3)
     assert len(result.boxes) == 1  # the failed write; Abort ends the installation quietly
     assert cwtest.snapshot(dirs=watched, keys=KEYS) == before
     # The program group made for the shortcuts is gone again (other tests' groups come and go

@@ -33,11 +33,11 @@ def make_setup(name: str, script: str, files=(), components=()):
     return work, exe, temp
 
 
-def run(exe, temp, app, expect=()):
+def run(exe, temp, app, expect=(), exit_code=0):
     env = {"TMP": winpath(temp), "TEMP": winpath(temp)}
     result = run_program(exe, ["/VerySilent", "/NoRestart", f"/DIR={winpath(app)}"],
                          list(expect), env=env, timeout=120).check()
-    assert result.exit_code == 0
+    assert result.exit_code == exit_code
     assert list(temp.iterdir()) == [], "temporary directory left behind"
     return result
 
@@ -75,7 +75,7 @@ procedure DeInitializeSetup; begin Note('deinit'); end;
 procedure CurStepChanged(CurStep: Integer); begin Note('step' + IntToStr(CurStep)); end;
 """, files=[{"TargetName": "{app}\\payload.txt"}])
     app = work / "app"
-    result = run(exe, temp, app)
+    result = run(exe, temp, app, exit_code=2)  # stopped before installing
     assert result.boxes == []
     assert events(log) == ["init", "deinit"]
     assert not (app / "payload.txt").exists()

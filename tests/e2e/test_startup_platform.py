@@ -49,9 +49,9 @@ def make_setup(name: str, version: str, setup: dict):
     return exe, temp
 
 
-def run_case(exe, temp, expect=(), args=()):
+def run_case(exe, temp, expect=(), args=(), exit_code=0):
     result = run_program(exe, args, expect, env={"TMP": winpath(temp), "TEMP": winpath(temp)}).check()
-    assert result.exit_code == 0
+    assert result.exit_code == exit_code
     assert list(temp.iterdir()) == [], "temporary directory left behind"
     return result
 
@@ -80,7 +80,7 @@ def test_version_requirements(name, version, setup, text):
         result = run_case(exe, temp, args=["/VerySilent"])
         assert result.boxes == []
     else:
-        result = run_case(exe, temp, expect=[("*", "OK")])
+        result = run_case(exe, temp, expect=[("*", "OK")], exit_code=1)  # could not start
         assert [(b.caption, b.text) for b in result.boxes] == [("E2E Error", text)]
 
 
@@ -92,7 +92,7 @@ def test_running_application_asks_until_it_is_closed():
         time.sleep(3)
         # OK while the application still runs asks again; Cancel ends the run.
         result = run_case(exe, temp, expect=[("E2E close Platform Test first", "OK"),
-                                             ("E2E close Platform Test first", "Cancel")])
+                                             ("E2E close Platform Test first", "Cancel")], exit_code=2)
         assert [b.caption for b in result.boxes] == ["E2E Setup", "E2E Setup"]
         assert [b.buttons for b in result.boxes][0] == ["OK", "Cancel"]
     finally:

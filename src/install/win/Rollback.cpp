@@ -131,10 +131,7 @@ public:
                        const std::string& Value) override {
     return Existed ? SetIniString(Section, Name, Value, File) : DeleteIniEntry(Section, Name, File);
   }
-  bool DeleteIniSection(const std::string& File, const std::string& Section) override {
-    return cw::DeleteIniSection(Section, File);
-  }
-  bool DeleteFile(const std::string& Path) override {
+  bool RemoveCreatedFile(const std::string& Path) override {
     if (DeleteFileA(Path.c_str())) return true;
     const DWORD Code = GetLastError();
     return Code == ERROR_FILE_NOT_FOUND || Code == ERROR_PATH_NOT_FOUND;
@@ -143,7 +140,7 @@ public:
     const DWORD Attributes = GetFileAttributesA(Path.c_str());
     if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY))
       SetFileAttributesA(Path.c_str(), Attributes & ~FILE_ATTRIBUTE_READONLY);
-    if (!DeleteFile(Path)) return false;
+    if (!RemoveCreatedFile(Path)) return false;
     return MoveFileA(Backup.c_str(), Path.c_str()) != FALSE;
   }
   bool SetAttributes(const std::string& Path, uint32_t Attributes) override {
@@ -235,30 +232,21 @@ void SaveRegKeyTree(HKEY Root, const std::string& Key) {
 
 void SaveIniValue(const std::string& File, const std::string& Section, const std::string& Key) {
   Guarded([&] {
-    if (!File.empty() && !FileOrDirExists(File)) {
-      SaveFileCreation(File);
-      return;
-    }
-    // WIN.INI's sections may live in the registry on NT: only its values are restored.
-    bool SectionFound = File.empty();
-    std::vector<char> Names(32768);
-    const DWORD N = SectionFound ? 0 : GetPrivateProfileSectionNamesA(Names.data(), static_cast<DWORD>(Names.size()), File.c_str());
-    for (const char* P = Names.data(); !SectionFound && P < Names.data() + N && *P; P += lstrlenA(P) + 1)
-      SectionFound = lstrcmpiA(P, Section.c_str()) == 0;
-    if (!SectionFound) {
-      TJournalEntry E = Entry(TJournalKind::IniSectionAdded);
-      E.Path = File;
+    if (File.empty()) {
+      // WIN.INI may live partly in the registry on NT: its value is restored through the system.
+      TJournalEntry E = Entry(TJournalKind::IniValue);
       E.Section = Section;
+      E.Name = Key;
+      E.Existed = IniKeyExists(Section, Key, "");
+      if (E.Existed) E.Text = GetIniString(Section, Key, "", "");
       Active->Add(std::move(E));
-      return;
+    } else if (!FileOrDirExists(File)) {
+      SaveFileCreation(File);
+    } else if (!Active->HasBackupOf(File)) {
+      // The system's INI writer may change the layout of lines it did not write, so the file is
+      // kept whole, once.
+      SaveFileCopy(File);
     }
-    TJournalEntry E = Entry(TJournalKind::IniValue);
-    E.Path = File;
-    E.Section = Section;
-    E.Name = Key;
-    E.Existed = IniKeyExists(Section, Key, File);
-    if (E.Existed) E.Text = GetIniString(Section, Key, "", File);
-    Active->Add(std::move(E));
   });
 }
 

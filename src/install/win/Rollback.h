@@ -41,8 +41,8 @@ void SaveRegKeyCreation(HKEY Root, const std::string& Key);
 // Before Root\Key is deleted with its subkeys: the whole tree, when it exists.
 void SaveRegKeyTree(HKEY Root, const std::string& Key);
 
-// Before Key of Section is written in the INI file (empty: WIN.INI): the key's earlier value or
-// absence, a section that did not exist, or a file that did not exist.
+// Before Key of Section is written in the INI file: a copy of an existing file (once per run) or
+// its absence; for WIN.INI (an empty File), the key's earlier value or absence.
 void SaveIniValue(const std::string& File, const std::string& Section, const std::string& Key);
 
 // Before a file is created where none was.

@@ -33,10 +33,7 @@ public:
                        const std::string& Value) override {
     return Note("ini " + File + " " + Name + (Existed ? "=" + Value : " deleted"));
   }
-  bool DeleteIniSection(const std::string& File, const std::string& Section) override {
-    return Note("ini-section " + File + " " + Section);
-  }
-  bool DeleteFile(const std::string& Path) override { return Note("delete " + Path); }
+  bool RemoveCreatedFile(const std::string& Path) override { return Note("delete " + Path); }
   bool MoveBack(const std::string& Backup, const std::string& Path) override {
     return Note("move-back " + Backup + " " + Path);
   }
@@ -81,13 +78,13 @@ TEST_F(RollbackJournal, UndoesJournalAndLogTogetherNewestFirst) {
   Journal.Add(Made(TJournalKind::FileMovedAside, "C:\\App\\a.dll"));  // after record 0
   Journal.Add(Made(TJournalKind::FileCreated, "C:\\App\\b.dll"));
   Log.AddEntry(utDeleteInstalledFile, {"C:\\App\\c.txt", "", "", ""}, 0);
-  Journal.Add(Made(TJournalKind::IniSectionAdded, "C:\\App\\x.ini"));  // after record 1
+  Journal.Add(Made(TJournalKind::FileCreated, "C:\\App\\x.ini"));  // after record 1
   Ops.Files = {"C:\\App\\new.txt", "C:\\App\\c.txt"};
   Log.UndoAll(false);
   Calls Seen;
   for (const std::string& C : Order)
     if (C.starts_with("journal") || C.starts_with("DeleteFile")) Seen.push_back(C);
-  EXPECT_EQ(Seen, (Calls{"journal ini-section C:\\App\\x.ini ", "DeleteFile C:\\App\\c.txt",
+  EXPECT_EQ(Seen, (Calls{"journal delete C:\\App\\x.ini", "DeleteFile C:\\App\\c.txt",
                          "journal delete C:\\App\\b.dll", "journal move-back  C:\\App\\a.dll",
                          "DeleteFile C:\\App\\new.txt", "journal rmdir C:\\Never"}));
   EXPECT_TRUE(Journal.Entries().empty());
