@@ -7,10 +7,13 @@ Payloads: 20 files of 10 MiB; 5,000 small files in 50 folders; and, to show that
 file does not grow with the number of files, 1,000 small files in 10 folders.
 
 Prints per payload the wall time, throughput and peak memory of both programs and their ratio
-(the aim is setup.exe within 1.3x of the limit).
+(the aim is setup.exe within 1.3x of the limit). With --compare SETUP_EXE another build of
+setup.exe (for example main's before a change) installs the same data too, and its time is
+printed beside ours: this is how the rollback journal's cost is measured (aim: within 5%).
 
 Run inside the project's Wine environment:
     scripts/wine-run --python bench/install_bench.py [--native DIR] [--win32 DIR] [--keep]
+                                                     [--compare SETUP_EXE] [--only many]
 """
 
 import argparse
@@ -136,11 +139,16 @@ def run_payload(label, files, work, args):
     records = record_list(setup, files, limit_dest)
     total = sum(len(d) for d in files.values())
 
-    results = {}
-    for name, cmd, dest in (
+    programs = [
         ("limit", ["wine", str(args.win32 / "fixtures" / "cwfix_inflate.exe"), winpath(records)], limit_dest),
         ("setup", ["wine", str(setup / "setup.exe"), "/VerySilent", "/NoRestart", f"/DIR={winpath(setup_dest)}"], setup_dest),
-    ):
+    ]
+    if args.compare:
+        shutil.copyfile(args.compare, setup / "setup-compare.exe")
+        programs.append(("other", ["wine", str(setup / "setup-compare.exe"), "/VerySilent", "/NoRestart",
+                                   f"/DIR={winpath(setup_dest)}"], setup_dest))
+    results = {}
+    for name, cmd, dest in programs:
         shutil.rmtree(dest, ignore_errors=True)
         best = None
         for _ in range(args.runs):
@@ -152,7 +160,7 @@ def run_payload(label, files, work, args):
         results[name] = best
 
     print(f"\n{label}: {len(files)} files, {total / (1 << 20):.1f} MiB")
-    for name in ("limit", "setup"):
+    for name in results:
         seconds, peak = results[name]
         print(f"  {name:6} {seconds:8.2f} s  {total / (1 << 20) / seconds:8.1f} MiB/s  peak {peak / 1024:7.1f} MiB"
               f"  {seconds / len(files) * 1000:8.3f} ms/file")
@@ -161,6 +169,8 @@ def run_payload(label, files, work, args):
         net = [(results[n][0] - args.startup[n]) for n in ("setup", "limit")]
         print(f"   without the start-up of each program: {net[0] / net[1]:.2f}", end="")
     print()
+    if "other" in results:
+        print(f"  setup against the compared build: {(results['setup'][0] / results['other'][0] - 1) * 100:+.1f} %")
     if not args.keep:
         shutil.rmtree(work, ignore_errors=True)
     return results
@@ -173,6 +183,8 @@ def main():
     p.add_argument("--work", type=Path, default=None)
     p.add_argument("--runs", type=int, default=5, help="runs per program; the fastest counts")
     p.add_argument("--keep", action="store_true", help="keep the payloads and installed files")
+    p.add_argument("--compare", type=Path, default=None, help="another setup.exe to time on the same data")
+    p.add_argument("--only", choices=["many"], default=None, help="only the many-small-files payload")
     args = p.parse_args()
     args.timer = Timer()
     work = args.work or args.native / "install-bench"
@@ -181,6 +193,9 @@ def main():
     # The cost of starting each program: setup.exe loads its data and creates its windows
     # whatever the payload.
     args.startup = None
+    if args.only == "many":
+        run_payload("Many small files", small_files(rng, 5000, 50), work / "many", args)
+        return
     start = run_payload("Start-up (one file of 1 byte)", {"one.txt": b"x"}, work / "startup", args)
     args.startup = {n: start[n][0] for n in start}
 

@@ -2,6 +2,31 @@
 
 namespace cw {
 
+namespace {
+
+bool SameTextIgnoringCase(const std::string& A, const std::string& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I) {
+    const char X = (A[I] >= 'a' && A[I] <= 'z') ? static_cast<char>(A[I] - 32) : A[I];
+    const char Y = (B[I] >= 'a' && B[I] <= 'z') ? static_cast<char>(B[I] - 32) : B[I];
+    if (X != Y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DropQueuedMove(std::vector<std::string>& Items, const std::string& Source) {
+  for (size_t I = 0; I + 1 < Items.size(); I += 2) {
+    const std::string& Item = Items[I];
+    const std::string Path = Item.starts_with("\\??\\") ? Item.substr(4) : Item;
+    if (!SameTextIgnoringCase(Path, Source)) continue;
+    Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(I), Items.begin() + static_cast<std::ptrdiff_t>(I) + 2);
+    return true;
+  }
+  return false;
+}
+
 void TRollbackJournal::Add(TJournalEntry Entry) {
   Entry.LogMark = LogCount ? LogCount() : 0;
   List.push_back(std::move(Entry));
@@ -45,6 +70,7 @@ bool TRollbackJournal::Undo(const TJournalEntry& E) {
     case TJournalKind::FileMovedAside: return Ops.MoveBack(E.Backup, E.Path);
     case TJournalKind::FileAttributes: return Ops.SetAttributes(E.Path, E.Number);
     case TJournalKind::DirCreated: return Ops.RemoveEmptyDir(E.Path);
+    case TJournalKind::RestartMove: return Ops.CancelRestartMove(E.Path);
   }
   return false;
 }

@@ -41,6 +41,7 @@ enum class TJournalKind : uint8_t {
   FileMovedAside,   // Path, Backup: put the earlier file back from its backup
   FileAttributes,   // Path, Number: set the attributes back
   DirCreated,       // Path: the directory did not exist; remove it when empty
+  RestartMove,      // Path: a move of this file queued for the next restart; cancel it
 };
 
 struct TJournalEntry {
@@ -75,7 +76,14 @@ public:
   virtual bool SetAttributes(const std::string& Path, uint32_t Attributes) = 0;
   // Only an empty directory is removed; a missing one counts as removed.
   virtual bool RemoveEmptyDir(const std::string& Path) = 0;
+  // Drops the queued restart-time move whose source is Source, leaving others' moves alone.
+  virtual bool CancelRestartMove(const std::string& Source) = 0;
 };
+
+// The system's list of moves queued for the next restart (pairs of source and target, sources
+// written "\??\" + path) without the pair whose source is Source (compared without regard to
+// case); false when there is none.
+bool DropQueuedMove(std::vector<std::string>& Items, const std::string& Source);
 
 class TRollbackJournal {
 public:

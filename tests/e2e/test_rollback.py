@@ -18,7 +18,7 @@ FIXTURES = cwtest.WIN32_DIR / "fixtures"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 SHARED_DLLS = r"HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs"
 RUN_ONCE = r"HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce"
-SESSION_MANAGER = r"HKLM\System\CurrentControlSet\Control\Session Manager"
+SESSION_MANAGER = cwtest.SESSION_MANAGER
 WINDOWS = Path(os.environ.get("WINEPREFIX", "/nonexistent")) / "drive_c" / "windows"
 MESSAGES = {
     "msgErrorRegCreateKey": "E2E no key %1\\%2",
@@ -166,13 +166,9 @@ def test_late_failure_leaves_the_machine_as_it_was(name, prepare):
         reg("delete", f"{root}\\{case.key}", "/f")
 
 
-def pending_renames_of(folder: Path) -> list:
-    out = reg("query", SESSION_MANAGER, "/v", "PendingFileRenameOperations").stdout.decode("cp1252", "replace")
-    return [item for item in out.replace("\\0", "\n").splitlines() if winpath(folder) in item]
-
-
 def test_late_failure_cancels_a_replacement_queued_for_the_restart():
     case = Case("in_use")
+    cwtest.forget_pending_renames(case.app)  # left by an interrupted earlier run
     case.app.mkdir()
     (case.app / "busy.dll").write_bytes(b"old library")
     exe = case.build(files=[{"Source": case.source("busy.dll", b"new library"), "TargetName": "{app}\\busy.dll",
@@ -182,7 +178,7 @@ def test_late_failure_cancels_a_replacement_queued_for_the_restart():
     with HeldFile(case.app / "busy.dll"):
         result = case.run(exe, expect=LATE_FAILURE)
     assert result.exit_code == 3
-    assert pending_renames_of(case.app) == []
+    assert [p for p in cwtest.pending_renames() if winpath(case.app) in p[0]] == []
     assert case.snapshot() == before
 
 

@@ -100,7 +100,7 @@ void RestartReplace(const std::string& TempFile, const std::string& DestFile) {
     RestartReplaceThroughWinInit(TempFile, DestFile);
     return;
   }
-  SaveRegValue(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", "PendingFileRenameOperations");
+  NoteRestartMove(GetFullPath(TempFile));
   if (!MoveFileExA(TempFile.c_str(), DestFile.empty() ? nullptr : DestFile.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT))
     RaiseFunctionFailed("MoveFileEx", GetLastError());

@@ -16,6 +16,8 @@ namespace cw {
 namespace {
 
 TRollbackJournal* Active = nullptr;
+const char* const SessionManagerKey = "System\\CurrentControlSet\\Control\\Session Manager";
+const char* const PendingRenamesValue = "PendingFileRenameOperations";
 
 uint32_t RootValue(HKEY Root) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Root)); }
 
@@ -145,6 +147,28 @@ public:
   }
   bool SetAttributes(const std::string& Path, uint32_t Attributes) override {
     return SetFileAttributesA(Path.c_str(), Attributes) != FALSE;
+  }
+  bool CancelRestartMove(const std::string& Source) override {
+    TRegKey K = OpenRegKey(HKEY_LOCAL_MACHINE, SessionManagerKey, KEY_QUERY_VALUE | KEY_SET_VALUE);
+    TSavedRegValue Value;
+    if (!K || !ReadValue(K.Get(), PendingRenamesValue, Value)) return true;
+    // Each string ends with a zero and the list with one more; a deletion's target is empty.
+    std::string Data(Value.Data.begin(), Value.Data.end());
+    if (Data.size() >= 2 && Data.ends_with(std::string(2, '\0'))) Data.pop_back();
+    if (!Data.empty() && Data.back() == '\0') Data.pop_back();
+    std::vector<std::string> Items;
+    for (size_t Start = 0; Start <= Data.size();) {
+      const size_t End = std::min(Data.find('\0', Start), Data.size());
+      Items.push_back(Data.substr(Start, End - Start));
+      Start = End + 1;
+    }
+    if (!DropQueuedMove(Items, Source)) return true;
+    if (Items.empty()) return RegDeleteValueA(K.Get(), PendingRenamesValue) == ERROR_SUCCESS;
+    std::string Joined;
+    for (const std::string& Item : Items) Joined += Item + '\0';
+    Joined += '\0';
+    return RegSetValueExA(K.Get(), PendingRenamesValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(Joined.data()),
+                          static_cast<DWORD>(Joined.size())) == ERROR_SUCCESS;
   }
   bool RemoveEmptyDir(const std::string& Path) override {
     if (RemoveDirectoryA(Path.c_str())) return true;
@@ -302,6 +326,14 @@ bool MoveFileAside(const std::string& Path) {
     return false;
   }
   return true;
+}
+
+void NoteRestartMove(const std::string& Source) {
+  Guarded([&] {
+    TJournalEntry E = Entry(TJournalKind::RestartMove);
+    E.Path = Source;
+    Active->Add(std::move(E));
+  });
 }
 
 void NoteDirCreated(const std::string& Path) {

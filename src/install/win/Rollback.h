@@ -56,6 +56,9 @@ void SaveFileAttributes(const std::string& Path);
 // volumes) and put back by the rollback; outside one it is deleted. False with the system's
 // error code (GetLastError) when the file could not be moved or deleted, for example in use.
 bool MoveFileAside(const std::string& Path);
+// Before a move of Source is queued for the next restart (NT): the rollback drops that move
+// alone from the system's list.
+void NoteRestartMove(const std::string& Source);
 // After a directory was created that the uninstall log does not remove.
 void NoteDirCreated(const std::string& Path);
 

@@ -41,6 +41,7 @@ public:
     return Note("attributes " + Path + " " + std::to_string(A));
   }
   bool RemoveEmptyDir(const std::string& Path) override { return Note("rmdir " + Path); }
+  bool CancelRestartMove(const std::string& Source) override { return Note("cancel-move " + Source); }
 
 private:
   bool Note(const std::string& Call) {
@@ -114,6 +115,17 @@ TEST_F(RollbackJournal, FailingEntryIsCountedAndTheWalkGoesOnThenCommitHandsBack
   Journal.Add(Made(TJournalKind::FileCreated, "C:\\App\\b.dll"));
   EXPECT_EQ(Journal.Commit(), (std::vector<std::string>{"C:\\Temp\\cw-1.bak"}));
   EXPECT_TRUE(Journal.Entries().empty());
+}
+
+TEST(DropQueuedMove, RemovesOnlyThePairOfItsSource) {
+  std::vector<std::string> Items = {"\\??\\C:\\Other\\a.tmp", "!\\??\\C:\\Other\\a.dll",
+                                    "\\??\\C:\\App\\CW-1.TMP", "!\\??\\C:\\App\\busy.dll",
+                                    "\\??\\C:\\Gone.tmp", ""};
+  EXPECT_TRUE(DropQueuedMove(Items, "C:\\App\\cw-1.tmp"));
+  EXPECT_EQ(Items, (std::vector<std::string>{"\\??\\C:\\Other\\a.tmp", "!\\??\\C:\\Other\\a.dll", "\\??\\C:\\Gone.tmp", ""}));
+  EXPECT_FALSE(DropQueuedMove(Items, "C:\\App\\cw-1.tmp"));
+  EXPECT_FALSE(DropQueuedMove(Items, ""));  // a deletion's empty target is never taken for a source
+  EXPECT_EQ(Items.size(), 4u);
 }
 
 }  // namespace

@@ -343,6 +343,10 @@ TEST_F(FileCopy, UninstallerAndRegistrationProgramKinds) {
   const int32_t Data = AddData(NewContents);
   TFileItem Uninstaller = Entry("", Data);
   Uninstaller.FileKind = fkUninstallerExe;
+  // A setup that is not uninstallable has no uninstaller files: the entry is skipped.
+  Install(Uninstaller);
+  EXPECT_EQ(uxNotInstalled, State.UninstallExeStatus);
+  SetupData.InstallHeader.Options.Include(hfUninstallable);
   State.UninstallerExePath = App("unins000.exe");
   Install(Uninstaller);
   EXPECT_EQ(uxCreated, State.UninstallExeStatus);
