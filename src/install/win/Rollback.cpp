@@ -162,6 +162,8 @@ public:
       Items.push_back(Data.substr(Start, End - Start));
       Start = End + 1;
     }
+    // Written without the list's final zero, a last deletion's empty target looks missing.
+    if (Items.size() % 2) Items.emplace_back();
     if (!DropQueuedMove(Items, Source)) return true;
     if (Items.empty()) return RegDeleteValueA(K.Get(), PendingRenamesValue) == ERROR_SUCCESS;
     std::string Joined;
