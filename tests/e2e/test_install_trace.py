@@ -25,11 +25,11 @@ def trace_setup(name: str, extra: dict):
     return work, out
 
 
-def run_traced(work, out, expect=()):
+def run_traced(work, out, expect=(), exit_code=0):
     app, trace = work / "app", work / "trace.log"
     result = run_program(out / "setup.exe", ["/VerySilent", "/NoRestart", f"/DIR={winpath(app)}",
                                              f"/LOG={winpath(trace)}"], expect, timeout=120).check()
-    assert result.exit_code == 0
+    assert result.exit_code == exit_code
     return app, trace.read_text(errors="replace").splitlines()
 
 
@@ -39,7 +39,7 @@ def test_a_failed_run_traces_the_failing_file_and_every_undo_action():
     data = bytearray(slice_file.read_bytes())
     data[len(data) - 5000] ^= 0xFF  # inside second.bin's compressed data
     slice_file.write_bytes(bytes(data))
-    app, lines = run_traced(work, out, expect=[("E2E damaged source", "Abort")])
+    app, lines = run_traced(work, out, expect=[("E2E damaged source", "Abort")], exit_code=3)  # rolled back
     assert not app.exists()
     text = "\n".join(lines)
     assert lines[0].startswith("Install trace started ")
