@@ -4,6 +4,8 @@ HKLM) and INI files it touches, runs setup.exe to a failure late in the installa
 cancel in the middle of the copy), and compares the snapshot afterwards. The exit code says what
 happened."""
 
+# Resource lock: pending_renames
+
 import os
 import random
 import subprocess
@@ -246,7 +248,7 @@ def test_faulting_com_server_fails_its_registration_and_rolls_back():
     before = case.snapshot()
     result = case.run(exe, expect=[("DllRegisterServer", "Abort")])
     assert result.exit_code == 3
-    assert "0xc0000005" in result.boxes[0].text, result.boxes[0].text
+    assert "0xc0000005" in result.boxes[0].text.lower(), result.boxes[0].text
     assert case.snapshot() == before
 
 
