@@ -51,7 +51,9 @@ void TPasCompiler::ParseDeclarations() {
       case TPasToken::kwBegin: CompileMainBlock(); return;
       case TPasToken::Period:
       case TPasToken::EndOfFile: return;
-      default: throw EPasError(peBeginExpected, Parser.Pos());
+      default:
+        Parser.RejectUnsupportedConstruct();
+        throw EPasError(peBeginExpected, Parser.Pos());
     }
   }
 }

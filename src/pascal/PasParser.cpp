@@ -61,7 +61,32 @@ bool StartsStatement(TPasToken K) {
   }
 }
 
+// Reserved words that begin a construct of full Pascal, with the construct's name for the error.
+// EXCEPT, FINALLY and the like only follow one of these, so the first word is the one reported.
+struct TUnsupportedWord {
+  const char* Word;
+  const char* Construct;
+};
+
+constexpr TUnsupportedWord kUnsupportedWords[] = {
+    {"TRY", "exception handling (TRY)"},   {"RAISE", "exception handling (RAISE)"},
+    {"WITH", "WITH statements"},           {"GOTO", "GOTO statements"},
+    {"LABEL", "labels"},                   {"ASM", "assembler blocks"},
+    {"RECORD", "records"},                 {"PACKED", "packed types"},
+    {"SET", "sets"},                       {"IN", "sets (IN)"},
+    {"CLASS", "classes"},                  {"OBJECT", "objects"},
+    {"INHERITED", "classes (INHERITED)"},  {"FILE", "file types"},
+    {"NIL", "pointers (NIL)"},             {"UNIT", "units"},
+    {"INTERFACE", "units and interfaces"}, {"IMPLEMENTATION", "units"},
+};
+
 }  // namespace
+
+void TPasParser::RejectUnsupportedConstruct() const {
+  if (Cur.Kind != TPasToken::kwReserved) return;
+  for (const auto& U : kUnsupportedWords)
+    if (Cur.Text == U.Word) throw EPasError(peNotSupported, Cur.Pos, U.Construct);
+}
 
 TPasParser::TPasParser(std::string_view Source, const TPasScopeChain& Scopes)
     : Src(Source), Lexer(Source), Scopes(Scopes) {
@@ -115,6 +140,7 @@ TPasType TPasParser::ParseType() {
     if (!PasIsSimple(Element)) throw EPasError(peInvalidType, ElementPos, "array element");
     return TPasType::ArrayOf(Element.Code);
   }
+  RejectUnsupportedConstruct();
   std::string Name = ExpectIdentifier();
   const TPasSymbol* Sym = Scopes.Find(Name);
   if (!Sym) throw EPasError(peUnknownIdentifier, TypePos, Name);
@@ -179,6 +205,7 @@ TPasExprPtr TPasParser::MakeBinary(TPasToken Op, int OpPos, TPasExprPtr L, TPasE
 TPasExprPtr TPasParser::ParseExpression() {
   TNestingGuard Guard(*this);
   TPasExprPtr L = ParseSimpleExpression();
+  RejectUnsupportedConstruct();
   if (IsRelationalOp(Kind())) {
     TPasToken Op = Kind();
     int OpPos = Pos();
@@ -257,6 +284,7 @@ TPasExprPtr TPasParser::ParseFactor() {
     case TPasToken::EndOfFile:
       throw EPasError(peUnexpectedEndOfFile, FactorPos);
     default:
+      RejectUnsupportedConstruct();
       throw EPasError(peSyntaxError, FactorPos,
                       std::string("unexpected ") + PasTokenSpelling(Kind()));
   }
@@ -324,7 +352,9 @@ TPasStmtPtr TPasParser::ParseStatement() {
       return S;
     }
     case TPasToken::Identifier: return ParseSimpleStatement();
-    default: return PasMakeStmt(TPasStmtKind::Empty, Pos());
+    default:
+      RejectUnsupportedConstruct();
+      return PasMakeStmt(TPasStmtKind::Empty, Pos());
   }
 }
 

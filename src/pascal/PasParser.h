@@ -44,6 +44,9 @@ public:
   std::string SourceText(const TPasTokenInfo& Token) const;
   // "found X": the current token as written, for the detail of an error.
   std::string FoundText() const;
+  // Raises peNotSupported, naming the construct, when the current token is a reserved word that
+  // begins a construct of full Pascal this language lacks (try, with, record, set, ...).
+  void RejectUnsupportedConstruct() const;
 
   // Grammar.
   TPasType ParseType();

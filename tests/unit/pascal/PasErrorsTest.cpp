@@ -85,6 +85,17 @@ const TErrorCase kCompileErrors[] = {
     {"case label not constant", "var I, J: Integer; begin case I of J: ; end; end.",
      peConstantExpected, "J: ;"},
     {"static array", "var A: array[0..2] of Integer; begin end.", peNotSupported, "["},
+    {"try statement", "begin try except end; end.", peNotSupported, "try"},
+    {"raise statement", "begin raise; end.", peNotSupported, "raise"},
+    {"with statement", "var S: String; begin with S do ; end.", peNotSupported, "with"},
+    {"goto statement", "begin goto 1; end.", peNotSupported, "goto"},
+    {"label section", "label 1; begin end.", peNotSupported, "label 1"},
+    {"record type", "type R = record A: Integer; end; begin end.", peNotSupported, "record"},
+    {"set type", "var S: set of Byte; begin end.", peNotSupported, "set of"},
+    {"class type", "type C = class end; begin end.", peNotSupported, "class"},
+    {"set membership", "var B: Boolean; begin B := 1 in [1]; end.", peNotSupported, "in ["},
+    {"nil", "var I: Integer; begin I := nil; end.", peNotSupported, "nil"},
+    {"unit", "unit U; interface implementation end.", peNotSupported, "unit"},
     {"index of an integer", "var I: Integer; begin I := I[1]; end.", peTypeMismatch, "1]"},
     {"character as var argument",
      "procedure P(var C: Char); begin end; var S: String; begin P(S[1]); end.",
@@ -97,6 +108,12 @@ const TErrorCase kCompileErrors[] = {
     {"exit with a value in a procedure", "procedure P; begin Exit(1); end;", peNoResultValue,
      "Exit"},
 };
+
+TEST(PasErrors, AnUnsupportedConstructIsNamed) {
+  TRunOutcome Outcome = RunProgram("begin\n  try\n  except\n  end;\nend.");
+  EXPECT_EQ(Outcome.Error.Code, peNotSupported);
+  EXPECT_EQ(Outcome.Error.Detail, "exception handling (TRY)");
+}
 
 TEST(PasErrors, CompileErrorsHaveTheirCodeAndPosition) {
   for (const TErrorCase& C : kCompileErrors) {
