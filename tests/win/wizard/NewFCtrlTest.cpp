@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Exceptions.h"
+#include "common/RunState.h"
 #include "common/TestSupport.h"
 #include "forms/FormsTestSupport.h"
 #include "wizard/FolderPaths.h"
@@ -173,6 +174,8 @@ TEST(NewPathLabel, ShowsThePathShortenedToItsWidth) {
 TEST(NewFCtrlPicture, RendersTheControls) {
   const char* folder = getenv("CW_PICTURES");
   if (!folder) GTEST_SKIP() << "CW_PICTURES not set";
+  // The shell's icons instead of our bitmaps (decided once per process, so run this test alone).
+  if (getenv("CW_SHELL_ICONS")) UsingNewGUI = true;
   TTestForm form(300, 220);
   auto* list = form.Add<TNewDirectoryListBox>(TNewDirectoryListBoxArgs{});
   list->SetBounds(8, 8, 280, 120);
