@@ -1,14 +1,21 @@
 # Windows build: setup.exe, the test kit and the Windows-side unit tests.
 # Everything is linked statically so the programs import only Windows' own DLLs.
 add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
+# Stack protector with its support library linked in (libssp.a under -static); the linker's
+# defaults keep ASLR (dynamic base) and DEP (NX compatible).
+add_compile_options(-fstack-protector-strong)
+add_link_options(-fstack-protector-strong)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501)
 
 cw_windows_sources(CW_WIN_SOURCES)
 add_library(cwwin STATIC ${CW_WIN_SOURCES})
 target_include_directories(cwwin PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(cwwin PUBLIC cwcore)
-set(CW_SYSTEM_LIBS comctl32 comdlg32 shell32 ole32 oleaut32 uuid advapi32 gdi32 user32 mpr version kernel32)
-target_link_libraries(cwwin PUBLIC ${CW_SYSTEM_LIBS})
+# The programs that ship import only DLLs every supported Windows takes from the system itself;
+# others (comctl32, version, mpr) are loaded at first use (common/win/SystemLibrary).
+set(CW_SHIPPED_IMPORTS comdlg32 shell32 ole32 oleaut32 uuid advapi32 gdi32 user32 kernel32)
+set(CW_SYSTEM_LIBS comctl32 ${CW_SHIPPED_IMPORTS} mpr version)
+target_link_libraries(cwwin PUBLIC ${CW_SHIPPED_IMPORTS})
 
 file(GLOB CW_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
 add_executable(setup WIN32 ${CMAKE_SOURCE_DIR}/src/startup/win/SetupProgram.cpp ${CW_RESOURCES})
@@ -68,7 +75,7 @@ foreach(dir IN LISTS win_dirs)
     if(srcs)
       add_executable(win_${name} ${srcs})
       target_include_directories(win_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/win)
-      target_link_libraries(win_${name} PRIVATE cwwin cwcore gtest_main)
+      target_link_libraries(win_${name} PRIVATE cwwin cwcore gtest_main ${CW_SYSTEM_LIBS})
       cw_add_suite_tests(win_${name} win.${name} ${srcs})
     endif()
   endif()

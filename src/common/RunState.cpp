@@ -43,5 +43,6 @@ std::vector<std::string> WizardComponents, WizardTasks;
 const TTypeItem* WizardSetupType = nullptr;
 bool AbortRequested = false;
 TSetupExitCode SetupExitCode = ecStartupFailed;
+bool SessionEnding = false;
 
 }  // namespace cw

@@ -66,6 +66,8 @@ extern std::vector<std::string> FilesToDeleteAtEnd, DirsToDeleteAtEnd;
 // Set by the main window when the user has confirmed cancelling during the install step; the
 // engine's event pump raises the silent abort when it sees it.
 extern bool AbortRequested;
+// Set by the main window when Windows tells it that the session is ending.
+extern bool SessionEnding;
 // Set by the main window when the run ends with a restart of Windows (done at shutdown).
 extern bool RestartRequested;
 

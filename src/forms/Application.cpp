@@ -7,6 +7,7 @@
 #include "base/Exceptions.h"
 #include "common/StringFunc.h"
 #include "common/win/MsgBox.h"
+#include "common/win/SystemLibrary.h"
 #include "forms/Form.h"
 
 namespace cw {
@@ -15,8 +16,12 @@ TApplication Application;
 
 HWND TApplication::Handle() {
   if (H) return H;
+  using TInitCommonControlsEx = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
+  if (const HMODULE Library = LoadCommonControlsLibrary())
+    if (const auto Init = reinterpret_cast<TInitCommonControlsEx>(
+            reinterpret_cast<void*>(GetProcAddress(Library, "InitCommonControlsEx"))))
+      Init(&controls);
   SetApplicationWindowsFunc(ProgramFormWindows);
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;

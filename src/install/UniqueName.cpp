@@ -1,5 +1,7 @@
 #include "install/UniqueName.h"
 
+#include <algorithm>
+
 #include "base/Exceptions.h"
 #include "common/PathFunc.h"
 #include "setupdata/Messages.h"
@@ -25,19 +27,24 @@ std::string UniqueNameCandidate(const std::string& Path, uint32_t N, const std::
   return Name;
 }
 
-std::string GenerateUniqueName(const std::string& Path, const std::string& Extension,
-                               const TRandomSource& Random, const TNameExists& Exists) {
-  const uint32_t Start = Random(UniqueNameCount) % UniqueNameCount;
-  uint32_t N = Start;
+std::string TakeUniqueName(const std::string& Path, const std::string& Extension, const TRandomSource& Random,
+                           const TTakeName& Take, uint32_t MaxTries) {
+  uint32_t N = Random(UniqueNameCount) % UniqueNameCount;
+  MaxTries = std::min(MaxTries, UniqueNameCount - 1);
   // One buffer whose digits are rewritten for every try.
   std::string Name = UniqueNameCandidate(Path, N, Extension);
   char* Digits = Name.data() + Name.size() - Extension.size() - DigitCount;
-  do {
+  for (uint32_t Tries = 0; Tries < MaxTries; ++Tries) {
     N = (N + 1) % UniqueNameCount;
-    if (N == Start) throw Exception(FormatMsg1(msgErrorTooManyFilesInDir, RemoveBackslashUnlessRoot(Path)));
     PutDigits(Digits, N);
-  } while (Exists(Name));
-  return Name;
+    if (Take(Name)) return Name;
+  }
+  throw Exception(FormatMsg1(msgErrorTooManyFilesInDir, RemoveBackslashUnlessRoot(Path)));
+}
+
+std::string GenerateUniqueName(const std::string& Path, const std::string& Extension,
+                               const TRandomSource& Random, const TNameExists& Exists) {
+  return TakeUniqueName(Path, Extension, Random, [&](const std::string& Name) { return !Exists(Name); });
 }
 
 }  // namespace cw

@@ -181,6 +181,9 @@ bool TMainForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Resul
     case WM_KEYDOWN:
       FormKeyDown();
       return true;
+    case WM_ENDSESSION:
+      if (WParam) SessionEnding = true;
+      return false;
   }
   return false;
 }

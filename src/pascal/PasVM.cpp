@@ -1,6 +1,7 @@
 #include "pascal/PasVM.h"
 
 #include <new>
+#include <stdexcept>
 
 #include "pascal/PasArith.h"
 #include "pascal/PasErrors.h"
@@ -115,7 +116,9 @@ void TPasVM::Execute(TPasValue* Base, const TPasScriptRoutine& Routine) {
   } catch (const EPasRunError& E) {
     throw EPasError(E.Code, CurrentPosition(), E.Detail);
   } catch (const std::bad_alloc&) {
-    if (InNative) throw;
+    // Also from a registered routine: the script sees its own error, never a library text.
+    throw EPasError(peOutOfMemory, CurrentPosition());
+  } catch (const std::length_error&) {
     throw EPasError(peOutOfMemory, CurrentPosition());
   }
 }

@@ -3,6 +3,8 @@
 #include <cctype>
 
 #include "base/Exceptions.h"
+#include "pascal/PasErrors.h"
+#include "pascal/PasValue.h"
 
 namespace cw {
 
@@ -62,7 +64,10 @@ std::string FormatStrings(const std::string& Format, const std::vector<std::stri
     ++Pos;
     std::string Value = Args[NextArg++];
     if (Precision >= 0 && Value.size() > static_cast<size_t>(Precision)) Value.resize(Precision);
-    std::string Pad(Width > static_cast<int>(Value.size()) ? Width - Value.size() : 0, ' ');
+    const size_t PadLength = Width > static_cast<int>(Value.size()) ? Width - Value.size() : 0;
+    // The interpreter's own limit on strings holds for the result too.
+    if (Out.size() + PadLength + Value.size() > kPasMaxStringLength) throw EPasRunError{peOutOfMemory, {}};
+    const std::string Pad(PadLength, ' ');
     Out += Left ? Value + Pad : Pad + Value;
   }
   return Out;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/Exceptions.h"
 #include "pascal/PascalInterpreter.h"
 #include "script/ScriptConstants.h"
 #include "script/ScriptDeclarations.h"
@@ -21,6 +22,8 @@ struct TScriptHostState {
   std::string Text;  // the compiled text, for the line and column of errors
   bool Ready = false;
   TClock::time_point LastMessages;
+  int CallDepth = 0;
+  bool EndRequestedBefore = false;  // at the start of the outermost running call
 };
 
 TScriptHostState Host;
@@ -32,12 +35,15 @@ int OnUnit(TPascalInterpreter& Script, const std::string& Unit) {
 
 // Keeps the program responsive during long scripts without paying for a message check on every
 // line: messages go through once the time budget since the last time has passed.
+bool EndRequested() { return Services.EndRequested && Services.EndRequested(); }
+
 bool OnLine(TPascalInterpreter&) {
   TClock::time_point Now = TClock::now();
   if (Now - Host.LastMessages >= std::chrono::milliseconds(ScriptMessageIntervalMs)) {
     Host.LastMessages = Now;
     if (Services.ProcessMessages) Services.ProcessMessages();
   }
+  if (!Host.EndRequestedBefore && EndRequested()) throw EAbort();
   return true;
 }
 
@@ -69,6 +75,12 @@ bool RunScriptRoutine(const std::string& Name, const TScriptParams& Params, bool
   if (!ScriptReady()) return false;
   std::vector<TPasVariable> Vars = MakeParameters(Params);
   Host.LastMessages = TClock::now();
+  struct TCallDepth {
+    TCallDepth() {
+      if (Host.CallDepth++ == 0) Host.EndRequestedBefore = EndRequested();
+    }
+    ~TCallDepth() { --Host.CallDepth; }
+  } Depth;
   TPascalInterpreter& Script = *Host.Interpreter;
   if (Script.RunRoutine(Name, Vars, &Result)) return true;
   const int Code = Script.LastErrorCode(), Position = Script.LastErrorPosition();

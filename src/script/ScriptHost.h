@@ -31,10 +31,15 @@ struct TScriptHostServices {
   std::function<void()> CloseDialogPage;
   // Releases what the support functions keep between calls (the open file search).
   std::function<void()> ReleaseFunctionState;
+  // The user has confirmed leaving setup, or the session is ending.
+  std::function<bool()> EndRequested;
 };
 void SetScriptHostServices(TScriptHostServices Services);
 
-// The line callback lets messages through at most this often while a script runs.
+// The line callback lets messages through at most this often while a script runs. Once the end
+// of the run is requested during a script call (EndRequested), the line callback ends that call
+// with the silent abort (EAbort), so that an endless loop cannot keep a cancelled run alive; a
+// call that starts after the request runs normally (DeInitializeSetup, for example).
 constexpr int ScriptMessageIntervalMs = 20;
 
 // Creates the interpreter, registers everything and compiles Text; a compile error is shown and

@@ -93,11 +93,14 @@ def _box(d: dict, clicked: str = "") -> Box:
 
 
 def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | None = None,
-                cwd: Path | None = None, env: dict | None = None, steps=()) -> RunResult:
+                cwd: Path | None = None, env: dict | None = None, steps=(),
+                host_env: dict | None = None) -> RunResult:
     """Runs a Windows program under the watcher. expect is a list of (text, button): each box
     shown must contain the next text ("*" = any) and is answered with that button. steps are
     the actions of a scripted user, done in order ("window TWizardForm", "click NextButton",
-    "text StatusLabel", "box TEXT=BUTTON", ...; see tools/testkit/cwtk.cpp)."""
+    "text StatusLabel", "box TEXT=BUTTON", ...; see tools/testkit/cwtk.cpp). host_env is added
+    to the environment of the Wine process itself (for Wine's own settings such as
+    WINEDLLOVERRIDES, which the program inherits)."""
     cmd = ["wine", str(CWTK_EXE), "run", "--timeout", str(timeout)]
     if cwd:
         cmd += ["--cwd", winpath(cwd)]
@@ -114,7 +117,8 @@ def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | No
     # Output goes through files, not pipes: Wine's own background processes may inherit a pipe
     # and keep it open long after the program ended.
     with tempfile.TemporaryFile() as out_f, tempfile.TemporaryFile() as err_f:
-        subprocess.run(cmd, stdout=out_f, stderr=err_f, stdin=subprocess.DEVNULL, timeout=timeout + 60)
+        subprocess.run(cmd, stdout=out_f, stderr=err_f, stdin=subprocess.DEVNULL, timeout=timeout + 60,
+                       env={**os.environ, **host_env} if host_env else None)
         out_f.seek(0)
         err_f.seek(0)
         out = out_f.read().decode("cp1252", errors="replace")

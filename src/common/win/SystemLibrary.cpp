@@ -6,6 +6,14 @@ namespace {
 
 constexpr DWORD SearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
 
+bool SearchLimitedToSystem = false;
+
+FARPROC Kernel32Proc(const char* Name) {
+  // kernel32 is always loaded.
+  const HMODULE Kernel = GetModuleHandleA("kernel32.dll");
+  return Kernel ? GetProcAddress(Kernel, Name) : nullptr;
+}
+
 }  // namespace
 
 HMODULE LoadSystemLibrary(const char* Name) {
@@ -24,17 +32,25 @@ FARPROC SystemProcAddress(const char* Library, const char* Function) {
 }
 
 void RestrictDllSearchToSystem() {
-  // kernel32 is always loaded; these exist only on newer systems (or with their updates).
-  const HMODULE Kernel = GetModuleHandleA("kernel32.dll");
-  if (!Kernel) return;
+  // These exist only on newer systems (or with their updates).
   using TSetDefaultDllDirectories = BOOL(WINAPI*)(DWORD);
   using TSetDllDirectory = BOOL(WINAPI*)(LPCSTR);
-  if (const auto SetDefault = reinterpret_cast<TSetDefaultDllDirectories>(
-          reinterpret_cast<void*>(GetProcAddress(Kernel, "SetDefaultDllDirectories"))))
-    SetDefault(SearchSystem32);
+  if (const auto SetDefault =
+          reinterpret_cast<TSetDefaultDllDirectories>(reinterpret_cast<void*>(Kernel32Proc("SetDefaultDllDirectories"))))
+    SearchLimitedToSystem = SetDefault(SearchSystem32) != 0;
   if (const auto SetDirectory =
-          reinterpret_cast<TSetDllDirectory>(reinterpret_cast<void*>(GetProcAddress(Kernel, "SetDllDirectoryA"))))
+          reinterpret_cast<TSetDllDirectory>(reinterpret_cast<void*>(Kernel32Proc("SetDllDirectoryA"))))
     SetDirectory("");
+}
+
+HMODULE LoadCommonControlsLibrary() {
+  static HMODULE Module = nullptr;
+  if (Module) return Module;
+  // Activation contexts arrived with Windows XP, together with the manifest's redirection.
+  const bool ResolvedThroughManifest = Kernel32Proc("ActivateActCtx") != nullptr;
+  Module = SearchLimitedToSystem || ResolvedThroughManifest ? LoadLibraryA("comctl32.dll")
+                                                            : LoadSystemLibrary("comctl32.dll");
+  return Module;
 }
 
 }  // namespace cw

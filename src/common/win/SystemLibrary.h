@@ -1,6 +1,8 @@
 #pragma once
 // Loading Windows' own DLLs only from the system directory, so that a DLL of the same name
-// planted next to a program (a download folder, the temporary directory) is never loaded.
+// planted next to a program (a download folder, the temporary directory) is never loaded. The
+// programs import statically only DLLs that every supported Windows takes from the system (its
+// known DLLs); any other system DLL is loaded at first use through this module.
 #include <windows.h>
 
 namespace cw {
@@ -17,5 +19,17 @@ HMODULE LoadSystemLibrary(const char* Name);
 // GetProcAddress of a function of a system DLL, loading the DLL from the system directory when
 // it is not loaded yet (it then stays loaded); nullptr when either is missing.
 FARPROC SystemProcAddress(const char* Library, const char* Function);
+
+// The same, typed.
+template <typename TProc>
+TProc SystemProc(const char* Library, const char* Function) {
+  return reinterpret_cast<TProc>(reinterpret_cast<void*>(SystemProcAddress(Library, Function)));
+}
+
+// The common controls library. The program's manifest binds it to a side-by-side assembly, which
+// applies only to loads by bare name; those are safe where the search is limited to the system
+// directory or the system resolves the name through the manifest (Windows XP and later). Older
+// systems load the system directory's copy by full path.
+HMODULE LoadCommonControlsLibrary();
 
 }  // namespace cw

@@ -23,6 +23,8 @@ public:
     fmOpenReadWrite       // existing file, read and write, no sharing
   };
   TWin32FileStream(const std::string& FileName, TMode Mode);
+  // Takes over a handle opened elsewhere (for example by a "create new" under a unique name).
+  TWin32FileStream(HANDLE Adopted, const std::string& FileName) : H(Adopted), Name(FileName) {}
   ~TWin32FileStream() override;
   TWin32FileStream(const TWin32FileStream&) = delete;
   TWin32FileStream& operator=(const TWin32FileStream&) = delete;

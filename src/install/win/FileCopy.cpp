@@ -26,6 +26,7 @@
 #include "install/win/Rollback.h"
 #include "install/win/SharedFiles.h"
 #include "install/win/SliceFiles.h"
+#include "install/win/TempFiles.h"
 
 namespace cw {
 
@@ -231,15 +232,13 @@ bool TFileInstaller::ChooseDestPath() {
 // a name in the temporary directory.
 const std::string& TFileInstaller::RegistrarExeName() {
   if (State.RegistrarExeName.empty()) {
-    std::string Name = GenerateUniqueName(WindowsDir, ".exe");
-    TFileHandle Probe(CreateFileA(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!Probe) {
-      Name = GenerateUniqueName(GetTempDir(), ".exe");
-      TFileHandle Unchecked(CreateFileA(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-      if (Unchecked) SaveFileCreation(Name);
-    } else {
-      SaveFileCreation(Name);
+    std::string Name;
+    try {
+      Name = CreateUniqueFile(WindowsDir, ".exe").Name;
+    } catch (const Exception&) {
+      Name = CreateUniqueFile(GetTempDir(), ".exe").Name;
     }
+    SaveFileCreation(Name);
     State.RegistrarExeName = Name;
   }
   return State.RegistrarExeName;
@@ -275,9 +274,11 @@ void TFileInstaller::CopyToTempFile(TCopySource Source) {
                                                                        : Extractor.LocationSourceName(*Location);
 
   LastOperation = msgErrorCreatingTemp;
-  TempFile = GenerateUniqueName(ExtractFilePath(ExpandFileName(DestPath)), ".tmp");
-  CreateInstallDir(State.InstallLog, ExtractFilePath(TempFile), 0);
-  TempStream = std::make_unique<TWin32FileStream>(TempFile, TWin32FileStream::TMode::fmCreateExclusive);
+  const std::string DestDir = ExtractFilePath(ExpandFileName(DestPath));
+  CreateInstallDir(State.InstallLog, DestDir, 0);
+  TUniqueFile Temp = CreateUniqueFile(DestDir, ".tmp");
+  TempFile = Temp.Name;
+  TempStream = std::make_unique<TWin32FileStream>(Temp.Handle.Release(), TempFile);
   TempCreated = true;
 
   LastOperation = msgErrorReadingSource;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/win/Handles.h"
+#include "common/win/SystemLibrary.h"
 
 namespace cw {
 
@@ -14,17 +15,35 @@ FILETIME ToFileTime(uint64_t Value) {
 
 uint64_t FromFileTime(const FILETIME& Time) { return uint64_t(Time.dwHighDateTime) << 32 | Time.dwLowDateTime; }
 
+// VERSION.DLL is not a known DLL everywhere: it is loaded from the system directory on first use.
+struct TVersionFunctions {
+  using TGetSize = DWORD(WINAPI*)(LPCSTR, LPDWORD);
+  using TGetInfo = BOOL(WINAPI*)(LPCSTR, DWORD, DWORD, LPVOID);
+  using TQueryValue = BOOL(WINAPI*)(LPCVOID, LPCSTR, LPVOID*, PUINT);
+  TGetSize GetSize = SystemProc<TGetSize>("version.dll", "GetFileVersionInfoSizeA");
+  TGetInfo GetInfo = SystemProc<TGetInfo>("version.dll", "GetFileVersionInfoA");
+  TQueryValue QueryValue = SystemProc<TQueryValue>("version.dll", "VerQueryValueA");
+  bool Available() const { return GetSize && GetInfo && QueryValue; }
+};
+
+const TVersionFunctions& VersionFunctions() {
+  static const TVersionFunctions Functions;
+  return Functions;
+}
+
 }  // namespace
 
 bool GetFileVersionRecord(const std::string& Filename, VS_FIXEDFILEINFO& Info) {
+  const TVersionFunctions& Version = VersionFunctions();
+  if (!Version.Available()) return false;
   DWORD Handle = 0;
-  const DWORD Size = GetFileVersionInfoSizeA(Filename.c_str(), &Handle);
+  const DWORD Size = Version.GetSize(Filename.c_str(), &Handle);
   if (Size == 0) return false;
   std::vector<uint8_t> Data(Size);
-  if (!GetFileVersionInfoA(Filename.c_str(), Handle, Size, Data.data())) return false;
+  if (!Version.GetInfo(Filename.c_str(), Handle, Size, Data.data())) return false;
   void* Fixed = nullptr;
   UINT FixedSize = 0;
-  if (!VerQueryValueA(Data.data(), "\\", &Fixed, &FixedSize) || !Fixed || FixedSize < sizeof Info) return false;
+  if (!Version.QueryValue(Data.data(), "\\", &Fixed, &FixedSize) || !Fixed || FixedSize < sizeof Info) return false;
   Info = *static_cast<const VS_FIXEDFILEINFO*>(Fixed);
   return true;
 }

@@ -17,6 +17,7 @@
 #include "install/UniqueName.h"
 #include "install/WinInit.h"
 #include "install/win/Rollback.h"
+#include "install/win/TempFiles.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -38,16 +39,16 @@ std::string ReadWholeFile(const std::string& Name) {
   return Text;
 }
 
-void WriteWholeFile(const std::string& Name, const std::string& Text) {
-  TWin32FileStream File(Name, TWin32FileStream::TMode::fmCreateExclusive);
-  File.WriteBuffer(Text.data(), Text.size());
+void WriteWholeFile(HANDLE File, const std::string& Text) {
+  DWORD Written = 0;
+  if (!WriteFile(File, Text.data(), static_cast<DWORD>(Text.size()), &Written, nullptr)) RaiseLastError();
+  if (Written != Text.size()) throw EInOutError(Win32ErrorText(ERROR_DISK_FULL));
 }
 
 // Puts NewFile in place of Target without a moment in which neither exists: Target is moved
 // aside first and moved back when NewFile cannot take its place.
 void ReplaceFileKeepingOriginal(const std::string& NewFile, const std::string& Target) {
-  const std::string Backup = GenerateUniqueName(ExtractFilePath(Target), ".tmp");
-  if (!MoveFileA(Target.c_str(), Backup.c_str())) RaiseLastError();
+  const std::string Backup = MoveToUniqueName(Target, ".tmp");
   if (!MoveFileA(NewFile.c_str(), Target.c_str())) {
     const DWORD Code = GetLastError();
     MoveFileA(Backup.c_str(), Target.c_str());
@@ -63,16 +64,18 @@ void RestartReplaceThroughWinInit(const std::string& TempFile, const std::string
   const TWinInitRename Rename{DestFile.empty() ? std::string() : GetShortName(DestFile), GetShortName(TempFile)};
   if (!FileExistsNotDir(WinInit)) {
     SaveFileCreation(WinInit);
-    WriteWholeFile(WinInit, AddWinInitRenames("", {Rename}));
+    WriteWholeFile(CreateNewFileNamed(WinInit).Get(), AddWinInitRenames("", {Rename}));
     return;
   }
   // The system may hold a cached copy of the file; have it written out first.
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, WinInit.c_str());
   const std::string Text = ReadWholeFile(WinInit);
   SaveFileCopy(WinInit);
-  const std::string OutName = GenerateUniqueName(WinDir, ".tmp");
+  TUniqueFile Out = CreateUniqueFile(WinDir, ".tmp");
+  const std::string& OutName = Out.Name;
   try {
-    WriteWholeFile(OutName, AddWinInitRenames(Text, {Rename}));
+    WriteWholeFile(Out.Handle.Get(), AddWinInitRenames(Text, {Rename}));
+    Out.Handle.Reset();
     ReplaceFileKeepingOriginal(OutName, WinInit);
   } catch (...) {
     DeleteFileA(OutName.c_str());
@@ -86,13 +89,19 @@ bool IsDotOrDotDot(const char* Name) {
 
 }  // namespace
 
-void Randomize() { RunRandom().seed(GetTickCount() ^ GetCurrentProcessId() << 16); }
+void Randomize() {
+  uint32_t Seed = 0;
+  if (!SystemRandom(&Seed, sizeof Seed)) Seed = GetTickCount() ^ GetCurrentProcessId() << 16;
+  RunRandom().seed(Seed);
+}
+
+uint32_t RandomNumber(uint32_t Range) {
+  return std::uniform_int_distribution<uint32_t>(0, Range - 1)(RunRandom());
+}
 
 std::string GenerateUniqueName(const std::string& Path, const std::string& Extension) {
-  return GenerateUniqueName(
-      Path, Extension,
-      [](uint32_t Range) { return std::uniform_int_distribution<uint32_t>(0, Range - 1)(RunRandom()); },
-      [](const std::string& Name) { return FileOrDirExists(Name); });
+  return GenerateUniqueName(Path, Extension, RandomNumber,
+                            [](const std::string& Name) { return FileOrDirExists(Name); });
 }
 
 void RestartReplace(const std::string& TempFile, const std::string& DestFile) {

@@ -13,6 +13,7 @@
 #include "install/FileLocation.h"
 #include "install/win/FileInfo.h"
 #include "install/win/InstallSteps.h"
+#include "install/win/TempFiles.h"
 
 namespace cw {
 
@@ -44,23 +45,33 @@ TFileExtractor& FileExtractor() {
   return Extractor;
 }
 
+// Written under a new unique name first, then renamed over the file's own name: an existing
+// file of that name (an earlier extraction, or a link someone planted) is replaced, never
+// written through.
 bool ExtractTemporaryFile(const TFileItem& Entry, const TFileDataItem& Location) {
   TFileExtractor& Extractor = FileExtractor();
+  std::string TempName;
   try {
     const std::string DestPath = ExpandConstants("{tmp}\\" + ExtractFileName(Entry.TargetName));
-    TWin32FileStream Dest(DestPath, TWin32FileStream::TMode::fmCreateExclusive);
-    Extractor.OpenSource(Extractor.LocationSourceName(Location));
-    Extractor.SetDest(&Dest);
-    Extractor.ProgressOnRead = false;
-    Extractor.ExtractLocationData(Location);
-    SetFileTimesFromLocal(Dest.Handle(), Location.FileTime);
-    Extractor.CloseSource();
-    Extractor.SetDest(nullptr);
-    AddAttributes(DestPath, Entry.Attributes);
+    TUniqueFile Temp = CreateUniqueFile(ExtractFilePath(DestPath), ".tmp");
+    TempName = Temp.Name;
+    {
+      TWin32FileStream Dest(Temp.Handle.Release(), TempName);
+      Extractor.OpenSource(Extractor.LocationSourceName(Location));
+      Extractor.SetDest(&Dest);
+      Extractor.ProgressOnRead = false;
+      Extractor.ExtractLocationData(Location);
+      SetFileTimesFromLocal(Dest.Handle(), Location.FileTime);
+      Extractor.CloseSource();
+      Extractor.SetDest(nullptr);
+    }
+    AddAttributes(TempName, Entry.Attributes);
+    ReplaceByRename(TempName, DestPath);
     return true;
   } catch (...) {
     Extractor.CloseSource();
     Extractor.SetDest(nullptr);
+    if (!TempName.empty()) DeleteFileA(TempName.c_str());
     return false;
   }
 }

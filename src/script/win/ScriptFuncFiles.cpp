@@ -11,6 +11,7 @@
 #include "common/win/Handles.h"
 #include "common/win/IniUtil.h"
 #include "common/win/RegUtil.h"
+#include "common/win/SystemLibrary.h"
 #include "script/ScriptFunctions.h"
 
 namespace cw {
@@ -38,7 +39,10 @@ std::string UNCPathName(const std::string& Name) {
   char Remote[MAX_PATH * 2];
   DWORD Size = sizeof(Remote);
   std::string Drive = Full.substr(0, 2);
-  if (WNetGetConnectionA(Drive.c_str(), Remote, &Size) != NO_ERROR) return Full;
+  // MPR.DLL is not a known DLL everywhere: it is loaded from the system directory on first use.
+  using TWNetGetConnectionA = DWORD(WINAPI*)(LPCSTR, LPSTR, LPDWORD);
+  static const auto GetConnection = SystemProc<TWNetGetConnectionA>("mpr.dll", "WNetGetConnectionA");
+  if (!GetConnection || GetConnection(Drive.c_str(), Remote, &Size) != NO_ERROR) return Full;
   return std::string(Remote) + Full.substr(2);
 }
 

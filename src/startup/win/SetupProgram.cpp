@@ -8,6 +8,7 @@
 #include "base/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/ScriptEvents.h"
+#include "common/win/SystemLibrary.h"
 #include "common/win/WinConstantHost.h"
 #include "common/win/WindowsVersion.h"
 #include "forms/Application.h"
@@ -94,4 +95,7 @@ int RunProgram() {
 }  // namespace
 }  // namespace cw
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return cw::RunProgram(); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  cw::RestrictDllSearchToSystem();
+  return cw::RunProgram();
+}

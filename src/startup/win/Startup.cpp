@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
@@ -22,6 +24,7 @@
 #include "common/win/Win32File.h"
 #include "common/win/WindowsVersion.h"
 #include "install/win/InstUtil.h"
+#include "install/win/TempFiles.h"
 #include "setupdata/SetupData.h"
 #include "startup/CmdLine.h"
 #include "startup/SetupSummary.h"
@@ -128,6 +131,11 @@ void ReadSetupData(TFile& File) {
     reader.ReadRest(SetupData, KeepEntriesFor(CurrentOSVersion()));
   } catch (const EZlibDataError&) {
     ShowStartupError(msgSetupFileCorrupt);
+  } catch (const std::bad_alloc&) {
+    // Counts and sizes asking for more memory than any real setup needs: damaged data.
+    ShowStartupError(msgSetupFileCorrupt);
+  } catch (const std::length_error&) {
+    ShowStartupError(msgSetupFileCorrupt);
   }
 }
 
@@ -157,12 +165,8 @@ void CheckRunningApplication() {
 
 bool CanCreateFileIn(const std::string& Dir) {
   try {
-    const std::string name = GenerateUniqueName(Dir, ".tmp");
-    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
-    DeleteFileA(name.c_str());
+    const std::string Name = CreateUniqueFile(Dir, ".tmp").Name;
+    DeleteFileA(Name.c_str());
     return true;
   } catch (const Exception&) {
     return false;
@@ -181,9 +185,7 @@ void FindWindowsDirectories() {
 }
 
 void CreateRunTempDir() {
-  const std::string dir = GenerateUniqueName(GetTempDir(), ".tmp");
-  if (!CreateDirectoryA(dir.c_str(), nullptr)) throw Exception(FormatMsg1(msgErrorCreatingDir, dir));
-  RunTempDir = dir;
+  RunTempDir = CreatePrivateTempDir(GetTempDir());
   if (UsingNewGUI) LoadShellFolderLibrary();
 }
 

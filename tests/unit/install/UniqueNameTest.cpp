@@ -50,5 +50,20 @@ TEST(UniqueName, FullDirectoryRaisesWithThePathWithoutBackslash) {
   FreeMessageTable();
 }
 
+// Taking a name stops at the first candidate taken, or raises after the bound.
+TEST(UniqueName, TakeStopsAtTheFirstTakenNameOrAfterTheBound) {
+  MessageTable.Texts[msgErrorTooManyFilesInDir] = "Too many files in %1";
+  std::vector<std::string> Tried;
+  auto TakeThird = [&](const std::string& N) {
+    Tried.push_back(N);
+    return Tried.size() == 3;
+  };
+  EXPECT_EQ(TakeUniqueName("C:\\T", ".tmp", [](uint32_t) { return 0u; }, TakeThird, 5), "C:\\T\\cw-00003.tmp");
+  Tried.clear();
+  EXPECT_THROW(TakeUniqueName("C:\\T", ".tmp", [](uint32_t) { return 0u; }, TakeThird, 2), Exception);
+  EXPECT_EQ(Tried.size(), 2u);
+  FreeMessageTable();
+}
+
 }  // namespace
 }  // namespace cw

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "base/Exceptions.h"
+#include "pascal/PasErrors.h"
+#include "pascal/PasValue.h"
 #include "script/ScriptFormat.h"
 
 namespace cw {
@@ -24,6 +26,19 @@ TEST(ScriptFormat, Placeholders) {
 TEST(ScriptFormat, MismatchesRaise) {
   for (const char* Format : {"%d", "%s %s %s", "%2:s", "%", "%5", "%-"})
     EXPECT_THROW(FormatStrings(Format, {"a", "b"}), Exception) << Format;
+}
+
+// Widths each within bounds that add up past the interpreter's string limit: its out-of-memory
+// error, raised before the text is built.
+TEST(ScriptFormat, ResultBeyondTheStringLimitIsOutOfMemory) {
+  std::string Format;
+  for (int I = 0; I < 2; ++I) Format += "%100000000s";
+  try {
+    FormatStrings(Format, {"a", "b"});
+    ADD_FAILURE() << "no error";
+  } catch (const EPasRunError& E) {
+    EXPECT_EQ(E.Code, peOutOfMemory);
+  }
 }
 
 }  // namespace

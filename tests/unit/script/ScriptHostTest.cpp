@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "base/Exceptions.h"
 #include "common/RunState.h"
 #include "pascal/PascalInterpreter.h"
 #include "script/ScriptDeclarations.h"
@@ -226,6 +227,33 @@ end;
   MessageRounds = 0;
   EXPECT_EQ(Events.SkipCurPage(wpLicense), false);
   EXPECT_EQ(MessageRounds, 0);
+}
+
+// A request to end the run that arrives while a call runs ends that call with the silent abort,
+// endless loop or not; a call that starts after the request runs to its end, and the script
+// stays usable.
+TEST_F(ScriptHostTest, EndRequestedDuringACallEndsItWithTheSilentAbort) {
+  bool End = false;
+  TScriptHostServices Services;
+  Services.ShowError = [this](const std::string& Text) { Shown.push_back(Text); };
+  Services.ProcessMessages = [&] { End = ++MessageRounds >= 2; };
+  Services.EndRequested = [&] { return End; };
+  SetScriptHostServices(Services);
+  Start(R"(
+procedure Forever; begin while True do ; end;
+function Count: String;
+var I: Integer;
+begin
+  for I := 1 to 300000 do ;
+  Result := 'done';
+end;
+)");
+  EXPECT_THROW(CallScriptProcedure("Forever", {}, true), EAbort);
+  EXPECT_EQ(MessageRounds, 2);
+  EXPECT_TRUE(Shown.empty());
+  // DeInitializeSetup after a cancel, for example.
+  EXPECT_EQ(CallScriptString("Count", {}, true, "default"), "done");
+  EXPECT_TRUE(Shown.empty());
 }
 
 TEST_F(ScriptHostTest, StopScriptReleasesTheFunctionState) {

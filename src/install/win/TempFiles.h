@@ -1,0 +1,44 @@
+#pragma once
+// Temporary files and directories that nobody else can plant: every name is taken by creating
+// it ("create new"), never by opening what is already there, so a file or a link left at the
+// name beforehand is skipped rather than written through. No existence check precedes the
+// creation; a taken name moves on to the next candidate.
+#include <cstdint>
+#include <string>
+
+#include "common/win/Handles.h"
+
+namespace cw {
+
+// Names tried before giving up with msgErrorTooManyFilesInDir.
+constexpr uint32_t CreateNewTries = 1000;
+
+struct TUniqueFile {
+  std::string Name;
+  TFileHandle Handle;  // open for reading and writing, not shared
+};
+
+// A new empty file "cw-NNNNN" + Extension in Path. Failures other than a taken name raise
+// EInOutError with the system's text.
+TUniqueFile CreateUniqueFile(const std::string& Path, const std::string& Extension);
+
+// Moves File to a new unique name in its own directory (a move never replaces an existing
+// name); returns that name.
+std::string MoveToUniqueName(const std::string& File, const std::string& Extension);
+
+// Creates Name, which must not exist yet.
+TFileHandle CreateNewFileNamed(const std::string& Name);
+
+// Puts Source (a file of this run) in place of Dest, replacing whatever Dest is by the rename
+// itself: a link at Dest is replaced, never followed (deleting it first would not do: some
+// systems delete a link's target).
+void ReplaceByRename(const std::string& Source, const std::string& Dest);
+
+// The run's own directory in Parent, named from the system's cryptographic random source where
+// there is one; on NT only the current user, the administrators and SYSTEM may use it.
+std::string CreatePrivateTempDir(const std::string& Parent);
+
+// Fills Buffer from the system's cryptographic random source; false when it has none.
+bool SystemRandom(void* Buffer, uint32_t Size);
+
+}  // namespace cw
