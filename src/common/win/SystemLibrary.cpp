@@ -53,4 +53,10 @@ HMODULE LoadCommonControlsLibrary() {
   return Module;
 }
 
+DWORD NetConnectionOf(const char* LocalName, char* RemoteName, DWORD* Length) {
+  using TWNetGetConnectionA = DWORD(WINAPI*)(LPCSTR, LPSTR, LPDWORD);
+  static const auto GetConnection = SystemProc<TWNetGetConnectionA>("mpr.dll", "WNetGetConnectionA");
+  return GetConnection ? GetConnection(LocalName, RemoteName, Length) : ERROR_NOT_SUPPORTED;
+}
+
 }  // namespace cw

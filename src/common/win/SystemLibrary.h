@@ -32,4 +32,15 @@ TProc SystemProc(const char* Library, const char* Function) {
 // systems load the system directory's copy by full path.
 HMODULE LoadCommonControlsLibrary();
 
+// A function of the common controls library, typed; nullptr when it is missing.
+template <typename TProc>
+TProc CommonControlsProc(const char* Function) {
+  const HMODULE Library = LoadCommonControlsLibrary();
+  return Library ? reinterpret_cast<TProc>(reinterpret_cast<void*>(GetProcAddress(Library, Function))) : nullptr;
+}
+
+// WNetGetConnectionA of mpr.dll (not a known DLL everywhere, so loaded at first use);
+// ERROR_NOT_SUPPORTED when the system has none.
+DWORD NetConnectionOf(const char* LocalName, char* RemoteName, DWORD* Length);
+
 }  // namespace cw

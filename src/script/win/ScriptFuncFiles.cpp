@@ -39,10 +39,7 @@ std::string UNCPathName(const std::string& Name) {
   char Remote[MAX_PATH * 2];
   DWORD Size = sizeof(Remote);
   std::string Drive = Full.substr(0, 2);
-  // MPR.DLL is not a known DLL everywhere: it is loaded from the system directory on first use.
-  using TWNetGetConnectionA = DWORD(WINAPI*)(LPCSTR, LPSTR, LPDWORD);
-  static const auto GetConnection = SystemProc<TWNetGetConnectionA>("mpr.dll", "WNetGetConnectionA");
-  if (!GetConnection || GetConnection(Drive.c_str(), Remote, &Size) != NO_ERROR) return Full;
+  if (NetConnectionOf(Drive.c_str(), Remote, &Size) != NO_ERROR) return Full;
   return std::string(Remote) + Full.substr(2);
 }
 

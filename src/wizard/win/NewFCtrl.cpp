@@ -13,6 +13,7 @@
 #include "base/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
+#include "common/win/SystemLibrary.h"
 #include "common/win/Win32File.h"
 #include "forms/Application.h"
 
@@ -115,10 +116,15 @@ TBitmapHandle MakeRendering(int Width, int Height, COLORREF Back, const std::fun
 
 // The pair of renderings of a shell icon, over Back and over the highlight colour.
 TPicturePair ShellIconPictures(HIMAGELIST List, int Index, COLORREF Back) {
+  // The common controls library is loaded at first use (see common/win/SystemLibrary.h).
+  using TGetIconSize = BOOL(WINAPI*)(HIMAGELIST, int*, int*);
+  using TDrawEx = BOOL(WINAPI*)(HIMAGELIST, int, HDC, int, int, int, int, COLORREF, COLORREF, UINT);
+  static const auto GetIconSize = CommonControlsProc<TGetIconSize>("ImageList_GetIconSize");
+  static const auto DrawEx = CommonControlsProc<TDrawEx>("ImageList_DrawEx");
   TPicturePair pair;
-  ImageList_GetIconSize(List, &pair.Width, &pair.Height);
+  if (GetIconSize) GetIconSize(List, &pair.Width, &pair.Height);
   auto draw = [&](HDC DC) {
-    ImageList_DrawEx(List, Index, DC, 0, 0, pair.Width, pair.Height, CLR_NONE, CLR_NONE, ILD_NORMAL);
+    if (DrawEx) DrawEx(List, Index, DC, 0, 0, pair.Width, pair.Height, CLR_NONE, CLR_NONE, ILD_NORMAL);
   };
   pair.Normal = MakeRendering(pair.Width, pair.Height, Back, draw);
   pair.Selected = MakeRendering(pair.Width, pair.Height, GetSysColor(COLOR_HIGHLIGHT), draw);
@@ -543,7 +549,7 @@ const std::string& TNewDriveComboBox::VolumeName(int DriveNumber) {
       char buffer[MAX_PATH + 1] = {};
       DWORD size = sizeof buffer;
       const std::string local = std::string(1, letter) + ":";
-      name = WNetGetConnectionA(local.c_str(), buffer, &size) == NO_ERROR ? std::string(buffer) : label();
+      name = NetConnectionOf(local.c_str(), buffer, &size) == NO_ERROR ? std::string(buffer) : label();
       break;
     }
     default: name = label();
