@@ -21,7 +21,7 @@ protected:
   void SetUp() override {
     SetScriptHostServices({[this](const std::string& Text) { Shown.push_back(Text); },
                            [this] { ++MessageRounds; }, [this] { ++PagesClosed; },
-                           [this] { ++Releases; }});
+                           [this] { ++Releases; }, {}});
     InstallPortableScriptFunctions();
     SetupData.InstallHeader.QuietLevel = qlNormal;
   }
@@ -209,7 +209,7 @@ TEST_F(ScriptHostTest, LineCallbackLetsMessagesThroughOnATimeBudget) {
                            ++MessageRounds;
                            SetupData.InstallHeader.QuietLevel = qlSilent;
                          },
-                         {}, {}});
+                         {}, {}, {}});
   Start(R"(
 function Spin: Integer;
 var I: Integer;

@@ -27,7 +27,7 @@ public:
 class WizardValues : public ::testing::Test {
 protected:
   void SetUp() override {
-    SetScriptHostServices({[this](const std::string& Text) { Shown.push_back(Text); }, {}, {}, {}});
+    SetScriptHostServices({[this](const std::string& Text) { Shown.push_back(Text); }, {}, {}, {}, {}});
     InstallWizardValueFunctions();
     StartScript(R"(
 function Values: String;

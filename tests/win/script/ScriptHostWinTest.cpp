@@ -24,7 +24,7 @@ protected:
     InstallScriptHost();
     // Errors are collected instead of shown, so a failing test cannot wait for a click.
     SetScriptHostServices({[this](const std::string& Text) { Shown.push_back(Text); },
-                           [] { Application.ProcessMessages(); }, {}, {}});
+                           [] { Application.ProcessMessages(); }, {}, {}, {}});
   }
   void TearDown() override { StopScript(); }
 
