@@ -18,7 +18,6 @@ namespace cw {
 
 namespace {
 
-[[noreturn]] void RaiseWin32Error(DWORD Code) { throw EInOutError(Win32ErrorText(Code)); }
 
 // A failed "create new" because the name is in use: an existing file or directory, or a file
 // whose deletion is still pending (which reports access denied).
