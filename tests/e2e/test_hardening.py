@@ -159,7 +159,7 @@ end;
                          steps=["sleep 3000", "box E2E plant now=OK"], timeout=60).check()
     planter.join()
     assert planted.get("done")
-    assert result.exit_code == 0
+    assert result.exit_code == 2  # InitializeSetup ended the run before installing
     ini = configparser.ConfigParser()
     ini.read(log)
     assert ini.get("Run", "Extracted") == "1" and ini.get("Run", "Found") == "1"
