@@ -113,6 +113,24 @@ HRESULT RegisterTypeLibCall(void* Context) {
   return RegisterTypeLib(C->Lib, C->Name, C->HelpDir);
 }
 
+struct TGetDocumentationCall {
+  ITypeLib* Lib;
+  BSTR* HelpFile;
+};
+HRESULT GetDocumentationCall(void* Context) {
+  auto* C = static_cast<TGetDocumentationCall*>(Context);
+  return C->Lib->GetDocumentation(-1, nullptr, nullptr, nullptr, C->HelpFile);
+}
+
+struct TUnRegisterTypeLibCall {
+  TUnRegisterTypeLibFunc UnRegister;
+  const TLIBATTR* Attr;
+};
+HRESULT UnRegisterTypeLibCall(void* Context) {
+  auto* C = static_cast<TUnRegisterTypeLibCall*>(Context);
+  return C->UnRegister(C->Attr->guid, C->Attr->wMajorVerNum, C->Attr->wMinorVerNum, C->Attr->lcid, C->Attr->syskind);
+}
+
 HRESULT Guarded(TGuardedCall Call, void* Context) {
   DWORD Fault = 0;
   const HRESULT Result = CallGuarded(Call, Context, Fault);
@@ -222,7 +240,8 @@ void RegisterTypeLibrary(const std::string& Filename) {
   TTypeLibRef Lib(FullName, Result);
   if (FAILED(Result)) RaiseComFunctionFailed("LoadTypeLib", Result);
   BSTR HelpFile = nullptr;
-  Result = Lib->GetDocumentation(-1, nullptr, nullptr, nullptr, &HelpFile);
+  TGetDocumentationCall Documentation{Lib.Get(), &HelpFile};
+  Result = Guarded(GetDocumentationCall, &Documentation);
   if (FAILED(Result)) RaiseComFunctionFailed("ITypeLib::GetDocumentation", Result);
   const std::string HelpDir = HelpFile && *HelpFile ? ExtractFilePath(NarrowString(HelpFile)) : std::string();
   SysFreeString(HelpFile);
@@ -243,7 +262,8 @@ bool UnregisterTypeLibrary(const std::string& Filename) {
   if (FAILED(Result)) return false;
   TLIBATTR* Attr = nullptr;
   if (FAILED(Lib->GetLibAttr(&Attr)) || !Attr) return false;
-  Result = UnRegister(Attr->guid, Attr->wMajorVerNum, Attr->wMinorVerNum, Attr->lcid, Attr->syskind);
+  TUnRegisterTypeLibCall Call{UnRegister, Attr};
+  Result = Guarded(UnRegisterTypeLibCall, &Call);
   Lib->ReleaseTLibAttr(Attr);
   return SUCCEEDED(Result);
 }
