@@ -12,8 +12,11 @@ namespace cw {
 
 TMessagePump MessagePump = nullptr;
 TProgressGauge ProgressGauge;
+std::chrono::milliseconds PumpInterval{15};
 
 namespace {
+
+std::chrono::steady_clock::time_point LastPump;
 
 void CheckAbort() {
   if (AbortRequested) throw EAbort();
@@ -25,10 +28,18 @@ void ShowGauge() {
 
 }  // namespace
 
-void PumpEvents() {
+void PumpEventsNow() {
   CheckAbort();
+  LastPump = std::chrono::steady_clock::now();
   if (MessagePump) MessagePump();
   CheckAbort();
+}
+
+void PumpEvents() {
+  if (PumpInterval.count() == 0 || std::chrono::steady_clock::now() - LastPump >= PumpInterval)
+    PumpEventsNow();
+  else
+    CheckAbort();
 }
 
 void SetStatus(TSetupMessageID MsgID) {

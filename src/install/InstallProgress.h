@@ -2,6 +2,7 @@
 // The small routines every install step shares to show where it is and to stay responsive:
 // the status text, the file name, the progress gauge and the event pump with its cancel check.
 // They report through InstallUI (nothing is shown when no display is registered).
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -16,7 +17,12 @@ using TMessagePump = void (*)();
 extern TMessagePump MessagePump;
 
 // Raises EAbort when AbortRequested is set, dispatches the pending messages, then checks again.
+// Dispatching costs a round trip to the display, so PumpEvents lets messages through only once
+// PumpInterval has passed since the last time (the cancel check is made on every call);
+// PumpEventsNow always does, before a question for example. An interval of 0 pumps every time.
 void PumpEvents();
+void PumpEventsNow();
+extern std::chrono::milliseconds PumpInterval;
 
 void SetStatus(TSetupMessageID MsgID);
 void SetFilenameText(const std::string& Text);

@@ -36,6 +36,9 @@ constexpr int SilentRetries = 20;
 constexpr DWORD SilentRetryDelay = 250;
 const char* const FontsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
 
+// The destination directory of the last file copied, known to exist; cleared after a failure.
+std::string KnownDestDir;
+
 
 std::string FontValueOf(const std::string& Filename) {
   if (ComparePaths(ExtractFilePath(Filename), AddBackslash(FontsFallbackDir)) == 0) return ExtractFileName(Filename);
@@ -151,7 +154,10 @@ void TFileInstaller::Run() {
       ErrorText = E.what();
       TraceInstall("Error", DestPath + ": " + ErrorText);
     }
-    if (Failed) CloseFiles();
+    if (Failed) {
+      CloseFiles();
+      KnownDestDir.clear();
+    }
     CloseTempFile();
     DeleteTempFile();
     if (!Failed) break;
@@ -275,7 +281,11 @@ void TFileInstaller::CopyToTempFile(TCopySource Source) {
 
   LastOperation = msgErrorCreatingTemp;
   const std::string DestDir = ExtractFilePath(ExpandFileName(DestPath));
-  CreateInstallDir(State.InstallLog, DestDir, 0);
+  // Files come mostly in runs of one directory: it is checked (and made) once per run.
+  if (DestDir != KnownDestDir) {
+    CreateInstallDir(State.InstallLog, DestDir, 0);
+    KnownDestDir = DestDir;
+  }
   TUniqueFile Temp = CreateUniqueFile(DestDir, ".tmp");
   TempFile = Temp.Name;
   TempStream = std::make_unique<TWin32FileStream>(Temp.Handle.Release(), TempFile);
@@ -454,6 +464,7 @@ void InstallFiles(TInstallState& State) {
     ~TSourceCloser() { Extractor.CloseSource(); }
   } Closer{Extractor};
   TExtractedList Extracted;
+  KnownDestDir.clear();
   for (const TFileItem& Entry : SetupData.ItemLists.Files) {
     if (!ShouldProcessEntry(&WizardComponents, &WizardTasks, Entry)) continue;
     if (Entry.DataIndex != -1)

@@ -8,6 +8,7 @@
 #include "common/RunState.h"
 #include "common/win/FileUtil.h"
 #include "common/win/MsgBox.h"
+#include "install/InstallProgress.h"
 #include "install/win/Rollback.h"
 #include "setupdata/Messages.h"
 
@@ -23,6 +24,7 @@ void NotifyDirCreated(const std::string& Dir, const std::string& Parent) {
 }  // namespace
 
 bool AskAbortRetryIgnore(const std::string& Text1, const std::string& Text2) {
+  PumpEventsNow();  // a cancel confirmed meanwhile comes first, and the window is up to date
   switch (MsgBox(Text1 + "\r\n\r\n" + Text2, "", mbError, MB_ABORTRETRYIGNORE)) {
     case IDIGNORE: return true;
     case IDRETRY: return false;

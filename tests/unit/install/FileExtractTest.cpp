@@ -228,12 +228,14 @@ TEST_F(FileExtractTest, CancelTakesEffectAtTheNextBlock) {
   PlaceSlice(B.Finish(), 1, SetupSourceDir);
   static int Pumps;
   Pumps = 0;
+  PumpInterval = std::chrono::milliseconds(0);
   MessagePump = [] {
     if (++Pumps == 2) AbortRequested = true;
   };
   Extractor.ProgressOnRead = true;
   EXPECT_THROW(Extract(L), EAbort);
   MessagePump = nullptr;
+  PumpInterval = std::chrono::milliseconds(15);
   EXPECT_EQ(2, Pumps);
 }
 

@@ -14,11 +14,13 @@ protected:
   void SetUp() override {
     SetupData = TSetupData{};
     AbortRequested = false;
+    PumpInterval = std::chrono::milliseconds(0);
   }
   void TearDown() override {
     SetupData = TSetupData{};
     AbortRequested = false;
     MessagePump = nullptr;
+    PumpInterval = std::chrono::milliseconds(15);
   }
   void AddFile(int32_t CompressedSize, const std::string& Components = "") {
     TFileDataItem L;
@@ -75,6 +77,22 @@ TEST_F(InstallProgress, PumpRaisesTheSilentAbortBeforeAndAfterDispatching) {
   AbortRequested = false;
   MessagePump = [] { AbortRequested = true; };  // the user confirmed Cancel meanwhile
   EXPECT_THROW(PumpEvents(), EAbort);
+}
+
+// Within the interval only the cancel is checked; PumpEventsNow dispatches at once.
+TEST_F(InstallProgress, PumpDispatchesOnATimeBudget) {
+  static int Pumped;
+  Pumped = 0;
+  MessagePump = [] { ++Pumped; };
+  PumpInterval = std::chrono::hours(1);
+  PumpEventsNow();
+  for (int I = 0; I < 100; ++I) PumpEvents();
+  EXPECT_EQ(1, Pumped);
+  AbortRequested = true;
+  EXPECT_THROW(PumpEvents(), EAbort);
+  AbortRequested = false;
+  PumpEventsNow();
+  EXPECT_EQ(2, Pumped);
 }
 
 }  // namespace

@@ -434,10 +434,12 @@ TEST_F(FileCopy, CancelDuringTheCopyLeavesNoTemporaryFile) {
   TFileItem E = Entry(App("big.bin"), AddData(std::string(Big.begin(), Big.end())));
   static int Pumps;
   Pumps = 0;
+  PumpInterval = std::chrono::milliseconds(0);
   MessagePump = [] {
     if (++Pumps == 2) AbortRequested = true;
   };
   EXPECT_THROW(Install(E), EAbort);
+  PumpInterval = std::chrono::milliseconds(15);
   EXPECT_FALSE(Exists(App("big.bin")));
   WIN32_FIND_DATAA Found;
   EXPECT_FALSE(TFindHandle(FindFirstFileA(App("cw-*.tmp").c_str(), &Found)).Valid());
