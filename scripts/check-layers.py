@@ -30,13 +30,8 @@ LAYERS = ["base", "pascal", "setupdata", "common", "forms", "install", "script",
           "startup", "loader", "uninstall"]
 WINDOWS_ONLY = {"main", "forms", "loader"}
 
-# Includes that are allowed for now, as (including file, included header) relative to src/.
-# Includes allowed for now, as (including file, included header) relative to src/: the wizard
-# reaches the main window directly until it has its host interface.
-TEMPORARY_EXCEPTIONS = {
-    ("wizard/win/ChildFrm.cpp", "main/MainForm.h"),
-    ("wizard/win/WizardForm.cpp", "main/MainForm.h"),
-}
+# Includes allowed for now, as (including file, included header) relative to src/. None are left.
+TEMPORARY_EXCEPTIONS = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 WINDOWS_HEADERS = re.compile(r"^(windows|winuser|winbase|winreg|shlobj|shellapi|objbase|ole2|"

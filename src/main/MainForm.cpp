@@ -8,6 +8,7 @@
 #include "common/ScriptEvents.h"
 #include "common/win/ChoicesFile.h"
 #include "common/win/MsgBox.h"
+#include "common/win/WinConstantHost.h"
 #include "forms/Application.h"
 #include "main/Gradient.h"
 #include "main/RunHooks.h"
@@ -205,6 +206,9 @@ void TMainForm::OnNextStep() {
 
 void TMainForm::PostNextStep() { PostMessageA(Handle(), WM_NEXTSTEP, 0, 0); }
 
+// As the main window's own menu item, so the same rules apply.
+void TMainForm::ShowAboutBox() { SendMessageA(Handle(), WM_SYSCOMMAND, AboutSetupCommand, 0); }
+
 namespace {
 struct TOwnedWindowSearch {
   HWND Owner, Found;
@@ -333,15 +337,14 @@ bool TMainForm::EnterCurrentStep() {
 
 bool TMainForm::EnterWizardStep() {
   Application.Restore();
-  TheWizardForm = std::make_unique<TWizardForm>();
+  TheWizardForm = std::make_unique<TWizardForm>(*this);
   WizardForm = TheWizardForm.get();
   switch (Header().QuietLevel) {
     case qlNormal:
       WizardForm->Show();
       return false;
     case qlSilent:
-      WizardForm->CurPage = wpInstalling;
-      WizardForm->ShowCurPage();
+      WizardForm->GoToPage(wpInstalling);
       WizardForm->Show();
       return true;
     default:
@@ -360,12 +363,12 @@ void TMainForm::RunEntriesAfterInstall() {
   bool hiddenHere = false;
   {
     WizardForm->SetEnabled(false);
-    WizardForm->CancelButton->SetEnabled(false);
+    WizardForm->SetCancelEnabled(false);
     TFlagScope running(EntriesRunning);
     struct TRestore {
       bool& HiddenHere;
       ~TRestore() {
-        WizardForm->CancelButton->SetEnabled(true);
+        WizardForm->SetCancelEnabled(true);
         WizardForm->SetEnabled(true);
         if (HiddenHere) {
           WizardForm->KeepHidden = false;
@@ -377,9 +380,7 @@ void TMainForm::RunEntriesAfterInstall() {
       if (entry.Options.Contains(rnPostInstall) ||
           !ShouldProcessRunItem(&WizardComponents, &WizardTasks, entry))
         continue;
-      WizardForm->StatusLabel->SetText(entry.StatusText.empty() ? MessageTable[msgStatusRunProgram]
-                                                                : entry.StatusText);
-      WizardForm->StatusLabel->Repaint();
+      WizardForm->ShowRunStatus(entry.StatusText.empty() ? MessageTable[msgStatusRunProgram] : entry.StatusText);
       if (entry.Options.Contains(rnHideWizard)) {
         if (WizardForm->Visible() && !hiddenHere) {
           hiddenHere = true;
@@ -399,25 +400,22 @@ void TMainForm::RunEntriesAfterInstall() {
 
 bool TMainForm::EnterFinishedStep() {
   if (RestartNeeded) {
-    WizardForm->SetFinishedLabel(ExpandWizardText(MessageTable[msgFinishedRestartLabel]));
-    WizardForm->YesRadio->Show();
-    WizardForm->NoRadio->Show();
+    WizardForm->ShowRestartChoice(ExpandWizardText(MessageTable[msgFinishedRestartLabel]));
   } else {
-    RunCheckBoxes.clear();
-    WizardForm->CreateRunCheckBoxes(WizardComponents, WizardTasks, RunCheckBoxes);
+    WizardForm->CreateRunCheckBoxes(WizardComponents, WizardTasks);
   }
   if (Header().QuietLevel != qlNormal) return true;
+  TWizardPage nextPage = wpFinished;
   if (!Header().PostInstallDoc.empty()) {
-    WizardForm->PreparePage(wpInfoAfter);
-    WizardForm->CurPage = wpInfoAfter;
+    WizardForm->LoadInfoAfter();
+    nextPage = wpInfoAfter;
   } else {
     const bool skipped = (!RestartNeeded && HasOption(hfHideFinishedPage)) || ScriptEvents().SkipCurPage(wpFinished);
     if (skipped) return true;
-    WizardForm->CurPage = wpFinished;
   }
   Application.Restore();
   Repaint();
-  WizardForm->ShowCurPage();
+  WizardForm->GoToPage(nextPage);
   WizardForm->KeepHidden = false;
   WizardForm->Show();
   return false;
@@ -426,13 +424,12 @@ bool TMainForm::EnterFinishedStep() {
 void TMainForm::LeaveFinishedStep() {
   if (!RestartNeeded) {
     TFlagScope running(EntriesRunning);
-    for (TCheckBox* box : RunCheckBoxes)
-      if (box->Checked() && RunHooks.RunEntry) RunHooks.RunEntry(*reinterpret_cast<const TRunItem*>(box->Tag));
-    RunCheckBoxes.clear();
+    for (const TRunItem* entry : WizardForm->CheckedRunEntries())
+      if (RunHooks.RunEntry) RunHooks.RunEntry(*entry);
     return;
   }
   RestartRequested = DecideRestart(
-      Header().QuietLevel, CmdNoRestart, [] { return WizardForm->YesRadio->Checked(); },
+      Header().QuietLevel, CmdNoRestart, [] { return WizardForm->RestartChosen(); },
       [] {
         return MsgBox(ExpandWizardText(MessageTable[msgFinishedRestartMessage]), "", mbConfirmation,
                       MB_YESNO) == IDYES;
@@ -491,6 +488,9 @@ void CreateMainForm() {
   MainForm = TheMainForm.get();
   // A slice found nowhere is asked for; giving up asks the exit question first.
   UseDiskPrompt(ConfirmExitSetup);
+  // {hwnd} and {wizardhwnd}: the windows as they are when a constant is expanded.
+  SetConstantWindowHandles([]() -> HWND { return MainForm ? MainForm->Handle() : nullptr; },
+                           []() -> HWND { return WizardForm ? WizardForm->Handle() : nullptr; });
 }
 
 void FreeForms() {

@@ -11,14 +11,12 @@
 #include "common/RunState.h"
 #include "forms/Form.h"
 #include "forms/StdCtrls.h"
+#include "wizard/win/WizardHost.h"
 
 namespace cw {
 
 constexpr UINT WM_NEXTSTEP = WM_USER + 3900;
-// The "About" item of the system menus of the main window and the wizard.
-constexpr UINT AboutSetupCommand = 9999;
-
-class TMainForm : public TForm {
+class TMainForm : public TForm, public TWizardHost {
 public:
   TMainForm();
   ~TMainForm() override;
@@ -27,16 +25,18 @@ public:
   bool AppMinimized = false;    // last seen minimized state of the application
   bool EntriesRunning = false;  // [Run] entries are executing: closing is refused
   TPaletteHandle GradientPalette;  // none when the two background colours are equal
-  // The Finished page's check boxes of the postinstall [Run] entries (Tag: the entry).
-  std::vector<TCheckBox*> RunCheckBoxes;
 
   // Leaves the current step, moves to the next one, tells the script, and starts the new
   // step's work; the silent modes go through several steps in one call.
   void AdvanceStep();
-  void PostNextStep();
+  void PostNextStep() override;
   // Centres Form on the background window's client area (or the screen without one), never
   // above or left of the screen's origin.
-  void CenterDialog(TForm& Form) const;
+  void CenterDialog(TForm& Form) const override;
+  // The wizard's host: closing the wizard is closing the main window.
+  void RequestClose() override { Close(); }
+  void ShowAboutBox() override;
+  HWND HostWindow() const override { return Handle(); }
 
   HPALETTE GetPalette() const override { return GradientPalette.Get(); }
 

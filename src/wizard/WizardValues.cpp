@@ -42,4 +42,9 @@ TNameList TRunStateWizardValues::SelectedTasks(bool Descriptions) {
                         [](const TTaskItem& T) { return RemoveAccelChar(T.Description); });
 }
 
+std::string TChoiceWizardValues::SetupTypeName() {
+  const TTypeItem* type = Choices.CurrentSetupType();
+  return type ? type->Name : "";
+}
+
 }  // namespace cw

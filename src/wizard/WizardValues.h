@@ -2,6 +2,7 @@
 // The wizard's answers to the script library's questions (script/ScriptWizardValues.h): the
 // choices as the wizard step leaves them in the run state.
 #include "script/ScriptWizardValues.h"
+#include "wizard/WizardChoices.h"
 
 namespace cw {
 
@@ -13,6 +14,22 @@ public:
   std::string SetupTypeName() override;
   TNameList SelectedComponents(bool Descriptions) override;
   TNameList SelectedTasks(bool Descriptions) override;
+};
+
+// The same answers from the wizard's choice model while its pages are open, so the script sees
+// what the user has chosen so far.
+class TChoiceWizardValues : public TWizardValues {
+public:
+  explicit TChoiceWizardValues(const TWizardChoices& Choices) : Choices(Choices) {}
+  std::string DirValue() override { return Choices.DirValue; }
+  std::string GroupValue() override { return Choices.GroupValue; }
+  bool NoIcons() override { return Choices.NoIcons; }
+  std::string SetupTypeName() override;
+  TNameList SelectedComponents(bool Descriptions) override { return Choices.CheckedComponentNames(Descriptions); }
+  TNameList SelectedTasks(bool Descriptions) override { return Choices.CheckedTaskNames(Descriptions); }
+
+private:
+  const TWizardChoices& Choices;
 };
 
 }  // namespace cw

@@ -74,6 +74,7 @@ class RunResult:
     texts: dict = field(default_factory=dict)     # control name -> control dict, from text steps
     controls: list = field(default_factory=list)  # control lists printed by controls steps
     items: list = field(default_factory=list)     # (name, items) printed by items steps, in order
+    events: list = field(default_factory=list)    # text, controls and focus events in their order
     step_failure: dict | None = None
     waiting_step: str = ""  # the step still waited for at a timeout
     raw: str = ""
@@ -144,8 +145,12 @@ def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | No
             result.windows.append((ev["window"]["class"], ev["window"]["caption"]))
         elif kind == "text":
             result.texts[ev["name"]] = ev["control"]
+            result.events.append(ev)
+        elif kind == "focus":
+            result.events.append(ev)
         elif kind == "controls":
             result.controls.append(ev["controls"])
+            result.events.append(ev)
         elif kind == "items":
             result.items.append((ev["name"], ev["items"]))
         elif kind == "step-failed":

@@ -33,6 +33,14 @@
 //     choose NAME=INDEX        picks item INDEX of a drop-down list (its parent hears of it)
 //     items NAME               prints a list's items with their check states ("items" event)
 //     waitchecked NAME=1|0     waits until a check box or radio button is checked (1) or not (0)
+//     select NAME=INDEX        picks item INDEX of a list box (the list reports the change)
+//     key KEY                  presses enter, escape, space or tab in the control with the focus
+//     focus                    prints the name of the control with the focus ("focus" event)
+//     waitfocus NAME           waits until the control NAME has the focus
+//     snap FILE                saves the current window as the screen shows it (a .bmp file)
+//     walk PREFIX              saves every page of the wizard as PREFIX-NN-PAGE.bmp, pressing Next
+//                              up to the Ready page, where it presses Cancel ("page" events)
+//   "text" and "controls" give each control's screen rectangle and its parent's handle too.
 //   Controls are named by their component names (the form layer's "CwName" window property).
 //
 //   cwtk mutex NAME SECONDS

@@ -25,6 +25,7 @@
 #include "common/win/WindowsVersion.h"
 #include "install/win/InstUtil.h"
 #include "install/win/TempFiles.h"
+#include "setupdata/BitmapFile.h"
 #include "setupdata/SetupData.h"
 #include "startup/CmdLine.h"
 #include "startup/SetupSummary.h"
@@ -137,6 +138,10 @@ void ReadSetupData(TFile& File) {
   } catch (const std::length_error&) {
     ShowStartupError(msgSetupFileCorrupt);
   }
+  // A wizard picture that cannot be drawn is damaged setup data like any other.
+  TBitmapFileInfo info;
+  for (const auto* picture : {&SetupData.WizardBitmap, &SetupData.WizardSmallBitmap})
+    if (!picture->empty() && !ReadBitmapFileInfo(*picture, info)) ShowStartupError(msgSetupFileCorrupt);
 }
 
 // ---- Step 14: install mode ----

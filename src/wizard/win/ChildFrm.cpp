@@ -2,16 +2,18 @@
 
 #include "common/RunState.h"
 #include "forms/Application.h"
-#include "main/MainForm.h"
 
 namespace cw {
 
+// The application's main form is the run's main window.
 HPALETTE TSetupChildForm::GetPalette() const {
-  return MainForm ? MainForm->GradientPalette.Get() : nullptr;
+  const TForm* main = Application.MainForm();
+  return main && main != this ? main->GetPalette() : nullptr;
 }
 
 void TSetupChildForm::CreateChildForm(TFormArgs Args) {
-  Args.Owner = MainForm ? MainForm->Handle() : Application.Handle();
+  const TForm* main = Application.MainForm();
+  Args.Owner = main ? main->Handle() : Application.Handle();
   CreateForm(Args);
 }
 

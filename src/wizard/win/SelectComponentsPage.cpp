@@ -24,8 +24,9 @@ bool HasOption(THeaderFlag Flag) { return Header().Options.Contains(Flag); }
 
 }  // namespace
 
-TSelectComponentsPage::TSelectComponentsPage(TPanel& Page, TWizardForm& Wizard)
-    : Wizard(Wizard), Choices(*Wizard.Choices) {
+TSelectComponentsPage::TSelectComponentsPage(const TWizardPageContext& Context)
+    : TWizardPageContent(Context), Choices(Context.Choices) {
+  TPanel& Page = Surface();
   const auto& types = SetupData.ItemLists.Types;
   const auto& components = SetupData.ItemLists.Components;
   for (const TTypeItem& t : types) CustomTypeExists = CustomTypeExists || t.Options.Contains(tyCustom);

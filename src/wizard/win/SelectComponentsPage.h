@@ -6,13 +6,17 @@
 #include "forms/StdCtrls.h"
 #include "wizard/WizardChoices.h"
 #include "wizard/win/NewCheckListBox.h"
-#include "wizard/win/WizardForm.h"
+#include "wizard/win/WizardPage.h"
 
 namespace cw {
 
 class TSelectComponentsPage : public TWizardPageContent {
 public:
-  TSelectComponentsPage(TPanel& Page, TWizardForm& Wizard);
+  explicit TSelectComponentsPage(const TWizardPageContext& Context);
+  int ID() const override { return wpSelectComponents; }
+  std::string Caption() const override { return MessageTable[msgWizardSelectComponents]; }
+  std::string Description() const override { return ExpandWizardText(MessageTable[msgSelectComponentsDesc]); }
+  bool SkippedByRule() override { return !ComponentsExist; }
 
   // Next: enough free space on the destination's drive (or the user's yes), and the user's yes
   // to previously installed components that are now unticked and will stay installed.
@@ -34,7 +38,6 @@ private:
   bool ConfirmDiskSpace();
   bool ConfirmComponentsStayInstalled();
 
-  TWizardForm& Wizard;
   TWizardChoices& Choices;
   bool CustomTypeExists = false;
   int64_t Space = 0;

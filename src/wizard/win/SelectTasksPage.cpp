@@ -1,12 +1,14 @@
 #include "wizard/win/SelectTasksPage.h"
 
+#include "common/EntrySelection.h"
 #include "setupdata/Messages.h"
+#include "wizard/win/WizardForm.h"
 #include "wizard/WizardText.h"
 
 namespace cw {
 
-TSelectTasksPage::TSelectTasksPage(TPanel& Page, TWizardForm& Wizard)
-    : Page(Page), Wizard(Wizard), Choices(*Wizard.Choices) {
+TSelectTasksPage::TSelectTasksPage(const TWizardPageContext& Context)
+    : TWizardPageContent(Context), Page(Context.Surface), Choices(Context.Choices) {
   TLabelArgs label;
   label.Name = "SelectTasksLabel";
   label.Bounds = {36, 8, 413, 13};
@@ -52,7 +54,7 @@ void TSelectTasksPage::BuildTaskControls() {
       TLabel* label = Page.Add<TLabel>(caption);
       label->SetBounds(left, y, width, BaseTaskLabel->Height());
       TaskLabels.push_back(label);
-      y += Wizard.Scaled(20);
+      y += Scaled(20);
     }
     const std::string name = "TaskButton" + std::to_string(i);
     TControl* control = nullptr;
@@ -78,9 +80,16 @@ void TSelectTasksPage::BuildTaskControls() {
     control->SetBounds(left, y, BaseTaskCheckBox->Width(), BaseTaskCheckBox->Height());
     control->Tag = reinterpret_cast<intptr_t>(choice.Task);
     TaskButtons.push_back(control);
-    y += Wizard.Scaled(24);
+    y += Scaled(24);
   }
   Built = true;
+}
+
+bool TSelectTasksPage::SkippedByRule() {
+  const TNameList components = Form().CheckedComponentNames();
+  for (const TTaskItem& task : Data().ItemLists.Tasks)
+    if (ShouldProcessEntry(&components, nullptr, task.Components, "", task.Check)) return false;
+  return true;
 }
 
 void TSelectTasksPage::Arrive() {

@@ -8,13 +8,18 @@
 #include "forms/StdCtrls.h"
 #include "wizard/WizardChoices.h"
 #include "wizard/win/GroupRadioButton.h"
-#include "wizard/win/WizardForm.h"
+#include "wizard/win/WizardPage.h"
 
 namespace cw {
 
 class TSelectTasksPage : public TWizardPageContent {
 public:
-  TSelectTasksPage(TPanel& Page, TWizardForm& Wizard);
+  explicit TSelectTasksPage(const TWizardPageContext& Context);
+  int ID() const override { return wpSelectTasks; }
+  std::string Caption() const override { return MessageTable[msgWizardSelectTasks]; }
+  std::string Description() const override { return ExpandWizardText(MessageTable[msgSelectTasksDesc]); }
+  // No task applies to the components checked at this moment.
+  bool SkippedByRule() override;
 
   void Arrive() override;
   TControl* FocusControl() override;
@@ -30,7 +35,6 @@ private:
   void FreeTaskControls();
 
   TPanel& Page;
-  TWizardForm& Wizard;
   TWizardChoices& Choices;
   bool Built = false;
 };

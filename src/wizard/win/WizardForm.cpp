@@ -1,16 +1,24 @@
 #include "wizard/win/WizardForm.h"
 
-#include <limits>
-
 #include "common/PathFunc.h"
 #include "common/ScriptEvents.h"
 #include "common/StringFunc.h"
 #include "forms/Application.h"
-#include "main/MainForm.h"
 #include "setupdata/Messages.h"
 #include "wizard/win/PreviousChoices.h"
+#include "wizard/win/BeveledLabel.h"
+#include "wizard/win/FinishedPage.h"
+#include "wizard/win/InfoPage.h"
+#include "wizard/win/InstallingPage.h"
+#include "wizard/win/LicensePage.h"
+#include "wizard/win/PasswordPage.h"
+#include "wizard/win/ReadyPage.h"
 #include "wizard/win/SelectComponentsPage.h"
+#include "wizard/win/SelectDirPage.h"
+#include "wizard/win/SelectProgramGroupPage.h"
 #include "wizard/win/SelectTasksPage.h"
+#include "wizard/win/WelcomePage.h"
+#include "wizard/win/WizardPicture.h"
 
 namespace cw {
 
@@ -21,51 +29,6 @@ namespace {
 const TInstallHeader& Header() { return SetupData.InstallHeader; }
 bool HasOption(THeaderFlag Flag) { return Header().Options.Contains(Flag); }
 
-// Pages of Notebook1 and Notebook2.
-enum TOuterPage { opWelcome, opMain, opFinished };
-enum TInnerPage {
-  ipPassword, ipLicense, ipInfoBefore, ipSelectDir, ipSelectComponents, ipSelectProgramGroup,
-  ipSelectTasks, ipReady, ipInstalling, ipInfoAfter, ipScriptDlg
-};
-constexpr int NoInnerPage = -1;
-constexpr int NoDescription = -1;
-
-struct TPageInfo {
-  TOuterPage Outer;
-  int Inner;
-  TSetupMessageID Title;
-  int Description;  // message id or NoDescription
-  bool Expanded;    // the description goes through ExpandWizardText
-};
-
-// Indexed by TWizardPage.
-constexpr TPageInfo PageTable[WizardPageCount] = {
-    {opWelcome, NoInnerPage, msgWizardWelcome, NoDescription, false},
-    {opMain, ipLicense, msgWizardLicense, msgLicenseLabel, false},
-    {opMain, ipPassword, msgWizardPassword, msgPasswordLabel1, false},
-    {opMain, ipInfoBefore, msgWizardInfoBefore, msgInfoBeforeLabel, false},
-    {opMain, ipSelectDir, msgWizardSelectDir, msgSelectDirDesc, true},
-    {opMain, ipSelectComponents, msgWizardSelectComponents, msgSelectComponentsDesc, true},
-    {opMain, ipSelectProgramGroup, msgWizardSelectProgramGroup, msgSelectStartMenuFolderDesc, true},
-    {opMain, ipSelectTasks, msgWizardSelectTasks, msgSelectTasksDesc, true},
-    {opMain, ipReady, msgWizardReady, msgReadyLabel1, true},
-    {opMain, ipInstalling, msgWizardInstalling, msgInstallingLabel, true},
-    {opMain, ipInfoAfter, msgWizardInfoAfter, msgInfoAfterLabel, false},
-    {opFinished, NoInnerPage, msgWizardFinished, NoDescription, false},
-};
-
-bool IsFramePage(TWizardPage Page) { return Page == wpWelcome || Page == wpFinished; }
-
-TLabelArgs LabelArgs(const std::string& Name, TDesignRect Bounds, bool WordWrap = false,
-                     bool AutoSize = true) {
-  TLabelArgs a;
-  a.Name = Name;
-  a.Bounds = Bounds;
-  a.WordWrap = WordWrap;
-  a.AutoSize = AutoSize;
-  return a;
-}
-
 TButtonArgs ButtonArgs(const std::string& Name, std::function<void()> OnClick) {
   TButtonArgs a;
   a.Name = Name;
@@ -74,11 +37,18 @@ TButtonArgs ButtonArgs(const std::string& Name, std::function<void()> OnClick) {
   return a;
 }
 
+// The script's page events (the answers without a script when there is none).
+TWizardPage PageNumber(int ID) { return static_cast<TWizardPage>(ID); }
+void PageChanged(int ID) { ScriptEvents().CurPageChanged(PageNumber(ID)); }
+bool ScriptSkips(int ID) { return ScriptEvents().SkipCurPage(PageNumber(ID)); }
+bool ScriptAllowsNext(int ID) { return ScriptEvents().NextButtonClick(PageNumber(ID)); }
+bool ScriptAllowsBack(int ID) { return ScriptEvents().BackButtonClick(PageNumber(ID)); }
+
 }  // namespace
 
 // ---- construction ----
 
-TWizardForm::TWizardForm() {
+TWizardForm::TWizardForm(TWizardHost& Host) : Host(Host) {
   TFormArgs args;
   args.ClassName = "TWizardForm";
   args.Name = "WizardForm";
@@ -89,29 +59,24 @@ TWizardForm::TWizardForm() {
   CreateChildForm(args);
   ScaleFormFont(*this);
   BuildFrame();
-  BuildInstallingPage();
-  BuildFinishedPage();
   Choices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::FromRunState(),
                                              ReadPreviousChoices());
   CheckedComponentNames = [this] { return Choices->CheckedComponentNames(); };
+  ScriptValues = std::make_unique<TChoiceWizardValues>(*Choices);
+  SetWizardValues(ScriptValues.get());
   BuildPages();
   PageNameLabel->SetBold(true);
   ApplyCaption();
   PlaceButtons();
   BeveledLabel->SetText(" " + MessageTable[msgBeveledLabel]);
-  FillPageDescriptions();
-  if (MainForm) MainForm->CenterDialog(*this);
+  Host.CenterDialog(*this);
   AppendSystemMenuItem(AboutSetupCommand, MessageTable[msgAboutSetupMenuItem]);
-  // Very silent runs show nothing, so the engine runs without a display.
-  if (Header().QuietLevel != qlVerySilent) InstallUI = &Display;
-  SetWizardValues(&ScriptValues);
-  CurPage = wpWelcome;
-  ShowCurPage();
+  GoToPage(wpWelcome);
 }
 
 TWizardForm::~TWizardForm() {
-  if (InstallUI == &Display) InstallUI = nullptr;
   SetWizardValues(nullptr);
+  if (Handle()) RemovePropA(Handle(), "CwPage");
   if (WizardForm == this) WizardForm = nullptr;
 }
 
@@ -123,20 +88,27 @@ void TWizardForm::BuildFrame() {
   Notebook1 = Add<TNotebook>(outer);
   TPanel& main = Notebook1->Page(opMain);
 
+  TPaintBoxArgs large;
+  large.Name = "PicturePaintBox";
+  large.Bounds = {0, 0, 164, 313};
+  large.OnPaint = [](HDC DC, const RECT& R) { PaintWizardPicture(DC, R, wpkLarge); };
+  PicturePaintBox = Notebook1->Page(opWelcome).Add<TPaintBox>(large);
+  large.Name = "PicturePaintBox2";
+  PicturePaintBox2 = Notebook1->Page(opFinished).Add<TPaintBox>(large);
+
   TPanelArgs header;
   header.Name = "PnlMain";
   header.Bounds = {0, 0, 497, 58};
   header.Color = clWindow;
   PnlMain = main.Add<TPanel>(header);
-  PageNameLabel = PnlMain->Add<TLabel>(LabelArgs("PageNameLabel", {24, 10, 0, 0}));
-  PageDescriptionLabel = PnlMain->Add<TLabel>(LabelArgs("PageDescriptionLabel", {40, 26, 392, 29}, true, false));
+  TLabelArgs name = WizardLabelArgs("PageNameLabel", {24, 10, 0, 0}, false);
+  name.AutoSize = true;
+  PageNameLabel = PnlMain->Add<TLabel>(name);
+  PageDescriptionLabel = PnlMain->Add<TLabel>(WizardLabelArgs("PageDescriptionLabel", {40, 26, 392, 29}));
   TPaintBoxArgs small;
   small.Name = "SmallPicturePaintBox";
   small.Bounds = {438, 1, 55, 55};
-  small.OnPaint = [](HDC DC, const RECT& R) {
-    TBrushHandle back(CreateSolidBrush(ColorToRGB(static_cast<TColor>(Header().WizardSmallBitmapBackColor))));
-    FillRect(DC, &R, back.Get());
-  };
+  small.OnPaint = [](HDC DC, const RECT& R) { PaintWizardPicture(DC, R, wpkSmall); };
   SmallPicturePaintBox = PnlMain->Add<TPaintBox>(small);
 
   TControlArgs line;
@@ -158,12 +130,11 @@ void TWizardForm::BuildFrame() {
   line.Name = "Bevel";
   line.Bounds = {0, 314, 495, 2};
   Bevel = Add<TBevel>(line);
-  // Disabled, the static draws its text etched, as a caption set into the bevel line.
-  TLabelArgs beveled = LabelArgs("BeveledLabel", {0, 307, 0, 0});
-  beveled.Enabled = false;
+  TControlArgs beveled;
+  beveled.Name = "BeveledLabel";
+  beveled.Bounds = {0, 307, 0, 14};
   beveled.Visible = false;
-  BeveledLabel = Add<TLabel>(beveled);
-  SetWindowPos(BeveledLabel->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  BeveledLabel = Add<TBeveledLabel>(beveled);
 
   BackButton = Add<TButton>(ButtonArgs("BackButton", [this] { BackButtonClick(); }));
   NextButton = Add<TButton>(ButtonArgs("NextButton", [this] { NextButtonClick(); }));
@@ -172,47 +143,54 @@ void TWizardForm::BuildFrame() {
   SetDefaultButton(NextButton);
 }
 
-void TWizardForm::BuildInstallingPage() {
-  TPanel& page = InnerPage(ipInstalling);
-  StatusLabel = page.Add<TLabel>(LabelArgs("StatusLabel", {35, 12, 417, 13}, false, false));
-  TLabelArgs file = LabelArgs("FilenameLabel", {35, 28, 417, 13}, false, false);
-  file.PathEllipsis = true;
-  FilenameLabel = page.Add<TLabel>(file);
-  TNewGaugeArgs gauge;
-  gauge.Name = "ProgressGauge";
-  gauge.Bounds = {35, 54, 417, 21};
-  ProgressGauge = page.Add<TNewGauge>(gauge);
-  ProgressGauge->SetBold(true);
+TWizardPageContext TWizardForm::PageContext(TPanel& Surface) {
+  return TWizardPageContext{*Choices, SetupData, *this, Surface};
 }
 
-void TWizardForm::BuildFinishedPage() {
-  TPanel& page = Notebook1->Page(opFinished);
-  FinishedLabel = page.Add<TLabel>(LabelArgs("FinishedLabel", {184, 16, 289, 13}, true, false));
-  FinishedLabelWidth = FinishedLabel->Width();
-  FinishedLabel->SetText(ExpandWizardText(MessageTable[ShortcutsExist ? msgFinishedLabel : msgFinishedLabelNoIcons]) +
-                         "\r\n\r\n" + MessageTable[msgClickFinish]);
-  FinishedLabel->AdjustHeight();
-  TCheckArgs radio;
-  radio.Name = "YesRadio";
-  radio.Bounds = {184, 96, 289, 17};
-  radio.Text = MessageTable[msgYesRadio];
-  radio.Visible = false;
-  radio.Checked = true;
-  radio.GroupStart = true;
-  YesRadio = page.Add<TRadioButton>(radio);
-  radio.Name = "NoRadio";
-  radio.Bounds.Top = 124;
-  radio.Text = MessageTable[msgNoRadio];
-  radio.Checked = false;
-  radio.GroupStart = false;
-  NoRadio = page.Add<TRadioButton>(radio);
-}
-
-// The contents of the pages between Welcome and Finished (other than Installing) are made here,
-// each on its notebook page, as Pages[page].
+// The built-in pages in their fixed order, each on its notebook page.
 void TWizardForm::BuildPages() {
-  Pages[wpSelectComponents] = std::make_unique<TSelectComponentsPage>(InnerPage(ipSelectComponents), *this);
-  Pages[wpSelectTasks] = std::make_unique<TSelectTasksPage>(InnerPage(ipSelectTasks), *this);
+  auto outer = [this](TOuterPage Page) { return TPageSlot{Page, -1, nullptr}; };
+  auto inner = [](TInnerPage Page) { return TPageSlot{opMain, Page, nullptr}; };
+  AddPage(std::make_unique<TWelcomePage>(PageContext(OuterPage(opWelcome))), outer(opWelcome));
+  AddPage(std::make_unique<TLicensePage>(PageContext(InnerPage(ipLicense))), inner(ipLicense));
+  AddPage(std::make_unique<TPasswordPage>(PageContext(InnerPage(ipPassword))), inner(ipPassword));
+  AddPage(std::make_unique<TInfoPage>(PageContext(InnerPage(ipInfoBefore)), wpInfoBefore), inner(ipInfoBefore));
+  AddPage(std::make_unique<TSelectDirPage>(PageContext(InnerPage(ipSelectDir))), inner(ipSelectDir));
+  AddPage(std::make_unique<TSelectComponentsPage>(PageContext(InnerPage(ipSelectComponents))),
+          inner(ipSelectComponents));
+  AddPage(std::make_unique<TSelectProgramGroupPage>(PageContext(InnerPage(ipSelectProgramGroup))),
+          inner(ipSelectProgramGroup));
+  AddPage(std::make_unique<TSelectTasksPage>(PageContext(InnerPage(ipSelectTasks))), inner(ipSelectTasks));
+  AddPage(std::make_unique<TReadyPage>(PageContext(InnerPage(ipReady))), inner(ipReady));
+  auto installing = std::make_unique<TInstallingPage>(PageContext(InnerPage(ipInstalling)));
+  Installing = installing.get();
+  AddPage(std::move(installing), inner(ipInstalling));
+  auto infoAfter = std::make_unique<TInfoPage>(PageContext(InnerPage(ipInfoAfter)), wpInfoAfter);
+  InfoAfter = infoAfter.get();
+  AddPage(std::move(infoAfter), inner(ipInfoAfter));
+  auto finished = std::make_unique<TFinishedPage>(PageContext(OuterPage(opFinished)));
+  Finished = finished.get();
+  AddPage(std::move(finished), outer(opFinished));
+}
+
+void TWizardForm::AddPage(std::unique_ptr<TWizardPageContent> Page, const TPageSlot& Slot, int AfterID) {
+  const int after = AfterID < 0 ? -1 : IndexOf(AfterID);
+  const size_t at = after < 0 ? Pages.size() : static_cast<size_t>(after) + 1;
+  if (Slot.OwnPanel) Slot.OwnPanel->Hide();
+  Pages.insert(Pages.begin() + static_cast<ptrdiff_t>(at), TPageEntry{std::move(Page), Slot});
+  if (at <= CurIndex && Pages.size() > 1) ++CurIndex;
+  if (ShownIndex != SIZE_MAX && at <= ShownIndex) ++ShownIndex;
+}
+
+int TWizardForm::IndexOf(int ID) const {
+  for (size_t i = 0; i < Pages.size(); ++i)
+    if (Pages[i].Page->ID() == ID) return static_cast<int>(i);
+  return -1;
+}
+
+TWizardPageContent* TWizardForm::FindPage(int ID) const {
+  const int i = IndexOf(ID);
+  return i < 0 ? nullptr : Pages[static_cast<size_t>(i)].Page.get();
 }
 
 void TWizardForm::ApplyCaption() {
@@ -235,131 +213,99 @@ void TWizardForm::PlaceButtons() {
   BackButton->SetBounds(nextLeft - width, top, width, height);
 }
 
-void TWizardForm::FillPageDescriptions() {
-  for (int p = 0; p < WizardPageCount; ++p) {
-    const TPageInfo& info = PageTable[p];
-    if (info.Description == NoDescription) continue;
-    const std::string& text = MessageTable[static_cast<TSetupMessageID>(info.Description)];
-    PageDescriptions[p] = info.Expanded ? ExpandWizardText(text) : text;
-  }
-}
-
 // ---- page switching ----
 
-void TWizardForm::ShowCurPage() {
-  const TPageInfo& info = PageTable[CurPage];
-  Notebook1->SetPageIndex(info.Outer);
-  if (info.Inner != NoInnerPage) Notebook2->SetPageIndex(info.Inner);
+int TWizardForm::CurPageID() const { return Cur().ID(); }
 
-  BackButton->SetVisible((CurPage >= wpLicense && CurPage <= wpReady) ||
-                         (CurPage == wpFinished && !Header().PostInstallDoc.empty()));
-  NextButton->SetVisible(CurPage != wpInstalling);
-  CancelButton->SetVisible(CurPage <= wpInstalling);
+void TWizardForm::GoToPage(int ID) {
+  const int i = IndexOf(ID);
+  if (i < 0) return;
+  CurIndex = static_cast<size_t>(i);
+  ShowCurPage();
+}
 
+void TWizardForm::ApplyButtons(const TPageButtons& Buttons) {
+  BackButton->SetVisible(Buttons.BackVisible);
+  NextButton->SetVisible(Buttons.NextVisible);
+  CancelButton->SetVisible(Buttons.CancelVisible);
   BackButton->SetText(MessageTable[msgButtonBack]);
-  TSetupMessageID next = msgButtonNext, cancel = msgButtonCancel;
-  switch (CurPage) {
-    case wpLicense: next = msgButtonYes; cancel = msgButtonNo; break;
-    case wpReady: next = msgButtonInstall; break;
-    case wpFinished: next = msgButtonFinish; break;
-    default: break;
-  }
-  NextButton->SetText(MessageTable[next]);
-  CancelButton->SetText(MessageTable[cancel]);
-
-  PageNameLabel->SetText(MessageTable[info.Title]);
-  PageDescriptionLabel->SetText(PageDescriptions[CurPage]);
-  Notebook1->SetColor(IsFramePage(CurPage) ? clWindow : clBtnFace);
-  BeveledLabel->SetVisible(!MessageTable[msgBeveledLabel].empty() && !IsFramePage(CurPage));
-  // On the license page Enter must not accept the licence.
-  SetDefaultButton(CurPage == wpLicense ? nullptr : NextButton);
-  FocusPageControl();
-  ScriptEvents().CurPageChanged(CurPage);
+  NextButton->SetText(MessageTable[Buttons.Next]);
+  CancelButton->SetText(MessageTable[Buttons.Cancel]);
+  SetDefaultButton(Buttons.NextIsDefault ? NextButton : nullptr);
 }
 
-void TWizardForm::FocusPageControl() {
-  TControl* target = nullptr;
-  switch (CurPage) {
-    case wpWelcome:
-    case wpReady: target = NextButton; break;
-    case wpInstalling: target = CancelButton; break;
-    case wpFinished:
-      if (FirstRunCheckBox && FirstRunCheckBox->Visible()) target = FirstRunCheckBox;
-      else if (YesRadio->Visible() && YesRadio->Checked()) target = YesRadio;
-      else if (NoRadio->Visible() && NoRadio->Checked()) target = NoRadio;
-      else target = NextButton;
-      break;
-    default:
-      if (TWizardPageContent* content = Content(CurPage)) target = content->FocusControl();
-      break;
+void TWizardForm::ShowCurPage() {
+  TPageEntry& entry = Pages[CurIndex];
+  if (ShownIndex != CurIndex && ShownIndex < Pages.size()) {
+    TPageEntry& old = Pages[ShownIndex];
+    old.Page->Deactivate();
+    if (old.Slot.OwnPanel) old.Slot.OwnPanel->Hide();
   }
-  if (target) SetActiveControl(target);
+  ShownIndex = CurIndex;
+  TWizardPageContent& page = *entry.Page;
+  page.Activate();
+  Notebook1->SetPageIndex(entry.Slot.Outer);
+  if (entry.Slot.Inner >= 0) Notebook2->SetPageIndex(entry.Slot.Inner);
+  if (entry.Slot.OwnPanel) entry.Slot.OwnPanel->Show();
+
+  ApplyButtons(page.Buttons());
+  PageNameLabel->SetText(page.Caption());
+  PageDescriptionLabel->SetText(page.Description());
+  Notebook1->SetColor(page.FillsForm() ? clWindow : clBtnFace);
+  BeveledLabel->SetVisible(!MessageTable[msgBeveledLabel].empty() && !page.FillsForm());
+  if (TControl* focus = page.FocusControl()) SetActiveControl(focus);
+  // For tools that look at the wizard from outside (the preview of an author's pages).
+  SetPropA(Handle(), "CwPage", reinterpret_cast<HANDLE>(static_cast<intptr_t>(page.ID() + 1)));
+  PageChanged(page.ID());
 }
 
-bool TWizardForm::PageIsSkipped() {
-  bool skipped = false;
-  switch (CurPage) {
-    case wpLicense: skipped = Header().LicenseDoc.empty(); break;
-    case wpPassword: skipped = !PasswordNeeded; break;
-    case wpInfoBefore: skipped = Header().PreInstallDoc.empty(); break;
-    case wpSelectDir: skipped = HasOption(hfHideDirPage) || !HasOption(hfCreateProductDir); break;
-    case wpSelectComponents: skipped = !ComponentsExist; break;
-    case wpSelectProgramGroup: skipped = HasOption(hfHideGroupPage); break;
-    case wpSelectTasks: {
-      const TNameList components = CheckedComponentNames ? CheckedComponentNames() : TNameList{};
-      skipped = true;
-      for (const TTaskItem& task : SetupData.ItemLists.Tasks)
-        if (ShouldProcessEntry(&components, nullptr, task.Components, "", task.Check)) {
-          skipped = false;
-          break;
-        }
-      break;
-    }
-    case wpReady: skipped = HasOption(hfHideReadyPage); break;
-    default: break;
-  }
-  if (skipped) return true;
-  return CurPage != wpWelcome && ScriptEvents().SkipCurPage(CurPage);
+bool TWizardForm::PageIsSkipped() const { return PageIsSkipped(CurPageID()); }
+
+bool TWizardForm::PageIsSkipped(int ID) const {
+  TWizardPageContent* page = FindPage(ID);
+  if (!page) return true;
+  if (page->SkippedByRule()) return true;
+  return page->ScriptMaySkip() && ScriptSkips(ID);
 }
 
 void TWizardForm::NextButtonClick() {
-  if (TWizardPageContent* content = Content(CurPage); content && !content->Validate()) return;
-  if (!ScriptEvents().NextButtonClick(CurPage)) return;
+  if (!Cur().Validate()) return;
+  if (!ScriptAllowsNext(CurPageID())) return;
   for (;;) {
-    if (CurPage == wpReady) {
-      CurPage = wpInstalling;
-      ShowCurPage();
-      MainForm->PostNextStep();
+    if (CurPageID() == wpReady) {
+      GoToPage(wpInstalling);
+      Host.PostNextStep();
       return;
     }
-    if (CurPage == wpFinished) {
+    if (CurPageID() == wpFinished) {
       KeepHidden = true;
       Hide();
-      MainForm->PostNextStep();
+      Host.PostNextStep();
       return;
     }
-    CurPage = static_cast<TWizardPage>(CurPage + 1);
-    if (TWizardPageContent* content = Content(CurPage)) content->Arrive();
+    if (CurIndex + 1 >= Pages.size()) return;
+    ++CurIndex;
+    Cur().Arrive();
     if (!PageIsSkipped()) break;
   }
   ShowCurPage();
 }
 
 void TWizardForm::BackButtonClick() {
-  if (CurPage == wpWelcome) return;
-  if (!ScriptEvents().BackButtonClick(CurPage)) return;
+  if (CurIndex == 0) return;
+  if (!ScriptAllowsBack(CurPageID())) return;
   do {
-    CurPage = static_cast<TWizardPage>(CurPage - 1);
-  } while (PageIsSkipped());
+    --CurIndex;
+  } while (CurIndex > 0 && PageIsSkipped());
   ShowCurPage();
 }
 
 void TWizardForm::CancelButtonClick() { Close(); }
 
-// The wizard never closes itself: the main window decides (exit question, abort during the
+// The wizard never closes itself: the host decides (exit question, abort during the
 // installation, or a quiet end after it).
 bool TWizardForm::CloseQuery() {
-  if (MainForm) MainForm->Close();
+  Host.RequestClose();
   return false;
 }
 
@@ -369,8 +315,8 @@ bool TWizardForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Res
     Application.Minimize();
     return true;
   }
-  if (WParam == AboutSetupCommand && MainForm) {
-    SendMessageA(MainForm->Handle(), WM_SYSCOMMAND, AboutSetupCommand, 0);
+  if (WParam == AboutSetupCommand) {
+    Host.ShowAboutBox();
     return true;
   }
   return false;
@@ -379,75 +325,30 @@ bool TWizardForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Res
 // ---- the main window's uses ----
 
 void TWizardForm::SaveChoices() {
+  for (auto& entry : Pages) entry.Page->SaveChoices();
   Choices->SaveToRunState();
-  for (auto& page : Pages)
-    if (page) page->SaveChoices();
 }
 
 void TWizardForm::ReleaseDocuments() {
-  for (auto& page : Pages)
-    if (page) page->ReleaseDocument();
+  for (auto& entry : Pages) entry.Page->ReleaseDocument();
 }
 
-void TWizardForm::PreparePage(TWizardPage Page) {
-  if (TWizardPageContent* content = Content(Page)) content->Prepare();
+void TWizardForm::ShowRunStatus(const std::string& Text) { Installing->ShowRunStatus(Text); }
+
+void TWizardForm::SetCancelEnabled(bool Enabled) { CancelButton->SetEnabled(Enabled); }
+
+void TWizardForm::ShowRestartChoice(const std::string& Text) { Finished->ShowRestartChoice(Text); }
+
+bool TWizardForm::RestartChosen() const { return Finished->RestartChosen(); }
+
+void TWizardForm::SetFinishedLabel(const std::string& Text) { Finished->SetFinishedLabel(Text); }
+
+void TWizardForm::CreateRunCheckBoxes(const TNameList& Components, const TNameList& Tasks) {
+  Finished->CreateRunCheckBoxes(Components, Tasks);
 }
 
-void TWizardForm::SetFinishedLabel(const std::string& Text) {
-  FinishedLabel->SetWidth(FinishedLabelWidth);
-  FinishedLabel->SetText(Text + "\r\n");
-  FinishedLabel->AdjustHeight();
-  const int y = FinishedLabel->Top() + FinishedLabel->Height();
-  YesRadio->SetTop(y);
-  NoRadio->SetTop(y + Scaled(24));
-}
+std::vector<const TRunItem*> TWizardForm::CheckedRunEntries() const { return Finished->CheckedRunEntries(); }
 
-void TWizardForm::CreateRunCheckBoxes(const TNameList& Components, const TNameList& Tasks,
-                                      std::vector<TCheckBox*>& List) {
-  TPanel& page = Notebook1->Page(opFinished);
-  int y = YesRadio->Top();
-  for (const TRunItem& entry : SetupData.ItemLists.Runs) {
-    if (!entry.Options.Contains(rnPostInstall) || !ShouldProcessRunItem(&Components, &Tasks, entry))
-      continue;
-    TCheckArgs args;
-    args.Name = "RunCheckBox" + std::to_string(List.size());
-    args.Checked = !entry.Options.Contains(rnUnchecked);
-    if (!entry.Description.empty())
-      args.Text = entry.Description;
-    else
-      args.Text = FormatMsg1(entry.Options.Contains(rnShellExec) ? msgRunEntryShellExec : msgRunEntryExec,
-                             ExtractFileName(entry.Name));
-    TCheckBox* box = page.Add<TCheckBox>(args);
-    box->SetBounds(YesRadio->Left(), y, YesRadio->Width(), YesRadio->Height());
-    box->Tag = reinterpret_cast<intptr_t>(&entry);
-    y += Scaled(24);
-    List.push_back(box);
-    if (!FirstRunCheckBox) FirstRunCheckBox = box;
-  }
-}
-
-// ---- the Installing page as the engine's display ----
-
-void TWizardForm::TInstallingDisplay::ShowStatus(const std::string& Text) {
-  Form.StatusLabel->SetText(Text);
-  Form.StatusLabel->Repaint();
-}
-
-void TWizardForm::TInstallingDisplay::ShowFilename(const std::string& Text) {
-  Form.FilenameLabel->SetText(Text);
-  Form.FilenameLabel->Repaint();
-}
-
-void TWizardForm::TInstallingDisplay::ShowProgress(int64_t Value, int64_t Maximum) {
-  // The gauge counts in 32 bits: large totals are scaled down together with the value.
-  Maximum = std::max<int64_t>(Maximum, 0);
-  while (Maximum > std::numeric_limits<int32_t>::max()) {
-    Maximum >>= 1;
-    Value >>= 1;
-  }
-  Form.ProgressGauge->SetMaxValue(static_cast<int32_t>(Maximum));
-  Form.ProgressGauge->SetProgress(static_cast<int32_t>(std::clamp<int64_t>(Value, 0, Maximum)));
-  Form.ProgressGauge->Repaint();
-}
+void TWizardForm::LoadInfoAfter() { InfoAfter->LoadDocument(); }
 
 }  // namespace cw

@@ -1,14 +1,12 @@
 #pragma once
-// TWizardForm: the setup dialog the user works through. It shows the twelve pages of
-// TWizardPage in order on two notebooks (outer: Welcome, Main, Finished; inner, below the header
-// of the Main page: the pages between), skips the pages that do not apply, runs each page's
-// check on Next, tells the script about every page change, and posts WM_NEXTSTEP to the main
-// window after the Ready page and after the Finished page.
+// TWizardForm: the setup dialog the user works through. It owns the frame every page shares
+// (two notebooks, the header, the bevels, the buttons, the large and small pictures) and the
+// pages, kept in navigation order behind the page contract of wizard/win/WizardPage.h. It skips
+// the pages that do not apply, runs each page's check on Next, tells the script about every page
+// change, and tells its host after the Ready page and after the Finished page.
 //
-// The form owns the frame every page shares (notebooks, header, bevels, buttons), the
-// Installing page (the install engine's display) and the Finished page's label and restart
-// choice. Every other page's content is a TWizardPageContent made on its notebook page by
-// BuildPages, which gives the form that page's check, focus and choices.
+// Outer notebook: Welcome, Main, Finished; the inner one, below the header of the Main page,
+// holds the pages between.
 #include <array>
 #include <functional>
 #include <memory>
@@ -19,123 +17,132 @@
 #include "common/RunState.h"
 #include "forms/ExtCtrls.h"
 #include "forms/StdCtrls.h"
-#include "install/InstallUI.h"
 #include "wizard/WizardChoices.h"
-#include "wizard/WizardText.h"
 #include "wizard/WizardValues.h"
 #include "wizard/win/ChildFrm.h"
-#include "wizard/win/NewGauge.h"
+#include "wizard/win/WizardHost.h"
+#include "wizard/win/WizardPage.h"
 
 namespace cw {
 
-// The content of one page, made on its notebook page.
-class TWizardPageContent {
-public:
-  virtual ~TWizardPageContent() = default;
-  // Next was pressed on the page: its own check; a failing check shows its message.
-  virtual bool Validate() { return true; }
-  // Next arrived at the page (also when it is skipped next): rebuild what earlier pages decide.
-  virtual void Arrive() {}
-  // The main window moves the wizard to this page after the installation (for wpInfoAfter the
-  // post-install document is loaded then).
-  virtual void Prepare() {}
-  // The control that gets the focus when the page is shown; nullptr keeps the focus as it is.
-  virtual TControl* FocusControl() { return nullptr; }
-  // The wizard step ends: copy the page's choices into the run state (WizardDirValue, ...).
-  virtual void SaveChoices() {}
-  // After that: documents the page shows are emptied; the page is not visited again.
-  virtual void ReleaseDocument() {}
+class TBeveledLabel;
+class TInstallingPage;
+class TFinishedPage;
+class TInfoPage;
+
+// Pages of Notebook1 and Notebook2.
+enum TOuterPage { opWelcome, opMain, opFinished };
+enum TInnerPage {
+  ipPassword, ipLicense, ipInfoBefore, ipSelectDir, ipSelectComponents, ipSelectProgramGroup,
+  ipSelectTasks, ipReady, ipInstalling, ipInfoAfter, ipScriptDlg
+};
+
+// Where a page's surface lies: the notebook pages to select (Inner -1 for the outer pages), and
+// for a page that shares a notebook page with others (a script's pages on ScriptDlg) its own
+// panel, shown only while the page is.
+struct TPageSlot {
+  TOuterPage Outer = opMain;
+  int Inner = -1;
+  TPanel* OwnPanel = nullptr;
 };
 
 class TWizardForm : public TSetupChildForm {
 public:
-  TWizardForm();
+  explicit TWizardForm(TWizardHost& Host);
   ~TWizardForm() override;
 
-  TWizardPage CurPage = wpWelcome;
+  // ---- pages ----
+  // Adds Page to the navigation after the page AfterID (at the end for -1). The page's context
+  // names the surface; Slot says how to bring it into view.
+  void AddPage(std::unique_ptr<TWizardPageContent> Page, const TPageSlot& Slot, int AfterID = -1);
+  // A context for a page on Surface.
+  TWizardPageContext PageContext(TPanel& Surface);
+  TWizardPageContent* FindPage(int ID) const;
+  TPanel& InnerPage(int Index) const { return Notebook2->Page(Index); }
+  TPanel& OuterPage(TOuterPage Index) const { return Notebook1->Page(Index); }
 
-  void ShowCurPage();
-  bool PageIsSkipped();
+  int CurPageID() const;
+  // Moves to page ID and shows it (the main window's moves: wpInstalling, wpInfoAfter,
+  // wpFinished). The one way the current page changes.
+  void GoToPage(int ID);
+  // For the current page, or for page ID: the page's own rule, then the script.
+  bool PageIsSkipped() const;
+  bool PageIsSkipped(int ID) const;
+
   void NextButtonClick();
   void BackButtonClick();
   void CancelButtonClick();
 
-  // What the main window does with the wizard at the ends of the wizard step and the run.
+  // ---- what the main window does with the wizard ----
+  // The wizard step ends: the choices go to the run state; then the documents are emptied.
   void SaveChoices();
   void ReleaseDocuments();
-  void PreparePage(TWizardPage Page);
-  // The Finished page: its label (the restart choice moves below it), and one check box per
-  // postinstall [Run] entry that applies, appended to List.
+  // The Installing page while [Run] entries run: the status line, and Cancel off or on.
+  void ShowRunStatus(const std::string& Text);
+  void SetCancelEnabled(bool Enabled);
+  // The Finished page: the restart question instead of the standard text, the user's answer,
+  // the postinstall [Run] entries offered as check boxes, and the entries left checked.
+  void ShowRestartChoice(const std::string& Text);
+  bool RestartChosen() const;
+  void CreateRunCheckBoxes(const TNameList& Components, const TNameList& Tasks);
+  std::vector<const TRunItem*> CheckedRunEntries() const;
+  // The Finished page's label (the restart choice moves below it).
   void SetFinishedLabel(const std::string& Text);
-  void CreateRunCheckBoxes(const TNameList& Components, const TNameList& Tasks,
-                           std::vector<TCheckBox*>& List);
+  // The post-install document, loaded once the installation is done.
+  void LoadInfoAfter();
 
-  // The choices the pages start with and change (made at construction, before the pages,
-  // from the switches, the previous installation and the setup data); SaveChoices copies them
-  // into the run state before the pages' own SaveChoices.
-  std::unique_ptr<TWizardChoices> Choices;
-
-  // The names of the components checked on the components page at this moment (the tasks
-  // page is skipped when no task applies to them); the model's ticks unless a page replaces it.
+  // The names of the components checked at this moment (the tasks page is skipped when no task
+  // applies to them); the model's ticks unless a page replaces it.
   std::function<TNameList()> CheckedComponentNames;
 
-  // The frame.
+  // The choices the pages start with and change.
+  std::unique_ptr<TWizardChoices> Choices;
+
+  // ---- the frame ----
   TNotebook* Notebook1 = nullptr;
   TNotebook* Notebook2 = nullptr;
   TPanel* PnlMain = nullptr;
   TLabel* PageNameLabel = nullptr;
   TLabel* PageDescriptionLabel = nullptr;
   TPaintBox* SmallPicturePaintBox = nullptr;
+  TPaintBox* PicturePaintBox = nullptr;
+  TPaintBox* PicturePaintBox2 = nullptr;
   TBevel* Bevel1 = nullptr;
   TBevel* Bevel = nullptr;
-  TLabel* BeveledLabel = nullptr;
+  TBeveledLabel* BeveledLabel = nullptr;
   TButton* BackButton = nullptr;
   TButton* NextButton = nullptr;
   TButton* CancelButton = nullptr;
   TPanel* PnlScriptDlg = nullptr;  // fills the ScriptDlg page; the script's own pages go here
-  // The Installing page.
-  TLabel* StatusLabel = nullptr;
-  TLabel* FilenameLabel = nullptr;
-  TNewGauge* ProgressGauge = nullptr;
-  // The Finished page.
-  TLabel* FinishedLabel = nullptr;
-  TRadioButton* YesRadio = nullptr;
-  TRadioButton* NoRadio = nullptr;
-  TCheckBox* FirstRunCheckBox = nullptr;
-  int FinishedLabelWidth = 0;
 
 protected:
   bool OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
   bool CloseQuery() override;  // FormCloseQuery
 
 private:
-  // The Installing page as the install engine's display.
-  class TInstallingDisplay : public TInstallUI {
-  public:
-    explicit TInstallingDisplay(TWizardForm& Form) : Form(Form) {}
-    void ShowStatus(const std::string& Text) override;
-    void ShowFilename(const std::string& Text) override;
-    void ShowProgress(int64_t Value, int64_t Maximum) override;
-
-  private:
-    TWizardForm& Form;
+  struct TPageEntry {
+    std::unique_ptr<TWizardPageContent> Page;
+    TPageSlot Slot;
   };
 
   void BuildFrame();
-  void BuildInstallingPage();
-  void BuildFinishedPage();
   void BuildPages();
   void PlaceButtons();
   void ApplyCaption();
-  void FillPageDescriptions();
-  void FocusPageControl();
-  TPanel& InnerPage(int Index) const { return Notebook2->Page(Index); }
-  TWizardPageContent* Content(TWizardPage Page) const { return Pages[Page].get(); }
+  void ShowCurPage();
+  void ApplyButtons(const TPageButtons& Buttons);
+  int IndexOf(int ID) const;
+  TWizardPageContent& Cur() const { return *Pages[CurIndex].Page; }
 
-  std::array<std::unique_ptr<TWizardPageContent>, WizardPageCount> Pages;
-  std::array<std::string, WizardPageCount> PageDescriptions;
-  TInstallingDisplay Display{*this};
-  TRunStateWizardValues ScriptValues;  // what the script library reads while the wizard exists
+  TWizardHost& Host;
+  std::vector<TPageEntry> Pages;
+  size_t CurIndex = 0;
+  size_t ShownIndex = SIZE_MAX;
+  TInstallingPage* Installing = nullptr;
+  TFinishedPage* Finished = nullptr;
+  TInfoPage* InfoAfter = nullptr;
+  // What the script library reads while the wizard exists: the pages' choices as they stand.
+  std::unique_ptr<TChoiceWizardValues> ScriptValues;
 };
 
 // The wizard while the run has one, else nullptr (made when the run enters csWizard).

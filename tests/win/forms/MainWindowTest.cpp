@@ -5,6 +5,7 @@
 #include "FormsTestSupport.h"
 #include "main/Gradient.h"
 #include "main/MainForm.h"
+#include "install/InstallUI.h"
 #include "wizard/win/WizardForm.h"
 
 namespace cw {
@@ -114,9 +115,9 @@ TEST_F(MainWindowTest, BackgroundCoversTheScreenWithAGradientPalette) {
 TEST_F(MainWindowTest, DialogsGoWithTheMinimizedApplicationExceptThoseKeptHidden) {
   SetupData.InstallHeader.Options.Include(hfBackgroundVisible);
   CreateMainForm();
-  TWizardForm shown;
+  TWizardForm shown(*MainForm);
   shown.Show();
-  TWizardForm kept;
+  TWizardForm kept(*MainForm);
   kept.KeepHidden = true;
   Application.Minimize();
   EXPECT_TRUE(MainForm->AppMinimized);
@@ -172,7 +173,7 @@ struct TStepRecorder {
     test::TestScript.OnCurStepChanged = [this](TCurStep Step) { Steps.push_back(Step); };
     RunHooks.RunInstallation = [this] {
       Installed = true;
-      WizardShownOnInstallingPage = WizardForm->Visible() && WizardForm->CurPage == wpInstalling;
+      WizardShownOnInstallingPage = WizardForm->Visible() && WizardForm->CurPageID() == wpInstalling;
       return TInstallOutcome::Installed;
     };
   }

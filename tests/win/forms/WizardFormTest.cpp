@@ -4,6 +4,10 @@
 
 #include "FormsTestSupport.h"
 #include "main/MainForm.h"
+#include "wizard/win/FinishedPage.h"
+#include "wizard/win/InstallingPage.h"
+#include "wizard/win/PasswordPage.h"
+#include "setupdata/Crc32.h"
 #include "wizard/win/WizardForm.h"
 
 namespace cw {
@@ -29,7 +33,7 @@ protected:
     test::ResetRunState();
   }
   TWizardForm& MakeWizard() {
-    Wizard = std::make_unique<TWizardForm>();
+    Wizard = std::make_unique<TWizardForm>(*MainForm);
     WizardForm = Wizard.get();
     return *Wizard;
   }
@@ -37,6 +41,10 @@ protected:
   static bool NextStepPosted() {
     MSG msg;
     return PeekMessageA(&msg, MainForm->Handle(), WM_NEXTSTEP, WM_NEXTSTEP, PM_REMOVE) != FALSE;
+  }
+  template <typename TPage>
+  static TPage& PageOf(TWizardForm& W, int ID) {
+    return *dynamic_cast<TPage*>(W.FindPage(ID));
   }
   std::unique_ptr<TWizardForm> Wizard;
 };
@@ -62,10 +70,10 @@ TEST_F(WizardFormTest, NextOnWelcomeStartsTheInstallationWhenEveryPageIsSkipped)
   SetupData.InstallHeader.Options.Include(hfHideGroupPage);
   SetupData.InstallHeader.Options.Include(hfHideReadyPage);
   TWizardForm& w = MakeWizard();
-  EXPECT_EQ(w.CurPage, wpWelcome);
+  EXPECT_EQ(w.CurPageID(), wpWelcome);
   EXPECT_EQ(w.NextButton->Text(), "Next");
   w.NextButton->Click();
-  EXPECT_EQ(w.CurPage, wpInstalling);
+  EXPECT_EQ(w.CurPageID(), wpInstalling);
   EXPECT_TRUE(NextStepPosted());
   EXPECT_FALSE(w.NextButton->Visible());
   EXPECT_TRUE(w.CancelButton->Visible());
@@ -77,27 +85,30 @@ TEST_F(WizardFormTest, LicensePageAsksYesOrNoAndEnterDoesNotAccept) {
   SetupData.InstallHeader.LicenseDoc = "terms";
   TWizardForm& w = MakeWizard();
   w.NextButtonClick();
-  EXPECT_EQ(w.CurPage, wpLicense);
+  EXPECT_EQ(w.CurPageID(), wpLicense);
   EXPECT_EQ(w.NextButton->Text(), "Yes");
   EXPECT_EQ(w.CancelButton->Text(), "No");
   EXPECT_EQ(w.DefaultButton(), nullptr);
   EXPECT_TRUE(w.BackButton->Visible());
   w.BackButtonClick();
-  EXPECT_EQ(w.CurPage, wpWelcome);
+  EXPECT_EQ(w.CurPageID(), wpWelcome);
   EXPECT_EQ(w.DefaultButton(), w.NextButton);
 }
 
 TEST_F(WizardFormTest, BackPassesOverAPasswordOnceAccepted) {
   PasswordNeeded = true;
+  SetupData.InstallHeader.Options.Include(hfPassword);
+  SetupData.InstallHeader.PasswordChecksum = CRC32Of("secret", 6);
   SetupData.InstallHeader.PreInstallDoc = "read me";
   TWizardForm& w = MakeWizard();
   w.NextButtonClick();
-  ASSERT_EQ(w.CurPage, wpPassword);
-  PasswordNeeded = false;  // as the password page does when it accepts
+  ASSERT_EQ(w.CurPageID(), wpPassword);
+  dynamic_cast<TPasswordPage&>(*w.FindPage(wpPassword)).PasswordEdit->SetText("secret");
   w.NextButtonClick();
-  ASSERT_EQ(w.CurPage, wpInfoBefore);
+  EXPECT_FALSE(PasswordNeeded);
+  ASSERT_EQ(w.CurPageID(), wpInfoBefore);
   w.BackButtonClick();
-  EXPECT_EQ(w.CurPage, wpWelcome);
+  EXPECT_EQ(w.CurPageID(), wpWelcome);
 }
 
 TEST_F(WizardFormTest, TheScriptSeesEveryPageAndCanSkipOrHoldPages) {
@@ -111,23 +122,24 @@ TEST_F(WizardFormTest, TheScriptSeesEveryPageAndCanSkipOrHoldPages) {
   SetupData.InstallHeader.PreInstallDoc = "read me";
   TWizardForm& w = MakeWizard();
   w.NextButtonClick();
-  EXPECT_EQ(w.CurPage, wpWelcome) << "NextButtonClick said no";
+  EXPECT_EQ(w.CurPageID(), wpWelcome) << "NextButtonClick said no";
   allowNext = true;
   w.NextButtonClick();
-  EXPECT_EQ(w.CurPage, wpInfoBefore) << "the script skipped the license";
+  EXPECT_EQ(w.CurPageID(), wpInfoBefore) << "the script skipped the license";
   EXPECT_EQ(shown, (std::vector<int>{wpWelcome, wpInfoBefore}));
 }
 
 TEST_F(WizardFormTest, TheInstallingPageIsTheEnginesDisplayWhileTheWizardExists) {
   {
     TWizardForm& w = MakeWizard();
+    TInstallingPage& p = PageOf<TInstallingPage>(w, wpInstalling);
     ASSERT_NE(InstallUI, nullptr);
     InstallUI->ShowStatus("Extracting files...");
     InstallUI->ShowFilename("C:\\Program Files\\Demo\\readme.txt");
     InstallUI->ShowProgress(3000000000LL, 6000000000LL);  // beyond 32 bits
-    EXPECT_EQ(w.StatusLabel->Text(), "Extracting files...");
-    EXPECT_EQ(w.FilenameLabel->Text(), "C:\\Program Files\\Demo\\readme.txt");
-    const TNewGauge& gauge = *w.ProgressGauge;
+    EXPECT_EQ(p.StatusLabel->Text(), "Extracting files...");
+    EXPECT_EQ(p.FilenameLabel->Text(), "C:\\Program Files\\Demo\\readme.txt");
+    const TNewGauge& gauge = *p.ProgressGauge;
     EXPECT_EQ(TNewGauge::PercentText(gauge.MinValue(), gauge.MaxValue(), gauge.Progress()), "50 %");
     InstallUI->ShowProgress(10, 0);
     EXPECT_EQ(gauge.Progress(), 0) << "an empty total keeps the gauge empty";
@@ -141,11 +153,15 @@ TEST_F(WizardFormTest, TheInstallingPageIsTheEnginesDisplayWhileTheWizardExists)
 
 TEST_F(WizardFormTest, TheRestartChoiceMovesBelowTheFinishedLabel) {
   TWizardForm& w = MakeWizard();
-  w.SetFinishedLabel("A restart is needed. This text is long enough to take several lines on the page.");
-  const int bottom = w.FinishedLabel->Top() + w.FinishedLabel->Height();
-  EXPECT_EQ(w.YesRadio->Top(), bottom);
-  EXPECT_EQ(w.NoRadio->Top(), bottom + w.Scaled(24));
-  EXPECT_EQ(w.FinishedLabel->Width(), w.FinishedLabelWidth);
+  TFinishedPage& p = PageOf<TFinishedPage>(w, wpFinished);
+  const int width = p.FinishedLabel->Width();
+  w.ShowRestartChoice("A restart is needed. This text is long enough to take several lines on the page.");
+  const int bottom = p.FinishedLabel->Top() + p.FinishedLabel->Height();
+  EXPECT_EQ(p.YesRadio->Top(), bottom);
+  EXPECT_EQ(p.NoRadio->Top(), bottom + w.Scaled(24));
+  EXPECT_EQ(p.FinishedLabel->Width(), width);
+  EXPECT_TRUE(p.YesRadio->Visible());
+  EXPECT_TRUE(w.RestartChosen());
 }
 
 TEST_F(WizardFormTest, PostinstallEntriesGetCheckBoxesBelowEachOther) {
@@ -165,18 +181,19 @@ TEST_F(WizardFormTest, PostinstallEntriesGetCheckBoxesBelowEachOther) {
       entry("{app}\\Tool.exe", "Start the tool", {rnPostInstall}),
   };
   TWizardForm& w = MakeWizard();
-  std::vector<TCheckBox*> boxes;
-  w.CreateRunCheckBoxes({}, {}, boxes);
+  TFinishedPage& p = PageOf<TFinishedPage>(w, wpFinished);
+  w.CreateRunCheckBoxes({}, {});
+  const std::vector<TCheckBox*>& boxes = p.RunCheckBoxes;
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0]->Text(), "View ReadMe.txt");
   EXPECT_EQ(boxes[1]->Text(), "Launch Demo.exe");
   EXPECT_EQ(boxes[2]->Text(), "Start the tool");
   EXPECT_TRUE(boxes[0]->Checked());
   EXPECT_FALSE(boxes[1]->Checked());
-  EXPECT_EQ(boxes[0]->Top(), w.YesRadio->Top());
-  EXPECT_EQ(boxes[2]->Top(), w.YesRadio->Top() + 2 * w.Scaled(24));
-  EXPECT_EQ(reinterpret_cast<const TRunItem*>(boxes[1]->Tag), &SetupData.ItemLists.Runs[2]);
-  EXPECT_EQ(w.FirstRunCheckBox, boxes[0]);
+  EXPECT_EQ(boxes[0]->Top(), p.YesRadio->Top());
+  EXPECT_EQ(boxes[2]->Top(), p.YesRadio->Top() + 2 * w.Scaled(24));
+  EXPECT_EQ(w.CheckedRunEntries(), (std::vector<const TRunItem*>{&SetupData.ItemLists.Runs[1], &SetupData.ItemLists.Runs[3]}));
+  EXPECT_EQ(p.FirstRunCheckBox, boxes[0]);
 }
 
 TEST_F(WizardFormTest, ExpandWizardTextFillsNamesAndSizesRoundedUp) {

@@ -85,6 +85,13 @@ std::string ControlJson(HWND Control) {
                   Bool(IsWindowEnabled(Control));
   if (IsCheckable(Control))
     s += std::string(",\"checked\":") + Bool(SendMessageA(Control, BM_GETCHECK, 0, 0) == BST_CHECKED);
+  RECT r{};
+  GetWindowRect(Control, &r);
+  s += ",\"rect\":[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+       "," + std::to_string(r.bottom) + "]";
+  // The parent as a handle number, so that a layout check can tell siblings from nested controls.
+  s += ",\"hwnd\":" + std::to_string(reinterpret_cast<uintptr_t>(Control)) +
+       ",\"parent\":" + std::to_string(reinterpret_cast<uintptr_t>(GetParent(Control)));
   return s + "}";
 }
 
@@ -93,5 +100,60 @@ std::string WindowJson(HWND Window) {
 }
 
 void ClickControl(HWND Control) { PostMessageA(Control, BM_CLICK, 0, 0); }
+
+bool PressKey(HWND Window, UINT VirtualKey, char Char) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &info) || !info.hwndFocus) return false;
+  PostMessageA(info.hwndFocus, WM_KEYDOWN, VirtualKey, 1);
+  if (Char) PostMessageA(info.hwndFocus, WM_CHAR, static_cast<unsigned char>(Char), 1);
+  PostMessageA(info.hwndFocus, WM_KEYUP, VirtualKey, 0xC0000001);
+  return true;
+}
+
+std::string FocusedControlName(HWND Window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &info) || !info.hwndFocus) return "";
+  return ControlName(info.hwndFocus);
+}
+
+bool SnapWindow(HWND Window, const std::string& File) {
+  RECT r{};
+  GetWindowRect(Window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const DWORD stride = ((w * 3 + 3) / 4) * 4, size = stride * h;
+  BITMAPFILEHEADER fh{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+  fh.bfSize = fh.bfOffBits + size;
+  bool ok = false;
+  HANDLE f = CreateFileA(File.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f != INVALID_HANDLE_VALUE) {
+    DWORD n = 0;
+    ok = WriteFile(f, &fh, sizeof fh, &n, nullptr) && WriteFile(f, &bi.bmiHeader, sizeof bi.bmiHeader, &n, nullptr) &&
+         WriteFile(f, bits, size, &n, nullptr);
+    CloseHandle(f);
+  }
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
 
 }  // namespace testkit

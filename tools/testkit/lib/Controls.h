@@ -32,5 +32,11 @@ std::string WindowJson(HWND Window);
 
 // Clicks a button as the mouse would (BM_CLICK).
 void ClickControl(HWND Control);
+// Sends a key press to the control of Window's thread that has the focus; false without one.
+bool PressKey(HWND Window, UINT VirtualKey, char Char);
+// The component name of the control that has the focus in Window's thread, or "".
+std::string FocusedControlName(HWND Window);
+// Saves what the screen shows of Window as a 24-bit bitmap file.
+bool SnapWindow(HWND Window, const std::string& File);
 
 }  // namespace testkit

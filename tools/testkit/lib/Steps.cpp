@@ -1,5 +1,6 @@
 #include "Steps.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "ChoiceSteps.h"
@@ -25,7 +26,9 @@ TStepRunner::TStepRunner(const std::vector<std::string>& Sources, TEmit Emit) : 
                {"controls", vControls, false}, {"click", vClick, true},
                {"syscommand", vSysCommand, true}, {"box", vBox, true}, {"sleep", vSleep, true},
                {"type", vType, true}, {"checkitem", vCheckItem, true}, {"choose", vChoose, true},
-               {"items", vItems, true}, {"waitchecked", vWaitChecked, true}};
+               {"items", vItems, true}, {"waitchecked", vWaitChecked, true}, {"key", vKey, true},
+               {"focus", vFocus, false}, {"waitfocus", vWaitFocus, true}, {"snap", vSnap, true},
+               {"select", vSelect, true}, {"walk", vWalk, true}};
   for (const std::string& source : Sources) {
     const size_t space = source.find(' ');
     const std::string verb = source.substr(0, space);
@@ -100,6 +103,36 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
     PostMessageA(CurrentWindow, WM_SYSCOMMAND, static_cast<WPARAM>(std::atoi(Step.Arg.c_str())), 0);
     return oDone;
   }
+  if (Step.Verb == vKey) {
+    // "key enter|escape|space|tab": to whatever has the focus, as the keyboard would.
+    static const struct { const char* Name; UINT Key; char Char; } keys[] = {
+        {"enter", VK_RETURN, '\r'}, {"escape", VK_ESCAPE, 27}, {"space", VK_SPACE, ' '}, {"tab", VK_TAB, '\t'}};
+    for (const auto& k : keys)
+      if (Step.Arg == k.Name) return PressKey(CurrentWindow, k.Key, k.Char) ? oDone : oNotYet;
+    return Fail("unknown key");
+  }
+  if (Step.Verb == vFocus) {
+    Emit("{\"event\":\"focus\",\"name\":" + JsonString(FocusedControlName(CurrentWindow)) + "}");
+    return oDone;
+  }
+  if (Step.Verb == vWaitFocus) return FocusedControlName(CurrentWindow) == Step.Arg ? oDone : oNotYet;
+  if (Step.Verb == vSnap) {
+    // Once the window has painted what it shows.
+    UpdateWindow(CurrentWindow);
+    return SnapWindow(CurrentWindow, Step.Arg) ? oDone : Fail("cannot save the picture");
+  }
+  if (Step.Verb == vWalk) return TryWalk(Step);
+  if (Step.Verb == vSelect) {
+    // "select NAME=INDEX" picks a list box item; the list's parent hears of it.
+    const size_t eq = Step.Arg.find('=');
+    if (eq == std::string::npos) return Fail("NAME=INDEX expected");
+    HWND named = FindControl(CurrentWindow, Step.Arg.substr(0, eq));
+    if (!named || !IsWindowVisible(named) || !IsWindowEnabled(named)) return oNotYet;
+    SendMessageA(named, LB_SETCURSEL, static_cast<WPARAM>(std::atoi(Step.Arg.c_str() + eq + 1)), 0);
+    SendMessageA(GetParent(named), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(named), LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(named));
+    return oDone;
+  }
   if (Step.Verb == vControls) {
     std::string list;
     for (HWND c : NamedControls(CurrentWindow)) list += (list.empty() ? "" : ",") + ControlJson(c);
@@ -133,6 +166,39 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
     default:
       return oDone;
   }
+}
+
+// "walk PREFIX": saves each page of the wizard as PREFIX-NN-ID.bmp and presses Next, up to the
+// Ready page (or a page Next does not leave), where it presses Cancel. The wizard names its
+// current page in the window property "CwPage" (page number + 1).
+TStepRunner::TOutcome TStepRunner::TryWalk(const TStep& Step) {
+  constexpr int ReadyPage = 8;
+  const int page = static_cast<int>(reinterpret_cast<uintptr_t>(GetPropA(CurrentWindow, "CwPage"))) - 1;
+  if (page < 0 || !IsWindowVisible(CurrentWindow) || !IsWindowEnabled(CurrentWindow)) return oNotYet;
+  const DWORD now = GetTickCount();
+  if (Walk.Waiting) {
+    const bool moved = page != Walk.LastPage;
+    if (!moved && now - Walk.Since < 3000) return oNotYet;
+    if (moved && now - Walk.Since < 400) return oNotYet;  // time to paint the new page
+    Walk.Waiting = false;
+    if (!moved) {
+      ClickControl(FindControl(CurrentWindow, "CancelButton"));
+      return oDone;
+    }
+  }
+  RedrawWindow(CurrentWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  char number[8];
+  std::snprintf(number, sizeof number, "-%02d-", ++Walk.Count);
+  const std::string file = Step.Arg + number + std::to_string(page) + ".bmp";
+  if (!SnapWindow(CurrentWindow, file)) return Fail("cannot save " + file);
+  Emit("{\"event\":\"page\",\"page\":" + std::to_string(page) + ",\"file\":" + JsonString(file) + "}");
+  if (page == ReadyPage) {
+    ClickControl(FindControl(CurrentWindow, "CancelButton"));
+    return oDone;
+  }
+  ClickControl(FindControl(CurrentWindow, "NextButton"));
+  Walk = {Walk.Count, page, true, now};
+  return oNotYet;
 }
 
 // "type NAME=TEXT", "checkitem NAME=INDEX", "choose NAME=INDEX": each waits until the control is

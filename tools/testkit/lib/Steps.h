@@ -36,8 +36,10 @@ public:
   std::string Current() const { return Done() ? "" : Steps[Next].Source; }
 
 private:
+  // The verbs from vType on are done by TryChoice.
   enum TVerb { vWindow, vWait, vWaitText, vText, vControls, vClick, vSysCommand, vBox, vSleep,
-               vType, vCheckItem, vChoose, vItems, vWaitChecked };
+               vKey, vFocus, vWaitFocus, vSnap, vSelect, vWalk, vType, vCheckItem, vChoose, vItems,
+               vWaitChecked };
   struct TStep {
     TVerb Verb;
     std::string Arg;
@@ -47,6 +49,7 @@ private:
   enum TOutcome { oDone, oNotYet, oFailed };
 
   TOutcome Try(const TStep& Step, DWORD ProcessId);
+  TOutcome TryWalk(const TStep& Step);
   TOutcome Fail(const std::string& Reason);
   TOutcome TryChoice(const TStep& Step, HWND Control);  // the steps of ChoiceSteps.h
 
@@ -55,6 +58,13 @@ private:
   HWND CurrentWindow = nullptr;
   DWORD SleepUntil = 0;
   bool Sleeping = false;
+  // The walk through the wizard's pages: the page last saved, when Next was pressed on it.
+  struct TWalk {
+    int Count = 0;
+    int LastPage = -1;
+    bool Waiting = false;
+    DWORD Since = 0;
+  } Walk;
   TEmit Emit;
   std::string ParseError;
 };

@@ -1,0 +1,88 @@
+#include "wizard/win/FinishedPage.h"
+
+#include "common/EntrySelection.h"
+#include "common/PathFunc.h"
+#include "wizard/win/WizardForm.h"
+
+namespace cw {
+
+TFinishedPage::TFinishedPage(const TWizardPageContext& Context) : TWizardPageContent(Context) {
+  FinishedLabel = Surface().Add<TLabel>(WizardLabelArgs("FinishedLabel", {184, 16, 289, 13}));
+  FinishedLabelWidth = FinishedLabel->Width();
+  SetGrowingLabel(*FinishedLabel,
+                  ExpandWizardText(MessageTable[ShortcutsExist ? msgFinishedLabel : msgFinishedLabelNoIcons]) +
+                      "\r\n\r\n" + MessageTable[msgClickFinish]);
+  TCheckArgs radio;
+  radio.Name = "YesRadio";
+  radio.Bounds = {184, 96, 289, 17};
+  radio.Text = MessageTable[msgYesRadio];
+  radio.Visible = false;
+  radio.Checked = true;
+  radio.GroupStart = true;
+  YesRadio = Surface().Add<TRadioButton>(radio);
+  radio.Name = "NoRadio";
+  radio.Bounds.Top = 124;
+  radio.Text = MessageTable[msgNoRadio];
+  radio.Checked = false;
+  radio.GroupStart = false;
+  NoRadio = Surface().Add<TRadioButton>(radio);
+}
+
+TPageButtons TFinishedPage::Buttons() const {
+  TPageButtons b;
+  b.Next = msgButtonFinish;
+  b.BackVisible = !Header().PostInstallDoc.empty();
+  b.CancelVisible = false;
+  return b;
+}
+
+TControl* TFinishedPage::FocusControl() {
+  if (FirstRunCheckBox && FirstRunCheckBox->Visible()) return FirstRunCheckBox;
+  if (YesRadio->Visible() && YesRadio->Checked()) return YesRadio;
+  if (NoRadio->Visible() && NoRadio->Checked()) return NoRadio;
+  return Form().NextButton;
+}
+
+void TFinishedPage::SetFinishedLabel(const std::string& Text) {
+  FinishedLabel->SetWidth(FinishedLabelWidth);
+  SetGrowingLabel(*FinishedLabel, Text + "\r\n");
+  const int y = FinishedLabel->Top() + FinishedLabel->Height();
+  YesRadio->SetTop(y);
+  NoRadio->SetTop(y + Scaled(24));
+}
+
+void TFinishedPage::ShowRestartChoice(const std::string& Text) {
+  SetFinishedLabel(Text);
+  YesRadio->Show();
+  NoRadio->Show();
+}
+
+void TFinishedPage::CreateRunCheckBoxes(const TNameList& Components, const TNameList& Tasks) {
+  int y = YesRadio->Top();
+  for (const TRunItem& entry : Data().ItemLists.Runs) {
+    if (!entry.Options.Contains(rnPostInstall) || !ShouldProcessRunItem(&Components, &Tasks, entry)) continue;
+    TCheckArgs args;
+    args.Name = "RunCheckBox" + std::to_string(RunCheckBoxes.size());
+    args.Checked = !entry.Options.Contains(rnUnchecked);
+    if (!entry.Description.empty())
+      args.Text = entry.Description;
+    else
+      args.Text = FormatMsg1(entry.Options.Contains(rnShellExec) ? msgRunEntryShellExec : msgRunEntryExec,
+                             ExtractFileName(entry.Name));
+    TCheckBox* box = Surface().Add<TCheckBox>(args);
+    box->SetBounds(YesRadio->Left(), y, YesRadio->Width(), YesRadio->Height());
+    box->Tag = reinterpret_cast<intptr_t>(&entry);
+    y += Scaled(24);
+    RunCheckBoxes.push_back(box);
+    if (!FirstRunCheckBox) FirstRunCheckBox = box;
+  }
+}
+
+std::vector<const TRunItem*> TFinishedPage::CheckedRunEntries() const {
+  std::vector<const TRunItem*> entries;
+  for (TCheckBox* box : RunCheckBoxes)
+    if (box->Checked()) entries.push_back(reinterpret_cast<const TRunItem*>(box->Tag));
+  return entries;
+}
+
+}  // namespace cw

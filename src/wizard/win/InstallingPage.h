@@ -1,0 +1,33 @@
+#pragma once
+// The page shown while the installation runs: the install engine's display (status line, file
+// name, progress bar). Only Cancel is offered.
+#include "install/InstallUI.h"
+#include "wizard/win/NewFCtrl.h"
+#include "wizard/win/NewGauge.h"
+#include "wizard/win/WizardPage.h"
+
+namespace cw {
+
+class TInstallingPage : public TWizardPageContent, private TInstallUI {
+public:
+  explicit TInstallingPage(const TWizardPageContext& Context);
+  ~TInstallingPage() override;
+  int ID() const override { return wpInstalling; }
+  std::string Caption() const override { return MessageTable[msgWizardInstalling]; }
+  std::string Description() const override { return ExpandWizardText(MessageTable[msgInstallingLabel]); }
+  TPageButtons Buttons() const override;
+  TControl* FocusControl() override;
+  // The status line while [Run] entries run after the installation.
+  void ShowRunStatus(const std::string& Text) { ShowStatus(Text); }
+
+  TLabel* StatusLabel = nullptr;
+  TNewPathLabel* FilenameLabel = nullptr;
+  TNewGauge* ProgressGauge = nullptr;
+
+private:
+  void ShowStatus(const std::string& Text) override;
+  void ShowFilename(const std::string& Text) override;
+  void ShowProgress(int64_t Value, int64_t Maximum) override;
+};
+
+}  // namespace cw

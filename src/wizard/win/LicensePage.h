@@ -1,0 +1,25 @@
+#pragma once
+// The licence: the text in a rich viewer; the page's Yes and No buttons are the answer, and
+// Enter accepts nothing. Skipped when the setup has no licence.
+#include "wizard/win/RichEditViewer.h"
+#include "wizard/win/WizardPage.h"
+
+namespace cw {
+
+class TLicensePage : public TWizardPageContent {
+public:
+  explicit TLicensePage(const TWizardPageContext& Context);
+  int ID() const override { return wpLicense; }
+  std::string Caption() const override { return MessageTable[msgWizardLicense]; }
+  std::string Description() const override { return MessageTable[msgLicenseLabel]; }
+  bool SkippedByRule() override { return Header().LicenseDoc.empty(); }
+  TPageButtons Buttons() const override;
+  TControl* FocusControl() override { return LicenseMemo; }
+  void ReleaseDocument() override { LicenseMemo->SetText(""); }
+
+  TLabel* LicenseLabel1 = nullptr;
+  TRichEditViewer* LicenseMemo = nullptr;
+  TLabel* LicenseLabel2 = nullptr;
+};
+
+}  // namespace cw

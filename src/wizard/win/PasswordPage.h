@@ -1,0 +1,27 @@
+#pragma once
+// The password: checked against the setup's checksum, else by the script's CheckPassword. Once
+// accepted the page is skipped, also on the way back.
+#include "wizard/win/WizardPage.h"
+
+namespace cw {
+
+class TPasswordPage : public TWizardPageContent {
+public:
+  explicit TPasswordPage(const TWizardPageContext& Context);
+  int ID() const override { return wpPassword; }
+  std::string Caption() const override { return MessageTable[msgWizardPassword]; }
+  std::string Description() const override { return MessageTable[msgPasswordLabel1]; }
+  bool SkippedByRule() override { return !PasswordNeeded; }
+  TControl* FocusControl() override { return PasswordEdit; }
+  bool Validate() override;
+
+  TLabel* PasswordLabel = nullptr;
+  TLabel* PasswordEditLabel = nullptr;
+  TEdit* PasswordEdit = nullptr;
+};
+
+// Whether Password is the setup's: its CRC-32 equals the checksum (with hfPassword), else the
+// script accepts it.
+bool PasswordAccepted(const std::string& Password);
+
+}  // namespace cw

@@ -1,0 +1,191 @@
+#include "wizard/win/SelectDirPage.h"
+
+#include <cctype>
+
+#include "common/ConstantExpansion.h"
+#include "common/PathFunc.h"
+#include "common/StringFunc.h"
+#include "common/win/FileUtil.h"
+#include "common/win/MsgBox.h"
+#include "wizard/win/WizardForm.h"
+
+namespace cw {
+
+std::string ForbiddenDirChars(bool NewShell) {
+  std::string chars = "/:*?\"<>|";
+  if (!NewShell) chars += ",()[]";
+  return chars;
+}
+
+size_t FindForbiddenChar(const std::string& S, const std::string& Forbidden, size_t From) {
+  for (size_t i = 0; i < S.size(); ++i) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(S[i])) && i + 1 < S.size()) {
+      ++i;
+      continue;
+    }
+    if (i >= From && Forbidden.find(S[i]) != std::string::npos) return i;
+  }
+  return std::string::npos;
+}
+
+std::string SpacedOut(const std::string& Chars) {
+  std::string s;
+  for (char c : Chars) {
+    if (!s.empty()) s += ' ';
+    s += c;
+  }
+  return s;
+}
+
+namespace {
+
+// The free bytes of a drive root as a 32-bit count (a larger figure counts as 4294967295);
+// false when the drive cannot tell.
+bool FreeSpaceOfDrive(const std::string& Root, uint32_t& Free) {
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+  if (!GetDiskFreeSpaceA(Root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters))
+    return false;
+  const uint64_t bytes = uint64_t(sectorsPerCluster) * bytesPerSector * freeClusters;
+  Free = bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
+  return true;
+}
+
+bool Refuse(TSetupMessageID ID, const std::vector<std::string>& Args = {}) {
+  MsgBox(FormatMsg(ID, Args), "", mbError, MB_OK);
+  return false;
+}
+
+bool Confirm(const std::string& Text, TSetupMessageID Title, UINT Buttons = MB_YESNO) {
+  return MsgBox(Text, MessageTable[Title], mbConfirmation, Buttons) == IDYES;
+}
+
+}  // namespace
+
+TSelectDirPage::TSelectDirPage(const TWizardPageContext& Context) : TWizardPageContent(Context) {
+  SelectDirLabel = Surface().Add<TLabel>(WizardLabelArgs("SelectDirLabel", {36, 8, 413, 13}));
+  TEditArgs edit;
+  edit.Name = "DirEdit";
+  edit.Bounds = {36, 32, 413, 21};
+  edit.MaxLength = 255;
+  edit.OnChange = [this] { Choices().DirValue = DirEdit->Text(); };
+  DirEdit = Surface().Add<TEdit>(edit);
+  TNewDirectoryListBoxArgs list;
+  list.Name = "DirList";
+  list.Bounds = {36, 56, 413, 133};
+  list.OnChange = [this] { DirListChange(); };
+  DirList = Surface().Add<TNewDirectoryListBox>(list);
+  TNewDriveComboBoxArgs drives;
+  drives.Name = "DriveList";
+  drives.Bounds = {36, 192, 413, 22};
+  DriveList = Surface().Add<TNewDriveComboBox>(drives);
+  DriveList->SetDirList(DirList);
+  DiskSpaceLabel = Surface().Add<TLabel>(WizardLabelArgs("DiskSpaceLabel", {36, 224, 413, 13}));
+  const int grown = SetGrowingLabel(*SelectDirLabel, ExpandWizardText(MessageTable[msgSelectDirLabel]));
+  DirEdit->IncTop(grown);
+  DirList->IncTopDecHeight(grown);
+  // The space line grows upwards from the bottom of the page.
+  const int spaceGrown = SetGrowingLabel(*DiskSpaceLabel, ExpandWizardText(MessageTable[msgDiskSpaceMBLabel]));
+  DiskSpaceLabel->SetTop(DiskSpaceLabel->Top() - spaceGrown);
+  DirList->SetHeight(DirList->Height() - spaceGrown);
+  DriveList->SetTop(DriveList->Top() - spaceGrown);
+  const std::string initial = Choices().DirValue;
+  if (HasOption(hfCreateProductDir)) {
+    // Pointing the list at the folder is no choice of the user's: the edit keeps its value.
+    Positioning = true;
+    PositionDirList(initial);
+    Positioning = false;
+  }
+  DirEdit->SetText(initial);
+}
+
+bool TSelectDirPage::TryDirList(const std::string& Path) {
+  try {
+    DirList->SetDirectory(Path);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The list shows the nearest existing folder of the initial directory (its parent, unless
+// hfNoAppendDir asks for the folder itself).
+void TSelectDirPage::PositionDirList(const std::string& D) {
+  TryDirList("\\");
+  TryDirList(AddBackslash(SystemDrive));
+  const std::string& d = D;
+  if (!CmdDir.empty() && !HasOption(hfHideDirPage)) {
+    TryDirList(ExtractFilePath(CmdDir));
+    TryDirList(CmdDir);
+    return;
+  }
+  if (HasOption(hfNoAppendDir) && TryDirList(d)) return;
+  std::string t = d;
+  for (;;) {
+    const std::string p = RemoveBackslashUnlessRoot(ExtractFilePath(t));
+    if (p.size() < 3 || TryDirList(p) || p == t) break;
+    t = p;
+  }
+}
+
+void TSelectDirPage::DirListChange() {
+  if (Positioning) return;
+  const std::string dir = DirList->Directory();
+  if (HasOption(hfNoAppendDir))
+    DirEdit->SetText(dir);
+  else
+    DirEdit->SetText(AddBackslash(dir) + ExtractFileName(RemoveBackslash(ExpandConstants(Header().DefaultInstallDir))));
+}
+
+std::string TSelectDirPage::Description() const { return ExpandWizardText(MessageTable[msgSelectDirDesc]); }
+
+bool TSelectDirPage::SkippedByRule() {
+  return HasOption(hfHideDirPage) || !HasOption(hfCreateProductDir);
+}
+
+void TSelectDirPage::PutBack(const std::string& S) {
+  if (DirEdit->Text() != S) DirEdit->SetText(S);
+  Choices().DirValue = S;
+}
+
+bool TSelectDirPage::Validate() {
+  std::string s = DirEdit->Text();
+  return CheckDirectory(s);
+}
+
+// The edit shows each normalised form as soon as it is made, so a message is about what the
+// user sees.
+bool TSelectDirPage::CheckDirectory(std::string& S) {
+  S = Trim(S);
+  PutBack(S);
+  if (S.size() >= 2 && S[0] == '\\' && S[1] == '\\') return Refuse(msgToUNCPathname);
+  S = RemoveDoubleBackslashes(S);
+  PutBack(S);
+  const size_t minLength = HasOption(hfAllowRootDir) ? 3 : 4;
+  if (S.size() < minLength || S[1] != ':' || S[2] != '\\') return Refuse(msgInvalidPath);
+  const std::string forbidden = ForbiddenDirChars(UsingNewGUI);
+  if (FindForbiddenChar(S, forbidden, 3) != std::string::npos)
+    return Refuse(msgBadDirName32, {SpacedOut(forbidden)});
+  const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(S[0])));
+  uint32_t free = 0;
+  if (drive < 'A' || drive > 'Z' || !FreeSpaceOfDrive(std::string(1, drive) + ":\\", free))
+    return Refuse(msgInvalidDrive);
+  S = RemoveBackslashUnlessRoot(S);
+  PutBack(S);
+  if (free < RequiredDiskSpace &&
+      !Confirm(FormatMsg(msgDiskSpaceWarning, {std::to_string(RequiredDiskSpace / 1024), std::to_string(free / 1024)}),
+               msgDiskSpaceWarningTitle, MB_YESNO | MB_DEFBUTTON2))
+    return false;
+  const bool exists = DirExists(S);
+  bool askExisting = false;
+  switch (Header().ExistingDirWarning) {
+    case 0: askExisting = exists && S != Choices().PrevAppDir; break;
+    case 2: askExisting = exists; break;
+    default: break;
+  }
+  if (askExisting && !Confirm(FormatMsg1(msgDirExists, S), msgDirExistsTitle)) return false;
+  if (HasOption(hfWarnDirMissing) && !exists && !Confirm(FormatMsg1(msgDirDoesntExist, S), msgDirDoesntExistTitle))
+    return false;
+  return true;
+}
+
+}  // namespace cw

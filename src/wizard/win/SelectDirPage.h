@@ -1,0 +1,43 @@
+#pragma once
+// The destination directory: typed, or picked in the folder list. Next checks the name, the
+// drive, the free space and whether the folder exists, in that order, asking or refusing with
+// the message of the first rule that fails.
+#include "wizard/win/NewFCtrl.h"
+#include "wizard/win/WizardPage.h"
+
+namespace cw {
+
+class TSelectDirPage : public TWizardPageContent {
+public:
+  explicit TSelectDirPage(const TWizardPageContext& Context);
+  int ID() const override { return wpSelectDir; }
+  std::string Caption() const override { return MessageTable[msgWizardSelectDir]; }
+  std::string Description() const override;
+  bool SkippedByRule() override;
+  TControl* FocusControl() override { return DirEdit; }
+  bool Validate() override;
+
+  TLabel* SelectDirLabel = nullptr;
+  TEdit* DirEdit = nullptr;
+  TNewDirectoryListBox* DirList = nullptr;
+  TNewDriveComboBox* DriveList = nullptr;
+  TLabel* DiskSpaceLabel = nullptr;
+
+private:
+  void PositionDirList(const std::string& D);
+  void DirListChange();
+  bool TryDirList(const std::string& Path);
+  bool Positioning = false;
+  bool CheckDirectory(std::string& S);
+  void PutBack(const std::string& S);
+};
+
+// The characters a directory name may not hold beyond its drive part: the new shell's eight,
+// and on older systems five more.
+std::string ForbiddenDirChars(bool NewShell);
+// The first forbidden character of S from index From on (DBCS-aware), or npos.
+size_t FindForbiddenChar(const std::string& S, const std::string& Forbidden, size_t From = 0);
+// "a b c": the characters with one space between them, as the messages list them.
+std::string SpacedOut(const std::string& Chars);
+
+}  // namespace cw
