@@ -19,8 +19,6 @@ TArgs Placed(const std::string& Name, TDesignRect Bounds) {
   return a;
 }
 
-const TInstallHeader& Header() { return SetupData.InstallHeader; }
-bool HasOption(THeaderFlag Flag) { return Header().Options.Contains(Flag); }
 
 }  // namespace
 

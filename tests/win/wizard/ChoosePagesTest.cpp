@@ -72,7 +72,7 @@ protected:
   }
   TWizardForm& MakeWizard(std::initializer_list<THeaderFlag> Options = {}) {
     for (THeaderFlag f : Options) SetupData.InstallHeader.Options.Include(f);
-    Wizard = std::make_unique<TWizardForm>();
+    Wizard = std::make_unique<TWizardForm>(*MainForm);
     WizardForm = Wizard.get();
     return *Wizard;
   }
@@ -85,8 +85,7 @@ protected:
     return found;
   }
   void ShowPage(TWizardPage Page, const std::string& Picture) {
-    Wizard->CurPage = Page;
-    Wizard->ShowCurPage();
+    Wizard->GoToPage(Page);
     const char* folder = getenv("CW_PICTURES");
     if (!folder) return;
     Wizard->Show();
@@ -121,10 +120,9 @@ TEST_F(ChoosePagesTest, SizesInOneUnitFixedItemsDisabledAndTheSpaceLabel) {
 
 TEST_F(ChoosePagesTest, OnlyAGroupOfTwoExclusiveTasksGetsRadioButtons) {
   MakeWizard({hfHideGroupPage});
-  Wizard->CurPage = wpSelectComponents;
-  Wizard->ShowCurPage();
+  Wizard->GoToPage(wpSelectComponents);
   Wizard->NextButtonClick();  // arriving at the tasks page builds its controls
-  ASSERT_EQ(Wizard->CurPage, wpSelectTasks);
+  ASSERT_EQ(Wizard->CurPageID(), wpSelectTasks);
   EXPECT_TRUE(Named<TCheckBox>("TaskButton0"));
   auto* openA = Named<TGroupRadioButton>("TaskButton1");
   auto* openB = Named<TGroupRadioButton>("TaskButton2");
