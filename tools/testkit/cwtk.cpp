@@ -9,7 +9,8 @@
 //     TEXT must occur in the box's text ("*" matches any), BUTTON is OK, Cancel, Abort, Retry,
 //     Ignore, Yes, No or a caption. A box that nothing answers, and none of the steps to come
 //     will, is printed as "unexpected", the program is ended and cwtk exits with 3. Every other
-//     visible top-level window is printed once as a "window" event when it first shows.
+//     visible top-level window is printed once as a "window" event when it first shows. Window
+//     and box events carry "ms", the milliseconds from the program's start to their showing.
 //     A program still running after the timeout is ended ("timeout", with the open boxes and the
 //     step waited for) and cwtk exits with 4; a failed step ends it with 6. Otherwise the last
 //     line gives the program's exit code and cwtk exits with 0.
@@ -141,6 +142,7 @@ int Run(int argc, char** argv) {
   PROCESS_INFORMATION pi{};
   std::vector<char> buf(cmdline.begin(), cmdline.end());
   buf.push_back('\0');
+  const DWORD start = GetTickCount();
   if (!CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       cwd.empty() ? nullptr : cwd.c_str(), &si, &pi)) {
     Emit("{\"event\":\"error\",\"text\":" + JsonString("CreateProcess failed: " + std::to_string(GetLastError())) + "}");
@@ -150,16 +152,18 @@ int Run(int argc, char** argv) {
 
   std::set<HWND> answered, seen;
   size_t next = 0;
-  DWORD start = GetTickCount();
   for (;;) {
-    if (WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0) break;
+    // Finely until the first window shows, so its "ms" (time since the start) is close.
+    const DWORD poll = seen.empty() && answered.empty() ? 5 : 50;
+    if (WaitForSingleObject(pi.hProcess, poll) == WAIT_OBJECT_0) break;
+    const std::string since = std::to_string(GetTickCount() - start);
     if (!steps.Advance(pi.dwProcessId)) {
       TerminateProcess(pi.hProcess, 255);
       return 6;
     }
     for (HWND h : FindProcessWindows(pi.dwProcessId))
       if (ClassOf(h) != "#32770" && seen.insert(h).second)
-        Emit("{\"event\":\"window\",\"window\":" + WindowJson(h) + "}");
+        Emit("{\"event\":\"window\",\"window\":" + WindowJson(h) + ",\"ms\":" + since + "}");
     for (HWND h : FindProcessDialogs(pi.dwProcessId)) {
       if (answered.count(h)) continue;
       const TExpectation* e = steps.CurrentBox();
@@ -175,7 +179,8 @@ int Run(int argc, char** argv) {
         TerminateProcess(pi.hProcess, 255);
         return 3;
       }
-      Emit("{\"event\":\"box\",\"box\":" + DialogJson(d) + ",\"clicked\":" + JsonString(b->Caption) + "}");
+      Emit("{\"event\":\"box\",\"box\":" + DialogJson(d) + ",\"clicked\":" + JsonString(b->Caption) +
+           ",\"ms\":" + since + "}");
       answered.insert(h);
       if (byStep)
         steps.BoxAnswered();
