@@ -180,13 +180,15 @@ def test_next_and_back_pass_over_the_pages_that_do_not_apply(work, case, pages):
     setup = built(work, "skip_" + "_".join(p[2:] for p in pages), desc)
     steps = ["window TWizardForm"]
     for page in pages:
+        if page == "T-Installing":
+            # Nothing to install: the Installing page may be gone before a look; the run ends
+            # on the Finished page.
+            steps += ["click NextButton", "waittext PageNameLabel=T-Finished", "click NextButton"]
+            break
         steps += ["click NextButton", f"waittext PageNameLabel={page}"]
         if page == "T-Password":
             steps += [f"type PasswordEdit={PASSWORD}"]
-    if pages[-1] == "T-Installing":
-        # Nothing to install: the run ends on the Finished page.
-        steps += ["waittext PageNameLabel=T-Finished", "click NextButton"]
-    else:
+    if pages[-1] != "T-Installing":
         # Back along the same pages (an accepted password is not asked again), then leave.
         back = [p for p in reversed(pages[:-1]) if p != "T-Password"] + ["T-Welcome"]
         for page in back:
