@@ -58,7 +58,8 @@ TButton::TButton(TWinContainer* Parent, const TButtonArgs& Args)
 }
 
 void TButton::Click() {
-  if (OnClick) OnClick();
+  // A copy: the handler may replace OnClick while it runs (a script page takes the buttons over).
+  if (const std::function<void()> Handler = OnClick) Handler();
   if (ModalResult != 0)
     if (TForm* form = Form()) form->ModalResult = ModalResult;
 }

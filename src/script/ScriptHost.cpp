@@ -105,7 +105,13 @@ std::optional<TPasVariable> RunScriptFunction(const std::string& Name, const TSc
 
 }  // namespace
 
-void SetScriptHostServices(TScriptHostServices NewServices) { Services = std::move(NewServices); }
+void SetScriptHostServices(TScriptHostServices NewServices) {
+  // The page closer is installed apart and survives a renewal of the other services.
+  if (!NewServices.CloseDialogPage) NewServices.CloseDialogPage = std::move(Services.CloseDialogPage);
+  Services = std::move(NewServices);
+}
+
+void SetScriptDialogPageCloser(std::function<void()> Close) { Services.CloseDialogPage = std::move(Close); }
 
 void StartScript(const std::string& Text) {
   StopScript();

@@ -35,6 +35,8 @@ struct TScriptHostServices {
   std::function<bool()> EndRequested;
 };
 void SetScriptHostServices(TScriptHostServices Services);
+// Sets only CloseDialogPage (the wizard's script page installs it).
+void SetScriptDialogPageCloser(std::function<void()> Close);
 
 // The line callback lets messages through at most this often while a script runs. Once the end
 // of the run is requested during a script call (EndRequested), the line callback ends that call

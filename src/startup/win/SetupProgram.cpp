@@ -21,6 +21,7 @@
 #include "startup/CmdLine.h"
 #include "startup/win/Startup.h"
 #include "wizard/win/SelDir.h"
+#include "wizard/win/ScriptDlgPages.h"
 
 namespace cw {
 namespace {
@@ -78,6 +79,7 @@ int RunProgram() {
   InitCommonFunctions();
   InstallScriptHost();
   InstallSelectDirFunction();
+  InstallScriptDlgPageFunctions();
   bool started = false;
   Protected([&] {
     RunStartup();
