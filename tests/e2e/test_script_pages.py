@@ -97,6 +97,82 @@ def test_query_and_options_page_between_directory_and_ready():
     forget_key()
 
 
+EDGE_SCRIPT = """
+var
+  Visits: Integer;
+  Agree, Dir: String;
+  Pair: TArrayOfString;
+
+function NextButtonClick(CurPage: Integer): Boolean;
+var
+  Prompts: TArrayOfString;
+begin
+  Result := True;
+  if CurPage = wpSelectDir then begin
+    Visits := Visits + 1;
+    if Visits = 1 then begin
+      ScriptDlgPageClose(True);
+      ScriptDlgPageOpen;
+      ScriptDlgPageSetCaption('E2E Edge');
+      ScriptDlgPageOpen;
+      Agree := '1';
+      InputOption('E2E I agree', Agree);
+      Dir := 'C:\\windows';
+      InputDir('Sub', Dir);
+      SetArrayLength(Prompts, 2);
+      Prompts[0] := 'E2E One';
+      Prompts[1] := 'E2E Two';
+      SetArrayLength(Pair, 2);
+      Pair[0] := '1';
+      Pair[1] := '1';
+      InputOptionArray(Prompts, Pair, True);
+      MsgBox('E2E got ' + Agree + ' ' + Dir + ' ' + Pair[0] + Pair[1], mbInformation, MB_OK);
+      Pair[2] := 'x';
+    end;
+  end;
+end;
+"""
+
+
+def test_option_folder_and_radio_screens_and_a_script_error_restoring_the_wizard():
+    work = cwtest.work_dir("script_pages_edge")
+    desc = {
+        "Setup": {"ProductName": "Script Pages", "ProductIdent": "E2E Script Pages Edge",
+                  "DefaultInstallDir": winpath(work / "app"), "ExistingDirWarning": 1,
+                  "Options": ["hfCreateProductDir", "hfHideGroupPage"], "ScriptText": EDGE_SCRIPT},
+        "Messages": {**MESSAGES, "msgButtonNext": "&Next >"},
+    }
+    setup = cwtest.build_setup(desc, work / "setup", "--no-script-checks", base_dir=work)
+    steps = [
+        "window TWizardForm",
+        "click NextButton", "waittext PageNameLabel=T-SelectDir",
+        # A check box that starts ticked from "1"; the user unticks it.
+        "click NextButton", "waittext PageNameLabel=E2E Edge", "wait ScriptDlgOption0",
+        "waitchecked ScriptDlgOption0=1", "click ScriptDlgOption0", "waitchecked ScriptDlgOption0=0",
+        # The folder chooser: the field keeps the given value until the list moves.
+        "click NextButton", "wait ScriptDlgDirEdit", "waittext ScriptDlgDirEdit=C:\\windows",
+        "select ScriptDlgDirList=0", "key tab", "waitfocus ScriptDlgDirList", "key enter", "waittext ScriptDlgDirEdit=\\Sub", "text ScriptDlgDirEdit",
+        # Two radio buttons given "1" both start checked and stay so without a click.
+        "click NextButton", "wait ScriptDlgOption1",
+        "waitchecked ScriptDlgOption0=1", "waitchecked ScriptDlgOption1=1",
+        "click NextButton", "box E2E got=OK",
+        # The script then fails: the error box; the event's default lets the wizard go on, with
+        # its own look and buttons back (Back and Next navigate again).
+        "box *=OK", "waittext PageNameLabel=T-Ready", "click BackButton", "waittext PageNameLabel=T-SelectDir",
+        "text NextButton", "text BackButton", "text PageDescriptionLabel",
+        "click NextButton", "waittext PageNameLabel=T-Ready",
+        "click CancelButton", "box E2E really quit?=Yes",
+    ]
+    result = run_setup(setup, timeout=120, steps=steps).check()
+    dir_text = result.texts["ScriptDlgDirEdit"]["text"]
+    assert dir_text.upper() == "C:\\SUB", dir_text
+    got = [b.text for b in result.boxes if b.text.startswith("E2E got")]
+    assert got == [f"E2E got 0 {dir_text} 11"]
+    assert result.texts["NextButton"]["text"] == "&Next >"
+    assert result.texts["BackButton"]["visible"]
+    assert result.texts["PageDescriptionLabel"]["text"] != "*"
+
+
 def forget_key():
     """Removes the test's registry key (from an earlier run, and after this one)."""
     subprocess.run(["wine", "reg", "delete", "HKCU\\" + KEY, "/f"], capture_output=True,
