@@ -234,18 +234,27 @@ struct TKeysForm {
     Form.SetDefaultButton(Ok);
     Form.SetCancelButton(Cancel);
     Form.Show();
+    Focused = Edit->Handle();
+    TakeFocus();
+  }
+  // Other test programs on the same display can activate their windows at any moment, which
+  // takes the keyboard focus from this form: each key goes to the control that last had it.
+  void TakeFocus() {
+    if (GetFocus() == Focused) return;
     SetForegroundWindow(Form.Handle());
-    Edit->SetFocus();
+    SetFocus(Focused);
   }
   void Press(UINT Key) {
-    PostMessageA(GetFocus(), WM_KEYDOWN, Key, 0);
+    TakeFocus();
+    PostMessageA(Focused, WM_KEYDOWN, Key, 0);
     Application.ProcessMessages();
+    if (HWND Now = GetFocus()) Focused = Now;
   }
+  HWND Focused = nullptr;
 };
 
 TEST(FormLayer, EnterClicksTheDefaultButtonAndEscapeTheCancelButton) {
   TKeysForm f;
-  ASSERT_EQ(GetFocus(), f.Edit->Handle());
   f.Press(VK_RETURN);
   EXPECT_EQ(f.OkClicks, 1);
   f.Press(VK_ESCAPE);
@@ -261,9 +270,9 @@ TEST(FormLayer, EnterClicksTheDefaultButtonAndEscapeTheCancelButton) {
 TEST(FormLayer, TabMovesTheFocusInCreationOrder) {
   TKeysForm f;
   f.Press(VK_TAB);
-  EXPECT_EQ(GetFocus(), f.Ok->Handle());
+  EXPECT_EQ(f.Focused, f.Ok->Handle());
   f.Press(VK_TAB);
-  EXPECT_EQ(GetFocus(), f.Cancel->Handle());
+  EXPECT_EQ(f.Focused, f.Cancel->Handle());
 }
 
 TEST(FormLayer, ShowModalDisablesTheOtherFormsUntilAButtonGivesAResult) {
