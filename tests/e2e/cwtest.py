@@ -332,5 +332,10 @@ def pending_renames() -> list:
 
 def forget_pending_renames(folder: Path):
     """Drops the delayed moves of files in folder, so that the prefix's next start leaves them."""
-    kept = [p for p in pending_renames() if winpath(folder) not in p[0]]
+    forget_pending_renames_of(winpath(folder))
+
+
+def forget_pending_renames_of(source_part: str):
+    """Drops the delayed moves whose source contains source_part (letter case ignored)."""
+    kept = [p for p in pending_renames() if source_part.lower() not in p[0].lower()]
     _set_pending_strings([x for pair in kept for x in pair])

@@ -215,12 +215,11 @@ def test_the_registration_program_registers_a_server_queued_for_after_the_restar
         assert log.read_text().splitlines() == [f"register {winpath(app)}\\server.dll"]
         assert not listing.exists()
         # The program itself goes at the next restart.
-        pending = wine_reg("query", r"HKLM\System\CurrentControlSet\Control\Session Manager", "/v",
-                           "PendingFileRenameOperations")
-        assert registrar.name.lower() in pending.lower()
+        assert any(registrar.name.lower() in name.lower() for pair in cwtest.pending_renames() for name in pair)
     finally:
         for name in added:
             wine_reg("delete", RUN_ONCE, "/v", name, "/f")
         if registrar:
+            cwtest.forget_pending_renames_of("\\" + registrar.name)
             for p in registrar.parent.glob(registrar.stem + ".*"):
                 p.unlink()
