@@ -26,10 +26,12 @@ struct TSavedRegValue {
   std::vector<uint8_t> Data;
 };
 
-// A registry key with its values and subkeys, as saved before it was deleted.
+// A registry key with its values and subkeys, as saved before it was deleted; Name is the
+// subkey's name below its parent (empty for the saved key itself).
 struct TSavedRegKey {
+  std::string Name;
   std::vector<TSavedRegValue> Values;
-  std::vector<std::pair<std::string, TSavedRegKey>> Subkeys;
+  std::vector<TSavedRegKey> Subkeys;
 };
 
 enum class TJournalKind : uint8_t {

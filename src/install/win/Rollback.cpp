@@ -54,8 +54,9 @@ void ReadTree(HKEY Key, TSavedRegKey& Tree) {
     if (RegEnumKeyExA(Key, I, Name.data(), &NameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) continue;
     const std::string SubName(Name.data(), NameSize);
     if (TRegKey Sub = OpenRegKey(Key, SubName, KEY_READ)) {
-      Tree.Subkeys.emplace_back(SubName, TSavedRegKey());
-      ReadTree(Sub.Get(), Tree.Subkeys.back().second);
+      Tree.Subkeys.emplace_back();
+      Tree.Subkeys.back().Name = SubName;
+      ReadTree(Sub.Get(), Tree.Subkeys.back());
     }
   }
 }
@@ -82,10 +83,10 @@ bool WriteTree(HKEY Key, const TSavedRegKey& Tree) {
   for (const TSavedRegValue& V : Tree.Values)
     Ok &= RegSetValueExA(Key, V.Name.c_str(), 0, V.Type, V.Data.data(), static_cast<DWORD>(V.Data.size())) ==
           ERROR_SUCCESS;
-  for (const auto& [Name, Sub] : Tree.Subkeys) {
+  for (const TSavedRegKey& Sub : Tree.Subkeys) {
     TRegKey Child;
     DWORD Disposition = 0;
-    if (RegCreateKeyExA(Key, Name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+    if (RegCreateKeyExA(Key, Sub.Name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
                         Child.Receive(), &Disposition) != ERROR_SUCCESS) {
       Ok = false;
       continue;
