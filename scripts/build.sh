@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows tree (setup.exe, test kit, Windows tests) and the native tree (cwbuild,
 # unit tests, end-to-end tests). With --asan also a native tree with sanitizers; with --demo only
-# what scripts/demo.sh runs: the shipping setup.exe and uninstaller, and cwbuild. Warnings are
+# what scripts/demo.sh runs: the shipping setup.exe and uninstaller, cwbuild and the test kit's
+# window driver (for the pictures of the wizard). Warnings are
 # errors.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,9 +12,12 @@ asan=0 demo=0
 [ "${1:-}" = "--demo" ] && demo=1
 mingw=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release -DCW_WERROR=ON)
 
+cmake -S "$root" -B "$root/build/win32" -G Ninja "${mingw[@]}" >/dev/null
 if [ $demo = 0 ]; then
-  cmake -S "$root" -B "$root/build/win32" -G Ninja "${mingw[@]}" >/dev/null
   cmake --build "$root/build/win32" -j "$jobs"
+else
+  # The demo's wizard pictures are taken by the test kit's window driver.
+  cmake --build "$root/build/win32" -j "$jobs" --target cwtk
 fi
 
 # The program that ships: the same sources with the win32 thread model (see the toolchain file).

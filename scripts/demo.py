@@ -118,13 +118,13 @@ def report_install(files_before, files_after, reg_before, reg_after):
     return added
 
 
-def show_wizard_pages(work: Path):
+def show_wizard_pages(work: Path, setup_dir: Path):
     preview = ROOT / "scripts" / "preview.sh"
     if not preview.exists():
         return
     pictures = work / "wizard-pages"
     print(f"\nPictures of the wizard's pages ({preview.relative_to(ROOT)}):")
-    subprocess.run([str(preview), str(ROOT / "examples" / "sample" / "sample.json"), str(pictures)],
+    subprocess.run([str(preview), str(setup_dir), str(pictures)],
                    stdin=subprocess.DEVNULL)
     for f in sorted(pictures.glob("*.png")):
         print(f"  {f}")
@@ -177,7 +177,7 @@ def main():
     files_after, reg_after = file_snapshot(drive_c), registry_snapshot()
     added = report_install(files_before, files_after, reg_before, reg_after)
 
-    show_wizard_pages(work)
+    show_wizard_pages(work, out)
     clean = uninstall_and_compare(prefix, added, files_before, reg_before)
     return 0 if status == 0 and clean == 0 else 1
 
