@@ -118,7 +118,7 @@ def test_every_page_shows_its_texts(work):
         f"type PasswordEdit={PASSWORD}", "click NextButton", "waittext PageNameLabel=T-InfoBefore",
         "text InfoBeforeClickLabel", "text InfoBeforeMemo",
         "click NextButton", "waittext PageNameLabel=T-SelectDir",
-        "text SelectDirLabel", "text DirEdit", "text DiskSpaceLabel",
+        "text SelectDirLabel", "text DirEdit", "text DiskSpaceLabel", "waitfocus DirEdit",
         "click NextButton", "waittext PageNameLabel=T-Group",
         "text SelectStartMenuFolderLabel", "text GroupEdit", "text NoIconsCheck",
         "click NextButton", "waittext PageNameLabel=T-Ready",

@@ -38,6 +38,8 @@
 //     key KEY                  presses enter, escape, space or tab in the control with the focus
 //     focus                    prints the name of the control with the focus ("focus" event)
 //     waitfocus NAME           waits until the control NAME has the focus
+//                              (these three bring the window to the front, as a click on its
+//                              title bar would, while another program has the foreground)
 //     snap FILE                saves the current window as the screen shows it (a .bmp file)
 //     walk PREFIX              saves every page of the wizard as PREFIX-NN-PAGE.bmp, pressing Next
 //                              up to the Ready page, where it presses Cancel ("page" events)

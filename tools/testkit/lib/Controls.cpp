@@ -101,21 +101,30 @@ std::string WindowJson(HWND Window) {
 
 void ClickControl(HWND Control) { PostMessageA(Control, BM_CLICK, 0, 0); }
 
-bool PressKey(HWND Window, UINT VirtualKey, char Char) {
+HWND ThreadFocus(HWND Window) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &info) || !info.hwndFocus) return false;
-  PostMessageA(info.hwndFocus, WM_KEYDOWN, VirtualKey, 1);
-  if (Char) PostMessageA(info.hwndFocus, WM_CHAR, static_cast<unsigned char>(Char), 1);
-  PostMessageA(info.hwndFocus, WM_KEYUP, VirtualKey, 0xC0000001);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &info)) return nullptr;
+  // No focus in the whole thread: another program on the display is in front. A user would
+  // click the window's title bar; activating the form gives the focus back to the control that
+  // had it (or the one the page chose meanwhile), which the caller sees on its next look.
+  if (!info.hwndFocus && IsWindowVisible(Window) && IsWindowEnabled(Window))
+    SetForegroundWindow(GetAncestor(Window, GA_ROOT));
+  return info.hwndFocus;
+}
+
+bool PressKey(HWND Window, UINT VirtualKey, char Char) {
+  HWND focus = ThreadFocus(Window);
+  if (!focus) return false;
+  PostMessageA(focus, WM_KEYDOWN, VirtualKey, 1);
+  if (Char) PostMessageA(focus, WM_CHAR, static_cast<unsigned char>(Char), 1);
+  PostMessageA(focus, WM_KEYUP, VirtualKey, 0xC0000001);
   return true;
 }
 
 std::string FocusedControlName(HWND Window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &info) || !info.hwndFocus) return "";
-  return ControlName(info.hwndFocus);
+  HWND focus = ThreadFocus(Window);
+  return focus ? ControlName(focus) : "";
 }
 
 bool SnapWindow(HWND Window, const std::string& File) {

@@ -32,6 +32,10 @@ std::string WindowJson(HWND Window);
 
 // Clicks a button as the mouse would (BM_CLICK).
 void ClickControl(HWND Control);
+// The window of Window's thread that has the keyboard focus. When the thread has none at all
+// (another program took the foreground), Window is brought to the front and nullptr returned:
+// the focus its form restores is there at the next call.
+HWND ThreadFocus(HWND Window);
 // Sends a key press to the control of Window's thread that has the focus; false without one.
 bool PressKey(HWND Window, UINT VirtualKey, char Char);
 // The component name of the control that has the focus in Window's thread, or "".

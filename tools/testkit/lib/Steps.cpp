@@ -112,7 +112,10 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
     return Fail("unknown key");
   }
   if (Step.Verb == vFocus) {
-    Emit("{\"event\":\"focus\",\"name\":" + JsonString(FocusedControlName(CurrentWindow)) + "}");
+    // Once the window's thread has a focus at all (see ThreadFocus).
+    HWND focus = ThreadFocus(CurrentWindow);
+    if (!focus) return oNotYet;
+    Emit("{\"event\":\"focus\",\"name\":" + JsonString(ControlName(focus)) + "}");
     return oDone;
   }
   if (Step.Verb == vWaitFocus) return FocusedControlName(CurrentWindow) == Step.Arg ? oDone : oNotYet;
