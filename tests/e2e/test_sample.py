@@ -2,13 +2,15 @@
 as a user would: its files, shortcuts, INI and registry entries, the uninstaller with its
 messages tail, the uninstall data and the uninstall key are read back; installing it again
 appends to the same log; a failure injected after the files, shortcuts and INI entries rolls
-everything back to an identical snapshot."""
+everything back to an identical snapshot; installed through every page of the wizard by clicks
+alone, with the uninstaller then leaving the machine as it was."""
 # Resource lock: sample_app
 
 import json
 import os
 import shutil
 import subprocess
+import time
 from pathlib import Path
 
 import pytest
@@ -119,3 +121,58 @@ def test_failure_after_files_shortcuts_and_ini_rolls_back_to_an_identical_snapsh
     # in the same Start Menu, so only this one is looked at).
     prefix = Path(os.environ["WINEPREFIX"]) / "drive_c"
     assert not [p for p in prefix.glob(f"**/Start Menu/Programs/{GROUP}")]
+
+
+# The sample's pages in their order, by their titles, up to the Ready page.
+SAMPLE_PAGES = ["Welcome", "License Terms", "Before Installing", "Installation Folder", "Choose Components",
+                "Start Menu Folder", "Extra Tasks", "Ready to Begin"]
+
+
+def test_sample_installs_through_every_page_by_clicks_alone_and_uninstalls_cleanly(clean):
+    work, setup, app = sample_work("wizard")
+    remove_traces(app)
+    before = cwtest.snapshot(dirs=[app], keys=KEYS)
+    steps = ["window TWizardForm"]
+    for title in SAMPLE_PAGES:
+        steps += [f"waittext PageNameLabel={title}", "text NextButton"]
+        if title == "Installation Folder":
+            steps += [f"type DirEdit={winpath(app)}"]
+        elif title == "Start Menu Folder":
+            steps += [f"type GroupEdit={GROUP}"]
+        elif title == "Ready to Begin":
+            steps += ["text ReadyMemo"]
+        steps += ["click NextButton"]
+    # The Finished page offers to show the read-me; unticked, so that nothing is started.
+    steps += ["waittext PageNameLabel=Installation Finished", "wait RunCheckBox0", "text RunCheckBox0",
+              "click RunCheckBox0", "waitchecked RunCheckBox0=0", "text NextButton", "click NextButton"]
+    result = cwtest.run_setup(setup, timeout=120, steps=steps).check()
+    assert result.exit_code == 0 and result.boxes == []
+    captions = [e["control"]["text"] for e in result.events if e["event"] == "text" and e["name"] == "NextButton"]
+    assert captions == ["&Next >", "&Yes", *["&Next >"] * 5, "&Install", "&Finish"]
+    memo = result.texts["ReadyMemo"]["text"]
+    assert winpath(app) in memo and GROUP in memo and "Full installation" in memo
+    assert result.texts["RunCheckBox0"]["checked"] is True
+
+    # What the full type and the default task ticks install.
+    for name in ["ReadMe.txt", "License.txt", "Settings.ini", "Docs/UserGuide.txt",
+                 "Samples/Letter.txt", "Samples/Shopping.txt"]:
+        assert (app / name).is_file(), name
+    assert sorted(p.name for p in group_dir().iterdir()) == ["Sample App Read Me.lnk", "User Guide.lnk"]
+    users = Path(os.environ["WINEPREFIX"]) / "drive_c" / "users"
+    assert not list(users.glob("*/Desktop/Sample App.lnk")), "the desktop icon's task starts unticked"
+    assert cwtest.read_link(group_dir() / "Sample App Read Me.lnk")["target"] == winpath(app / "ReadMe.txt")
+    assert '@="SampleApp.Document"' in values("HKCR\\.sample")
+    assert f'"InstallDir"="{winpath(app)}"'.replace("\\", "\\\\") in values(APP_KEY)
+    uninstall = values(f"{UNINSTALL_KEY}\\Sample App_cw1")
+    assert f'"Cobaltwise: Icon Group"="{GROUP}"' in uninstall
+
+    # The uninstaller, very silently, puts everything back.
+    removed = cwtest.run_program(app / "unins000.exe", ["/VERYSILENT"], timeout=60).check()
+    assert removed.exit_code == 0
+    for _ in range(100):  # its copy in the temporary folder deletes it and the folder last
+        if not app.exists():
+            break
+        time.sleep(0.1)
+    assert cwtest.snapshot(dirs=[app], keys=KEYS) == before
+    prefix = Path(os.environ["WINEPREFIX"]) / "drive_c"
+    assert not list(prefix.glob(f"**/Start Menu/Programs/{GROUP}"))
