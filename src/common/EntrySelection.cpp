@@ -35,6 +35,11 @@ bool ShouldProcessRunItem(const TNameList* SelectedComponents, const TNameList* 
   return ShouldProcessEntry(SelectedComponents, SelectedTasks, RunEntry);
 }
 
+bool OfferedAfterInstall(const TNameList* SelectedComponents, const TNameList* SelectedTasks,
+                         const TRunItem& RunEntry) {
+  return RunEntry.Options.Contains(rnPostInstall) && ShouldProcessRunItem(SelectedComponents, SelectedTasks, RunEntry);
+}
+
 bool ShouldProcessShortcutItem(const TNameList* SelectedComponents, const TNameList* SelectedTasks,
                                bool NoIcons, const TShortcutItem& IconEntry) {
   if (NoIcons && IconEntry.Tasks.empty()) return false;

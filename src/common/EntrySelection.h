@@ -23,6 +23,10 @@ bool ShouldProcessEntry(const TNameList* SelectedComponents, const TNameList* Se
 // mode (the header's QuietLevel, as startup leaves it).
 bool ShouldProcessRunItem(const TNameList* SelectedComponents, const TNameList* SelectedTasks,
                           const TRunItem& RunEntry);
+// A post-install entry that passes ShouldProcessRunItem: the Finished page offers it with a
+// check box (checked unless rnUnchecked).
+bool OfferedAfterInstall(const TNameList* SelectedComponents, const TNameList* SelectedTasks,
+                         const TRunItem& RunEntry);
 
 // With NoIcons, only shortcuts that belong to a task are still created.
 bool ShouldProcessShortcutItem(const TNameList* SelectedComponents, const TNameList* SelectedTasks,

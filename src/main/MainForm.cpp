@@ -8,12 +8,14 @@
 #include "common/ScriptEvents.h"
 #include "common/win/ChoicesFile.h"
 #include "common/win/MsgBox.h"
+#include "common/win/StepTimes.h"
 #include "common/win/WinConstantHost.h"
 #include "forms/Application.h"
 #include "main/Gradient.h"
 #include "main/RunHooks.h"
 #include "setupdata/Messages.h"
 #include "wizard/win/NewDisk.h"
+#include "wizard/win/PreviousChoices.h"
 #include "wizard/win/WizardForm.h"
 
 namespace cw {
@@ -65,7 +67,28 @@ void DrawShadowedText(HDC DC, const std::string& Text, RECT R, int Offset, UINT 
 
 // ---- creation ----
 
-TMainForm::TMainForm() {
+bool RunsWithoutWindows() { return Header().QuietLevel == qlVerySilent && !ScriptPresent; }
+
+TMainForm::TMainForm() : Windowless(RunsWithoutWindows()) {
+  if (!Windowless) MakeWindow();
+}
+
+HWND TMainForm::MadeHandle() {
+  if (!Handle()) MakeWindow();
+  return Handle();
+}
+
+HWND TMainForm::MadeWizardHandle() {
+  if (!WizardForm && Windowless && CurStep >= csWizard && !MakingWizard) {
+    TFlagScope making(MakingWizard);  // the wizard's own start expands constants too
+    MadeHandle();
+    TheWizardForm = std::make_unique<TWizardForm>(*this);
+    WizardForm = TheWizardForm.get();
+  }
+  return WizardForm ? WizardForm->Handle() : nullptr;
+}
+
+void TMainForm::MakeWindow() {
   TFormArgs args;
   args.ClassName = "TMainForm";
   args.Name = "MainForm";
@@ -318,17 +341,25 @@ bool TMainForm::EnterCurrentStep() {
   switch (CurStep) {
     case csWizard: return EnterWizardStep();
     case csCopy:
-      Application.Restore();
-      Repaint();
+      if (!Windowless) {
+        Application.Restore();
+        Repaint();
+      }
       // A failed or cancelled installation has been rolled back: the run ends.
-      if (!RunHooks.RunInstallation || RunHooks.RunInstallation() == TInstallOutcome::Installed)
-        PostNextStep();
-      else
+      if (RunHooks.RunInstallation && RunHooks.RunInstallation() != TInstallOutcome::Installed) {
         Application.Terminate();
+        return false;
+      }
+      // Without windows no message can come between the steps: the run goes straight on.
+      if (Windowless) return true;
+      PostNextStep();
       return false;
     case csFinished: return EnterFinishedStep();
     case csTerminate:
-      Close();
+      if (Windowless && !Handle())
+        Application.Terminate();
+      else
+        Close();
       return false;
     case csStart: break;
   }
@@ -336,9 +367,16 @@ bool TMainForm::EnterCurrentStep() {
 }
 
 bool TMainForm::EnterWizardStep() {
+  if (Windowless) {
+    WindowlessChoices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::FromRunState(),
+                                                         ReadPreviousChoices());
+    NoteStep("choices computed (no wizard)");
+    return true;
+  }
   Application.Restore();
   TheWizardForm = std::make_unique<TWizardForm>(*this);
   WizardForm = TheWizardForm.get();
+  NoteStep("wizard created");
   switch (Header().QuietLevel) {
     case qlNormal:
       WizardForm->Show();
@@ -353,13 +391,30 @@ bool TMainForm::EnterWizardStep() {
 }
 
 void TMainForm::LeaveWizardStep() {
-  WizardForm->SaveChoices();
+  if (Windowless)
+    WindowlessChoices->SaveToRunState();
+  else
+    WizardForm->SaveChoices();
   if (!CmdSaveInf.empty()) SaveChoicesFile(CmdSaveInf);
-  WizardForm->ReleaseDocuments();
+  if (!Windowless) WizardForm->ReleaseDocuments();
+}
+
+namespace {
+// The entries that are not post-install ones run right after the installation.
+bool RunsAfterInstall(const TRunItem& Entry) {
+  return !Entry.Options.Contains(rnPostInstall) && ShouldProcessRunItem(&WizardComponents, &WizardTasks, Entry);
+}
+}  // namespace
+
+void TMainForm::RunEntriesWithoutWizard() {
+  TFlagScope running(EntriesRunning);
+  for (const TRunItem& entry : SetupData.ItemLists.Runs)
+    if (RunsAfterInstall(entry) && RunHooks.RunEntry) RunHooks.RunEntry(entry);
 }
 
 void TMainForm::RunEntriesAfterInstall() {
   if (SetupData.ItemLists.Runs.empty()) return;
+  if (Windowless) return RunEntriesWithoutWizard();
   bool hiddenHere = false;
   {
     WizardForm->SetEnabled(false);
@@ -377,9 +432,7 @@ void TMainForm::RunEntriesAfterInstall() {
       }
     } restore{hiddenHere};
     for (const TRunItem& entry : SetupData.ItemLists.Runs) {
-      if (entry.Options.Contains(rnPostInstall) ||
-          !ShouldProcessRunItem(&WizardComponents, &WizardTasks, entry))
-        continue;
+      if (!RunsAfterInstall(entry)) continue;
       WizardForm->ShowRunStatus(entry.StatusText.empty() ? MessageTable[msgStatusRunProgram] : entry.StatusText);
       if (entry.Options.Contains(rnHideWizard)) {
         if (WizardForm->Visible() && !hiddenHere) {
@@ -399,6 +452,13 @@ void TMainForm::RunEntriesAfterInstall() {
 }
 
 bool TMainForm::EnterFinishedStep() {
+  if (Windowless) {
+    if (!RestartNeeded)
+      for (const TRunItem& entry : SetupData.ItemLists.Runs)
+        if (OfferedAfterInstall(&WizardComponents, &WizardTasks, entry) && !entry.Options.Contains(rnUnchecked))
+          WindowlessRunEntries.push_back(&entry);
+    return true;
+  }
   if (RestartNeeded) {
     WizardForm->ShowRestartChoice(ExpandWizardText(MessageTable[msgFinishedRestartLabel]));
   } else {
@@ -424,7 +484,7 @@ bool TMainForm::EnterFinishedStep() {
 void TMainForm::LeaveFinishedStep() {
   if (!RestartNeeded) {
     TFlagScope running(EntriesRunning);
-    for (const TRunItem* entry : WizardForm->CheckedRunEntries())
+    for (const TRunItem* entry : Windowless ? WindowlessRunEntries : WizardForm->CheckedRunEntries())
       if (RunHooks.RunEntry) RunHooks.RunEntry(*entry);
     return;
   }
@@ -489,8 +549,8 @@ void CreateMainForm() {
   // A slice found nowhere is asked for; giving up asks the exit question first.
   UseDiskPrompt(ConfirmExitSetup);
   // {hwnd} and {wizardhwnd}: the windows as they are when a constant is expanded.
-  SetConstantWindowHandles([]() -> HWND { return MainForm ? MainForm->Handle() : nullptr; },
-                           []() -> HWND { return WizardForm ? WizardForm->Handle() : nullptr; });
+  SetConstantWindowHandles([]() -> HWND { return MainForm ? MainForm->MadeHandle() : nullptr; },
+                           []() -> HWND { return MainForm ? MainForm->MadeWizardHandle() : nullptr; });
 }
 
 void FreeForms() {

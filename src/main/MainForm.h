@@ -11,6 +11,7 @@
 #include "common/RunState.h"
 #include "forms/Form.h"
 #include "forms/StdCtrls.h"
+#include "wizard/WizardChoices.h"
 #include "wizard/win/WizardHost.h"
 
 namespace cw {
@@ -40,12 +41,23 @@ public:
 
   HPALETTE GetPalette() const override { return GradientPalette.Get(); }
 
+  // A very silent run without a script has nothing that shows or asks for a window: the main
+  // form then makes no window of its own (until something asks for its handle) and no wizard;
+  // the steps follow each other in one call and the choices come from the choice model alone.
+  const bool Windowless;
+  // The window, made now if the run has none yet ({hwnd} of a windowless run).
+  HWND MadeHandle();
+  // The wizard's window, in a windowless run made now (hidden) once the run has reached
+  // csWizard ({wizardhwnd}); nullptr before.
+  HWND MadeWizardHandle();
+
 protected:
   bool OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
   bool CloseQuery() override;  // FormCloseQuery
   void OnClose(TCloseAction& Action) override;
 
 private:
+  void MakeWindow();
   void ApplyBackgroundOptions();
   void BuildGradientPalette();
   void InstallApplicationHooks();
@@ -63,6 +75,13 @@ private:
   void LeaveFinishedStep();
   bool EnterWizardStep();
   bool EnterFinishedStep();
+  void RunEntriesWithoutWizard();
+
+  // The choices of a windowless run, and the post-install entries it runs when it leaves
+  // csFinished (those the Finished page would offer checked).
+  std::unique_ptr<TWizardChoices> WindowlessChoices;
+  std::vector<const TRunItem*> WindowlessRunEntries;
+  bool MakingWizard = false;
 
   bool Closed = false;
   bool StartMaximized = false;
@@ -70,6 +89,9 @@ private:
 
 // The main form while the program runs, else nullptr.
 extern TMainForm* MainForm;
+
+// Whether this run has no windows: very silent, without a script.
+bool RunsWithoutWindows();
 
 // Creates the main form (and makes it the application's main form); FreeForms destroys the
 // wizard and the main form at the end of the program.

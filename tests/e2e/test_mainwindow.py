@@ -122,6 +122,24 @@ def test_very_silent_run_shows_no_window(work):
     assert result.windows == []
 
 
+@pytest.mark.parametrize("script", ["", "function InitializeSetup: Boolean; begin Result := True; end;"])
+def test_window_constants_of_a_very_silent_run_name_windows(work, script):
+    # Without a script a very silent run makes no window until a constant asks for one; with a
+    # script both exist from their steps on. Either way the constants name windows, not 0.
+    app = work / ("hwnd-app" + ("-script" if script else ""))
+    desc = description(script=script)
+    desc["Setup"]["DefaultInstallDir"] = cwtest.winpath(app)
+    desc["Setup"]["Options"] = ["hfCreateProductDir"]
+    desc["Ini"] = [{"Filename": "{app}\\hwnd.ini", "Section": "W", "KeyName": key, "Value": "{" + key + "}"}
+                   for key in ("hwnd", "wizardhwnd")]
+    setup = cwtest.build_setup(desc, work / ("hwnd" + ("-script" if script else "")))
+    result = run_setup(setup, "/VERYSILENT").check()
+    assert result.exit_code == 0 and result.windows == []
+    lines = dict(line.split("=", 1) for line in (app / "hwnd.ini").read_text().splitlines() if "=" in line)
+    assert int(lines["hwnd"]) != 0 and int(lines["wizardhwnd"]) != 0
+    assert lines["hwnd"] != lines["wizardhwnd"]
+
+
 # The Check function of the second file shows a box each time it is asked: once while the gauge
 # is prepared, once in the middle of the copy, after the first file was written.
 MID_COPY_SCRIPT = """

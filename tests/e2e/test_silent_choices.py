@@ -16,7 +16,12 @@ from cwtest import winpath
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 
 
-def make_setup(name: str, options=()):
+# A very silent run without a script takes its choices from the choice model alone; with one, from
+# the (hidden) wizard. Both must give the same.
+SCRIPTS = {"no script": "", "script": "function InitializeSetup: Boolean; begin Result := True; end;"}
+
+
+def make_setup(name: str, options=(), script=""):
     """Types full (main, help), compact (main) and custom; a task bound to main and an unchecked
     one; a file for each of them and one for everybody; an INI file recording {app} and
     {groupname}."""
@@ -43,6 +48,8 @@ def make_setup(name: str, options=()):
         "Ini": [{"Filename": "{app}\\values.ini", "Section": "Choices", "KeyName": "App", "Value": "{app}"},
                 {"Filename": "{app}\\values.ini", "Section": "Choices", "KeyName": "Group", "Value": "{groupname}"}],
     }
+    if script:
+        desc["Setup"]["ScriptText"] = script
     if "hfUninstallable" in options:
         desc["Files"].append({"Source": "uninst.exe", "TargetName": "{app}\\unins.exe", "FileKind": "uninstallerexe"})
     out = cwtest.build_setup(desc, work / "setup", base_dir=work)
@@ -79,8 +86,9 @@ def test_dir_switch_normalized_and_first_type_components(mode):
     assert not (work / "default").exists()
 
 
-def test_default_dir_and_components_switch():
-    work, setup, _ = make_setup("default")
+@pytest.mark.parametrize("script", SCRIPTS.values(), ids=SCRIPTS.keys())
+def test_default_dir_and_components_switch(script):
+    work, setup, _ = make_setup("default" + ("script" if script else ""), script=script)
     # Only help: main's file and its task's file are left out; the group comes from
     # DefaultMenuFolder with its constant expanded.
     install(setup, "/Components=HELP")
@@ -91,9 +99,11 @@ def test_default_dir_and_components_switch():
     assert values["Group"].startswith("Choices ") and "{pf}" not in values["Group"]
 
 
-def test_previous_installation_reused():
-    work, setup, ident = make_setup("reuse", ["hfUninstallable", "hfUninstallRegKey", "hfReusePrevDir",
-                                              "hfReusePrevType", "hfReusePrevGroup"])
+@pytest.mark.parametrize("script", SCRIPTS.values(), ids=SCRIPTS.keys())
+def test_previous_installation_reused(script):
+    work, setup, ident = make_setup("reuse" + ("script" if script else ""),
+                                    ["hfUninstallable", "hfUninstallRegKey", "hfReusePrevDir",
+                                     "hfReusePrevType", "hfReusePrevGroup"], script=script)
     key = f"{UNINSTALL_KEY}\\{ident}_cw1"
     try:
         first = work / "first"

@@ -10,6 +10,7 @@
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"
+#include "common/win/ComUse.h"
 #include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
 #include "common/win/WideString.h"
@@ -273,6 +274,7 @@ void RegisterFiles(const TPendingRegistrations& Items, const std::string& Regist
     PrepareRegistrationAfterRestart(Items, RegistrarExeName);
     return;
   }
+  if (!Items.empty()) UseCom();  // servers and type libraries expect it
   for (const TPendingRegistration& Item : Items) {
     if (Item.TypeLib)
       RegisterTypeLibraryWithRetries(Item);

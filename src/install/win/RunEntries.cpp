@@ -9,6 +9,7 @@
 #include "common/ErrorMessages.h"
 #include "common/PathFunc.h"
 #include "common/StringFunc.h"
+#include "common/win/ComUse.h"
 #include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
 #include "common/win/MsgBox.h"
@@ -67,6 +68,7 @@ bool InstExec(const std::string& Filename, const std::string& Params, const std:
 
 bool InstShellExec(const std::string& Filename, const std::string& Params, const std::string& WorkingDir,
                    int32_t ShowCmd, int32_t& ErrorCode) {
+  UseCom();  // shell extensions may use it
   const std::string Dir = DefaultWorkingDir(Filename, WorkingDir);
   const auto Result = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", Filename.c_str(), Params.c_str(),
                                                               Dir.empty() ? nullptr : Dir.c_str(), ShowCmd));

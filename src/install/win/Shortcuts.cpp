@@ -11,6 +11,7 @@
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/StringFunc.h"
+#include "common/win/ComUse.h"
 #include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
 #include "common/win/RegUtil.h"
@@ -218,6 +219,7 @@ void InstallShortcuts(TInstallState& State) {
 bool CreateShellLink(const std::string& Filename, const std::string& Description, const std::string& ShortcutTo,
                      const std::string& Parameters, const std::string& WorkingDir,
                      const std::string& IconFilename, int32_t IconIndex, int32_t ShowCmd, uint16_t HotKey) {
+  UseCom();
   TComRef<IShellLinkA> Link;
   HRESULT Result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                     reinterpret_cast<void**>(Link.Receive()));

@@ -1,13 +1,14 @@
 // The program entry: startup, the run, shutdown, with one top-level error handler.
 // The process's exit code says how the run ended (TSetupExitCode).
 #include <windows.h>
-#include <objbase.h>
 
 #include <string>
 
 #include "base/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/ScriptEvents.h"
+#include "common/win/ComUse.h"
+#include "common/win/StepTimes.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/WinConstantHost.h"
 #include "common/win/WindowsVersion.h"
@@ -52,45 +53,47 @@ std::string ModuleFileName() {
 // message loop.
 void StartRun() {
   Application.SetTitle(ApplicationTitle);
-  RunHooks.RunInstallation = RunInstallation;
+  RunHooks.RunInstallation = [] {
+    NoteStep("wizard step done, installation begins");
+    const TInstallOutcome Outcome = RunInstallation();
+    NoteStep("installation done");
+    return Outcome;
+  };
   RunHooks.RunEntry = [](const TRunItem& Entry) {
     int32_t ErrorCode = 0;
     ExecuteRunItem(Entry, ErrorCode);
   };
   CreateMainForm();
+  NoteStep("main window created");
   ScriptEvents().CurStepChanged(csStart);
   MainForm->AdvanceStep();
 }
 
-// COM serves the shell links and type libraries for the whole run.
-bool InitializeCom() {
-  const HRESULT Result = CoInitialize(nullptr);
-  if (SUCCEEDED(Result)) return true;
-  char Text[64];
-  wsprintfA(Text, "CoInitialize failed (0x%.8X)", static_cast<unsigned>(Result));  // the COM code form of ComFunctionFailedText
-  ShowTopLevelError(Text);
-  return false;
-}
-
 int RunProgram() {
-  if (!InitializeCom()) return ecStartupFailed;
+  NoteStep("program entry (process start, DLLs, run-time library)");
   SetCommandLine(GetCommandLineA(), ModuleFileName());
   DetectWindowsVersion();
   InitCommonFunctions();
   InstallScriptHost();
   InstallSelectDirFunction();
   InstallScriptDlgPageFunctions();
+  NoteStep("Windows version, script functions");
   bool started = false;
   Protected([&] {
     RunStartup();
+    // A run with windows has COM from the start (the shell's controls use it); a windowless
+    // one starts it when it first makes a shell link, registers a file or starts a program.
+    if (!RunsWithoutWindows()) UseCom();
     SetupExitCode = ecStoppedBeforeInstall;
     StartRun();
     started = true;
   });
   if (started) Application.Run();
+  NoteStep("message loop ended");
   Protected([] { RunShutdown(); });
   FreeForms();
-  CoUninitialize();
+  EndComUse();
+  NoteStep("program ends (windows destroyed, COM ended)");
   return SetupExitCode;
 }
 

@@ -17,10 +17,12 @@
 #include "common/ShellFolders.h"
 #include "common/VersionCheck.h"
 #include "common/win/ChoicesFile.h"
+#include "common/win/ComUse.h"
 #include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
 #include "common/win/MsgBox.h"
 #include "common/win/ShellFolderLibrary.h"
+#include "common/win/StepTimes.h"
 #include "common/win/Win32File.h"
 #include "common/win/WindowsVersion.h"
 #include "install/win/InstUtil.h"
@@ -66,8 +68,10 @@ void SetMessageBoxCaptions() {
 
 void TakeOverSwitches() {
   ScanSwitches();
-  if (!CmdLog.empty() && OpenInstallTrace(GetFullPath(CmdLog)))
+  if (!CmdLog.empty() && OpenInstallTrace(GetFullPath(CmdLog))) {
     TraceInstall("Start", SetupProgramFile + " " + GetCmdTail());
+    WriteKeptStepsToTrace();
+  }
   if (!CmdLoadInf.empty()) {
     // A relative name means the current directory, not the Windows directory the INI
     // functions would look in.
@@ -210,6 +214,7 @@ void ComputeDirectoryValues() {
 void StartScriptIfPresent() {
   ScriptPresent = !Header().ScriptText.empty();
   if (!ScriptPresent) return;
+  UseCom();  // the script may make shell links or register files from its first event on
   TScriptEvents& script = ScriptEvents();
   script.Start();
   if (script.HasRoutine("CheckPassword"))
@@ -267,31 +272,41 @@ void ShowVersionError(TSetupMessageID MsgID, const std::string& PlatformName, ui
 void RunStartup() {
   DetermineStartMode();
   LoadMessages();
+  NoteStep("messages loaded");
   SetMessageBoxCaptions();
   if (OnWin32sPlatform()) ShowStartupError(msgNotOnThisPlatform, "Win32s");
   ApplicationTitle = MessageTable[msgSetupAppTitle];
   UserIsAdmin = IsAdminLoggedOn();
   Randomize();
+  NoteStep("administrator test and random seed");
   TakeOverSwitches();
+  NoteStep("switches taken over");
   {
     auto file = OpenSetupData();
     ReadSetupData(*file);
   }
+  NoteStep("setup data read");
   DecideInstallMode();
   CheckRunningApplication();
   FindWindowsDirectories();
+  NoteStep("running application checked, Windows directories found");
   CreateRunTempDir();
+  NoteStep("temporary directory created");
   ComputeDirectoryValues();
+  NoteStep("directory values computed");
   StartScriptIfPresent();
+  NoteStep("script started");
   RemoveFailingChecks(SetupData.ItemLists.Types);
   RemoveFailingChecks(SetupData.ItemLists.Components);
   RemoveFailingChecks(SetupData.ItemLists.Tasks);
   UninstallKeyName = UninstallKeyNameOf(Header().ProductIdent);
   ComputeSummaryFlags();
   ComputeDiskSpaceQuietly();
+  NoteStep("start-up done (checks, summary, disk space)");
 }
 
 void RunShutdown() {
+  NoteStep("shutdown begins");
   ScriptEvents().DeInitializeSetup();
   for (const std::string& f : FilesToDeleteAtEnd) DeleteFileA(f.c_str());
   for (const std::string& d : DirsToDeleteAtEnd) RemoveDirectoryA(d.c_str());
@@ -303,6 +318,7 @@ void RunShutdown() {
     DelTree(RunTempDir, true, true, true);
     RunTempDir.clear();
   }
+  NoteStep("shutdown done (script ended, temporary directory removed)");
   CloseInstallTrace();
   if (RestartRequested) {
     RestartRequested = false;

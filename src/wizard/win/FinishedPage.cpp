@@ -60,7 +60,7 @@ void TFinishedPage::ShowRestartChoice(const std::string& Text) {
 void TFinishedPage::CreateRunCheckBoxes(const TNameList& Components, const TNameList& Tasks) {
   int y = YesRadio->Top();
   for (const TRunItem& entry : Data().ItemLists.Runs) {
-    if (!entry.Options.Contains(rnPostInstall) || !ShouldProcessRunItem(&Components, &Tasks, entry)) continue;
+    if (!OfferedAfterInstall(&Components, &Tasks, entry)) continue;
     TCheckArgs args;
     args.Name = "RunCheckBox" + std::to_string(RunCheckBoxes.size());
     args.Checked = !entry.Options.Contains(rnUnchecked);
