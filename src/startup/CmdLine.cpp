@@ -77,7 +77,8 @@ const std::vector<TCmdSwitch>& CmdSwitches() {
       {"/DIR=", "the application folder offered first", [](const std::string& V) { CmdDir = V; }},
       {"/GROUP=", "the Start Menu folder offered first", [](const std::string& V) { CmdGroup = V; }},
       {"/LOG=", "write an install trace into this file: every step, file decision, registry and INI write, "
-                "error and undo action, with times",
+                "error and undo action, with times (and how long after the program started each step of "
+                "the run ended)",
        [](const std::string& V) { CmdLog = V; }},
   };
   return switches;
