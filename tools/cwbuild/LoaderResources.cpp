@@ -21,6 +21,8 @@ constexpr uint32_t SubdirectoryBit = 0x80000000, NameIsStringBit = 0x80000000;
 constexpr uint16_t LanguageNeutral = 0, LanguageEnglishUS = 0x0409;
 constexpr uint32_t SectionReadableData = 0x40000040;  // initialised data, readable
 constexpr uint32_t MaxResourceEntries = 65536;         // far more than any program carries
+constexpr size_t MaxSectionCount = 96;                 // the most the platform's loader accepts
+constexpr uint64_t MaxImageSize = 0x7FFFFFFF;
 
 [[noreturn]] void Fail(const fs::path& File, const std::string& Why) {
   throw Exception("loader program \"" + File.string() + "\": " + Why);
@@ -85,6 +87,7 @@ private:
   std::vector<uint8_t> Bytes;
   fs::path File;
   mutable uint32_t EntriesRead = 0;
+  mutable uint64_t DataRead = 0;
   uint32_t PEAt = 0, OptionalAt = 0, SectionTableAt = 0, SizeOfHeaders = 0;
   uint32_t FileAlignment = 0, SectionAlignment = 0, ResourceRva = 0, ResourceSize = 0;
   std::vector<TSectionHeader> Sections;
@@ -101,7 +104,11 @@ void TPEImage::ReadHeaders() {
   FileAlignment = Le32(OptionalAt + 36);
   SizeOfHeaders = Le32(OptionalAt + 60);
   if (Le32(OptionalAt + 92) < 3) Fail(File, "no resource directory entry");
-  if (FileAlignment == 0 || SectionAlignment == 0) Fail(File, "damaged image (no alignment)");
+  auto powerOfTwo = [](uint32_t V) { return V != 0 && (V & (V - 1)) == 0; };
+  if (!powerOfTwo(FileAlignment) || FileAlignment > 0x10000 || !powerOfTwo(SectionAlignment) ||
+      SectionAlignment > 0x100000)
+    Fail(File, "damaged image (alignment)");
+  if (SizeOfHeaders > Bytes.size()) Fail(File, "damaged image (headers beyond its end)");
   ResourceRva = Le32(OptionalAt + 96 + 16);
   ResourceSize = Le32(OptionalAt + 96 + 20);
   SectionTableAt = OptionalAt + optionalSize;
@@ -144,6 +151,9 @@ void TPEImage::ReadDirectory(uint32_t Offset, int Level, TResource& Path, std::v
     const uint64_t dataEntry = RvaToOffset(ResourceRva + target, 16);
     const uint32_t dataRva = Le32(dataEntry), dataSize = Le32(dataEntry + 4);
     const uint8_t* data = At(RvaToOffset(dataRva, dataSize), dataSize);
+    // Entries may share their data too; together they cannot be much more than the image.
+    DataRead += dataSize;
+    if (DataRead > 2 * uint64_t(Bytes.size()) + 65536) Fail(File, "damaged resource directory (too much data)");
     Path.Data.assign(data, data + dataSize);
     Out.push_back(Path);
   }
@@ -267,14 +277,20 @@ std::vector<uint8_t> TPEImage::WithResources(const std::vector<TResource>& Resou
   const uint32_t newHeaderAt = SectionTableAt + 40u * uint32_t(Sections.size());
   uint32_t firstRaw = SizeOfHeaders;
   uint32_t imageEnd = 0, fileEnd = 0;
+  if (Sections.size() >= MaxSectionCount) Fail(File, "no room for another section");
+  uint64_t end = SizeOfHeaders, rawEnd = SizeOfHeaders;  // the headers come first in both
   for (const auto& s : Sections) {
     if (s.RawSize) firstRaw = std::min(firstRaw, s.RawOffset);
-    imageEnd = std::max(imageEnd, AlignUp(s.VirtualAddress + std::max(s.VirtualSize, s.RawSize), SectionAlignment));
-    fileEnd = std::max(fileEnd, s.RawOffset + s.RawSize);
+    end = std::max(end, uint64_t(s.VirtualAddress) + std::max(s.VirtualSize, s.RawSize));
+    rawEnd = std::max(rawEnd, uint64_t(s.RawOffset) + s.RawSize);
   }
+  if (end > MaxImageSize) Fail(File, "damaged image (sections beyond 2 GB)");
+  if (rawEnd > Bytes.size()) Fail(File, "damaged image (a section beyond the end of the file)");
+  imageEnd = AlignUp(static_cast<uint32_t>(end), SectionAlignment);
+  fileEnd = static_cast<uint32_t>(rawEnd);
   if (newHeaderAt + 40 > firstRaw || newHeaderAt + 40 > SizeOfHeaders) Fail(File, "no room for another section header");
-  for (uint32_t i = newHeaderAt; i < newHeaderAt + 40; ++i)
-    if (Bytes[i] != 0) Fail(File, "no room for another section header");
+  const uint8_t* free = At(newHeaderAt, 40);
+  if (std::any_of(free, free + 40, [](uint8_t B) { return B != 0; })) Fail(File, "no room for another section header");
 
   const uint32_t rva = imageEnd;
   std::vector<uint8_t> section = BuildResourceSection(Resources, rva);
@@ -425,19 +441,25 @@ std::vector<uint8_t> VersionResource(const TVersionTexts& T) {
 
 }  // namespace
 
-std::vector<uint8_t> LoaderProgramWithResources(const fs::path& LoaderProgram, const fs::path& IconFile,
-                                                const TVersionTexts& Texts) {
-  TPEImage image(ReadWholeFile(LoaderProgram), LoaderProgram);
+std::vector<uint8_t> ProgramWithResources(std::vector<uint8_t> Image, const fs::path& ImageName,
+                                          const std::vector<uint8_t>& Icon, const std::string& IconName,
+                                          const TVersionTexts& Texts) {
+  TPEImage image(std::move(Image), ImageName);
   std::vector<TResource> resources = image.ReadResources();
   std::erase_if(resources, [](const TResource& R) {
     return R.Type.Text.empty() && (R.Type.Id == RtIcon || R.Type.Id == RtGroupIcon || R.Type.Id == RtVersion);
   });
-  if (IconFile.empty())
-    AddIcon(DefaultSetupIcon(), "built-in", resources);
-  else
-    AddIcon(ReadWholeFile(IconFile), IconFile.string(), resources);
+  AddIcon(Icon, IconName, resources);
   resources.push_back({{RtVersion, {}}, {1, {}}, LanguageEnglishUS, VersionResource(Texts)});
   return image.WithResources(resources);
+}
+
+std::vector<uint8_t> LoaderProgramWithResources(const fs::path& LoaderProgram, const fs::path& IconFile,
+                                                const TVersionTexts& Texts) {
+  if (IconFile.empty())
+    return ProgramWithResources(ReadWholeFile(LoaderProgram), LoaderProgram, DefaultSetupIcon(), "built-in", Texts);
+  return ProgramWithResources(ReadWholeFile(LoaderProgram), LoaderProgram, ReadWholeFile(IconFile), IconFile.string(),
+                              Texts);
 }
 
 }  // namespace cw

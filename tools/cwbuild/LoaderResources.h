@@ -7,6 +7,7 @@
 // directory then points (the old section stays, unused). The rest of the image is unchanged.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "cwbuild/Description.h"
@@ -18,5 +19,11 @@ namespace cw {
 // unusable.
 std::vector<uint8_t> LoaderProgramWithResources(const std::filesystem::path& LoaderProgram,
                                                 const std::filesystem::path& IconFile, const TVersionTexts& Texts);
+
+// The same on bytes: Image is the program, Icon an .ico file's bytes; the names go into the
+// error messages.
+std::vector<uint8_t> ProgramWithResources(std::vector<uint8_t> Image, const std::filesystem::path& ImageName,
+                                          const std::vector<uint8_t>& Icon, const std::string& IconName,
+                                          const TVersionTexts& Texts);
 
 }  // namespace cw
