@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "common/CmdLineTail.h"
+#include "common/win/Handles.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/SystemRestart.h"
 #include "loader/SetupCommand.h"
@@ -148,9 +149,9 @@ void RestartAfterSetup() {
   // The test build records the request instead of restarting the test machine.
   char Log[MAX_PATH];
   if (GetEnvironmentVariableA("CW_LOADER_RESTART_LOG", Log, sizeof Log)) {
-    const HANDLE File = CreateFileA(Log, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const TFileHandle File(CreateFileA(Log, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD Written = 0;
-    if (File != INVALID_HANDLE_VALUE) WriteFile(File, "restart\r\n", 9, &Written, nullptr), CloseHandle(File);
+    if (File) WriteFile(File.Get(), "restart\r\n", 9, &Written, nullptr);
   }
 #else
   const bool OnNT = (GetVersion() & 0x80000000u) == 0;
