@@ -145,6 +145,55 @@ TEST_F(SingleFileTest, BadProgramsAndIconsAreReportedAndNothingIsWritten) {
   }
 }
 
+// The loader stand-in with one 32-bit field changed (offsets from the start of the file).
+std::string LoaderImageWith(size_t At, uint32_t V) {
+  std::string image = LoaderImage();
+  for (int i = 0; i < 4; ++i) image[At + i] = static_cast<char>(V >> (8 * i));
+  return image;
+}
+
+TEST_F(SingleFileTest, DamagedLoaderHeadersAreReported) {
+  constexpr size_t optional = 64 + 24, section = optional + 224;
+  const struct {
+    const char* What;
+    size_t At;
+    uint32_t Value;
+    const char* Message;
+  } cases[] = {
+      {"file alignment not a power of two", optional + 36, 0x300, "alignment"},
+      {"section alignment absurd", optional + 32, 0x40000000, "alignment"},
+      {"headers beyond the end", optional + 60, 0x100000, "headers beyond its end"},
+      {"section's data beyond the end", section + 16, 0x10000, "beyond the end of the file"},
+      {"section beyond 2 GB", section + 8, 0x90000000, "beyond 2 GB"},
+  };
+  for (const auto& c : cases) {
+    TBuildDescription d = Describe();
+    d.Output.LoaderProgram = WriteFile("damaged.exe", LoaderImageWith(c.At, c.Value));
+    try {
+      BuildSetup(d);
+      ADD_FAILURE() << "built: " << c.What;
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << c.What << ": " << e.what();
+    }
+    EXPECT_FALSE(fs::exists(OutDir() / "Single Setup.exe")) << c.What;
+  }
+}
+
+TEST_F(SingleFileTest, AnImageWithoutSectionsGetsItsResourcesAfterTheHeaders) {
+  std::string image = LoaderImage();
+  image.resize(512);
+  image[64 + 6] = 0;  // no sections
+  for (size_t at = 64 + 24 + 224; at < 64 + 24 + 224 + 40; ++at) image[at] = 0;
+  for (size_t at = 64 + 24 + 96 + 16; at < 64 + 24 + 96 + 24; ++at) image[at] = 0;  // no resource directory
+  TBuildDescription d = Describe();
+  d.Output.LoaderProgram = WriteFile("bare.exe", image);
+  BuildSetup(d);
+  TStdioFileStream f((OutDir() / "Single Setup.exe").string(), TStdioFileStream::TMode::fmOpenRead);
+  const auto version = ReadPEFileVersion(f);
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->VersionMS, 0x00030004u);
+}
+
 // A resource tree of three directories that stands for 65535 x 65535 resources, because the
 // first directory's entries all lead to the second and the second's all to the third.
 std::string ImageWithSharedDirectories() {
