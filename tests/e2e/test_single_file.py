@@ -13,6 +13,8 @@ import os
 import shutil
 import struct
 import subprocess
+import threading
+import time
 import zlib
 from pathlib import Path, PureWindowsPath
 
@@ -150,6 +152,38 @@ def test_switches_pass_through_the_exit_code_is_setups_and_the_restart_request_i
     assert info["strings"] == {"CompanyName": "Hand Works", "FileDescription": "Handover Setup",
                                "FileVersion": "2.7.1", "LegalCopyright": "(c) Hand Works",
                                "ProductName": "Handover", "ProductVersion": "2.7.1"}
+
+
+def test_the_loaders_run_directory_admits_only_the_user():
+    """While the stand-in for setup.exe runs, the loader's directory that holds it is the
+    user's alone."""
+    work = cwtest.work_dir("single_private_dir")
+    (work / "a.txt").write_text("a")
+    desc = {"Setup": {"ProductName": "Private", "ProductIdent": "SinglePrivate", "DefaultInstallDir": "{pf}\\P"},
+            "Files": [{"Source": "a.txt", "TargetName": "{app}\\a.txt"}]}
+    program = single_file(work, desc, "--setup-program", str(FIXTURES / "cwfix_setupstandin.exe"))
+    temp, release = work / "temp", work / "release"
+    temp.mkdir()
+    seen = {}
+
+    def look():
+        end = time.time() + 30
+        while time.time() < end and not seen:
+            for d in temp.glob("cwl-*.tmp"):
+                if (d / "setup.exe").exists():
+                    seen["mode"] = d.stat().st_mode & 0o777
+            time.sleep(0.05)
+        release.write_text("go")
+
+    looker = threading.Thread(target=look)
+    looker.start()
+    result = run(program, "/VerySilent", temp=temp, env={"CWFIX_HOLD_UNTIL": winpath(release)}, timeout=60)
+    looker.join()
+    assert result.exit_code == 0
+    assert "mode" in seen, "the run directory never held setup.exe"
+    # Wine turns the access list into the directory's mode: nothing for others.
+    assert seen["mode"] & 0o007 == 0, oct(seen["mode"])
+    assert list(temp.iterdir()) == []
 
 
 @pytest.mark.parametrize("damage", ["truncated", "program_byte", "appended"])

@@ -12,6 +12,7 @@
 #include "common/StringFunc.h"
 #include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
+#include "common/win/SystemRandom.h"
 #include "common/win/SystemRestart.h"
 #include "common/win/Win32File.h"
 #include "install/UniqueName.h"

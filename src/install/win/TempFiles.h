@@ -38,7 +38,4 @@ void ReplaceByRename(const std::string& Source, const std::string& Dest);
 // there is one; on NT only the current user, the administrators and SYSTEM may use it.
 std::string CreatePrivateTempDir(const std::string& Parent);
 
-// Fills Buffer from the system's cryptographic random source; false when it has none.
-bool SystemRandom(void* Buffer, uint32_t Size);
-
 }  // namespace cw

@@ -1,36 +1,13 @@
 #include "loader/win/RunDirectory.h"
 
-#include <wincrypt.h>
-
 #include "common/win/Handles.h"
-#include "common/win/SystemLibrary.h"
+#include "common/win/PrivateDirectory.h"
+#include "common/win/SystemRandom.h"
 #include "setupdata/Crc32.h"
 
 namespace cw {
 
 namespace {
-
-bool SystemRandom(void* Buffer, DWORD Size) {
-  using TRtlGenRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
-  if (const auto GenRandom = reinterpret_cast<TRtlGenRandom>(
-          reinterpret_cast<void*>(SystemProcAddress("advapi32.dll", "SystemFunction036"))))
-    if (GenRandom(Buffer, Size)) return true;
-
-  using TAcquire = BOOL(WINAPI*)(HCRYPTPROV*, LPCSTR, LPCSTR, DWORD, DWORD);
-  using TGen = BOOL(WINAPI*)(HCRYPTPROV, DWORD, BYTE*);
-  using TRelease = BOOL(WINAPI*)(HCRYPTPROV, DWORD);
-  const auto Acquire = reinterpret_cast<TAcquire>(
-      reinterpret_cast<void*>(SystemProcAddress("advapi32.dll", "CryptAcquireContextA")));
-  const auto Gen = reinterpret_cast<TGen>(reinterpret_cast<void*>(SystemProcAddress("advapi32.dll", "CryptGenRandom")));
-  const auto Release = reinterpret_cast<TRelease>(
-      reinterpret_cast<void*>(SystemProcAddress("advapi32.dll", "CryptReleaseContext")));
-  if (!Acquire || !Gen || !Release) return false;
-  HCRYPTPROV Provider = 0;
-  if (!Acquire(&Provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT | CRYPT_SILENT)) return false;
-  const bool Done = Gen(Provider, Size, static_cast<BYTE*>(Buffer));
-  Release(Provider, 0);
-  return Done;
-}
 
 // Clocks and process facts, mixed by CRC-32 into each 4 bytes.
 void FallbackRandom(void* Buffer, DWORD Size) {
@@ -88,11 +65,12 @@ bool TRunDirectory::Create(DWORD& Error) {
     return false;
   }
   // A name that exists already is never taken over: another try gets a new name.
+  TPrivateDirCreator Creator((GetVersion() & 0x80000000u) == 0);
   for (int Try = 0; Try < 16; ++Try) {
     TText Name(Parent.c_str());
     Name.Append('\\');
     AppendRandomName(Name);
-    if (CreateDirectoryA(Name.c_str(), nullptr)) {
+    if (Creator.Create(Name.c_str())) {
       Dir = static_cast<TText&&>(Name);
       return true;
     }

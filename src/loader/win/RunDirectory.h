@@ -1,7 +1,8 @@
 #pragma once
 // The loader's directory for one run: under the user's temporary directory, named "cwl-" + 16
-// random hexadecimal digits + ".tmp" from the system's cryptographic random source, and created
-// exclusively, so nobody can prepare it or its files in advance.
+// random hexadecimal digits + ".tmp" from the system's cryptographic random source, created
+// exclusively, so nobody can prepare it or its files in advance, and on NT with an access list
+// that admits only the user, the administrators and SYSTEM (common/win/PrivateDirectory).
 #include <windows.h>
 
 #include "loader/Text.h"
@@ -31,7 +32,7 @@ private:
   TText Dir;
 };
 
-// Fills Buffer from RtlGenRandom, else CryptGenRandom, else (very old systems) from clocks and
+// Fills Buffer from the system's cryptographic random source, else (very old systems) from clocks and
 // process facts; the directory's exclusive creation still protects it then.
 void RandomBytes(void* Buffer, DWORD Size);
 
