@@ -63,6 +63,19 @@ std::string MoveToUniqueName(const std::string& File, const std::string& Extensi
       CreateNewTries);
 }
 
+std::string CopyToUniqueName(const std::string& File, const std::string& Path, const std::string& Extension,
+                             const TRandomSource& Random) {
+  return TakeUniqueName(
+      Path, Extension, Random,
+      [&](const std::string& Name) {
+        if (CopyFileA(File.c_str(), Name.c_str(), TRUE)) return true;
+        const DWORD Code = GetLastError();
+        if (NameTaken(Code, Name)) return false;
+        RaiseWin32Error(Code);
+      },
+      CreateNewTries);
+}
+
 TFileHandle CreateNewFileNamed(const std::string& Name) {
   TFileHandle File(CreateNewFile(Name));
   if (!File) RaiseWin32Error(GetLastError());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/win/Handles.h"
+#include "install/UniqueName.h"
 
 namespace cw {
 
@@ -25,6 +26,11 @@ TUniqueFile CreateUniqueFile(const std::string& Path, const std::string& Extensi
 // Moves File to a new unique name in its own directory (a move never replaces an existing
 // name); returns that name.
 std::string MoveToUniqueName(const std::string& File, const std::string& Extension);
+
+// Copies File to a new unique name in Path (the copy is created new, so it never writes through
+// whatever stands at a name already); returns that name.
+std::string CopyToUniqueName(const std::string& File, const std::string& Path, const std::string& Extension,
+                             const TRandomSource& Random);
 
 // Creates Name, which must not exist yet.
 TFileHandle CreateNewFileNamed(const std::string& Name);

@@ -8,6 +8,7 @@
 #include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
 #include "install/win/InstUtil.h"
+#include "install/win/TempFiles.h"
 #include "install/win/UninstallerFiles.h"
 
 namespace cw {
@@ -71,12 +72,13 @@ bool StartCopy(const std::string& Copy, const std::string& Exe, const std::vecto
 }  // namespace
 
 void StartFinishingCopy(const std::string& Exe, const std::vector<std::string>& Dirs) {
+  // A name that is taken (planted or left behind) moves on to the next one.
   std::string Copy;
   try {
-    Copy = GenerateUniqueName(GetTempDir(), ".exe");
+    Copy = CopyToUniqueName(Exe, GetTempDir(), ".exe", RandomNumber);
   } catch (const std::exception&) {
   }
-  if (!Copy.empty() && CopyFileA(Exe.c_str(), Copy.c_str(), TRUE)) {
+  if (!Copy.empty()) {
     if (StartCopy(Copy, Exe, Dirs)) return;
     DeleteFileA(Copy.c_str());
   }

@@ -17,6 +17,7 @@
 #include "install/win/FileInfo.h"
 #include "install/win/Registration.h"
 #include "install/win/SharedFiles.h"
+#include "install/win/TempFiles.h"
 
 namespace cw::test {
 namespace {
@@ -27,6 +28,24 @@ TEST(InstUtil, UniqueNamesUseFiveBase32Digits) {
   const std::string A = GenerateUniqueName(Dir.Path, ".tmp");
   WriteFileBytes(A, "x", 1);
   for (int I = 0; I < 50; ++I) EXPECT_NE(A, GenerateUniqueName(Dir.Path, ".tmp"));
+}
+
+TEST(InstUtil, CopiesToAUniqueNameSkipWhateverIsPlantedAtAName) {
+  TTempDir Dir;
+  Dir.Write("source.exe", "the program");
+  // The first names after the start: a file, a directory, a read-only file.
+  Dir.Write("cw-00001.exe", "planted");
+  CreateDirectoryA(Dir.File("cw-00002.exe").c_str(), nullptr);
+  Dir.Write("cw-00003.exe", "planted too");
+  SetFileAttributesA(Dir.File("cw-00003.exe").c_str(), FILE_ATTRIBUTE_READONLY);
+  const auto FromZero = [](uint32_t) { return 0u; };
+  EXPECT_EQ(Dir.File("cw-00004.exe"), CopyToUniqueName(Dir.File("source.exe"), Dir.Path, ".exe", FromZero));
+  EXPECT_EQ("the program", ReadFileText(Dir.File("cw-00004.exe")));
+  EXPECT_EQ("planted", ReadFileText(Dir.File("cw-00001.exe")));
+  EXPECT_EQ("planted too", ReadFileText(Dir.File("cw-00003.exe")));
+  SetFileAttributesA(Dir.File("cw-00003.exe").c_str(), FILE_ATTRIBUTE_NORMAL);
+  // A source that cannot be read is an error, not a search through every name.
+  EXPECT_THROW(CopyToUniqueName(Dir.File("missing.exe"), Dir.Path, ".exe", FromZero), Exception);
 }
 
 // ---- replacement at restart ----
