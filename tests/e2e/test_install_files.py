@@ -8,6 +8,7 @@ import json
 import os
 import shutil
 import subprocess
+import threading
 import time
 from pathlib import Path, PureWindowsPath
 
@@ -228,3 +229,64 @@ def test_registration_waits_for_the_restart_when_one_is_needed():
         wine_reg("delete", run_once, "/v", value_name, "/f")
         for p in (WINEPREFIX / "drive_c" / "windows").glob(PureWindowsPath(registrar).stem + ".*"):
             p.unlink()
+
+
+@pytest.mark.parametrize("link", ["symbolic", "hard"])
+def test_a_link_planted_at_the_registration_list_is_replaced_not_written_through(link):
+    """Once the registration program is in its folder its list's name can be known: a link
+    planted there before the list is written must not lead the write elsewhere."""
+    run_once = r"HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce"
+    before = wine_reg("query", run_once)
+    script = """
+function PlantNow: Boolean;
+begin
+  // Checks are asked before the installation too; the pause is for the one during the copy.
+  if FileExists(ChangeDirConst('{app}\\server.dll')) then
+    MsgBox('E2E plant now', mbInformation, MB_OK);
+  Result := True;
+end;
+"""
+    work, out, _ = make_setup(f"register_planted_{link}", {}, setup={
+        "Options": ["hfCreateProductDir", "hfAlwaysRestart"], "ScriptText": script}, files=[
+        {"Source": str(FIXTURES / "cwfix_server.dll"), "TargetName": "{app}\\server.dll", "Options": ["ffRegisterServer"]},
+        {"Source": str(FIXTURES / "cwfix_noversion.exe"), "TargetName": "", "FileKind": "registrarexe"},
+        {"Source": str(FIXTURES / "cwfix_noversion.exe"), "TargetName": "{app}\\after.exe", "Check": "PlantNow"}])
+    windows = WINEPREFIX / "drive_c" / "windows"
+    known = {p.name for p in windows.glob("cw-*.exe")}
+    victim = work / "victim.txt"
+    victim.write_text("keep me\n")
+    planted = {}
+
+    def plant():
+        end = time.time() + 30
+        while time.time() < end:
+            new = [p for p in windows.glob("cw-*.exe") if p.name not in known]
+            if new:
+                planted["list"] = new[0].with_suffix(".lst")
+                (os.symlink if link == "symbolic" else os.link)(victim, planted["list"])
+                planted["done"] = True
+                return
+            time.sleep(0.05)
+
+    planter = threading.Thread(target=plant)
+    planter.start()
+    app = work / "app"
+    result = run_program(setup_exe_in(out), ["/VerySilent", "/NoRestart", f"/DIR={winpath(app)}"],
+                         steps=["sleep 3000", "box E2E plant now=OK"], timeout=120,
+                         env={"CW_FIXTURE_LOG": winpath(work / "calls.log")}).check()
+    planter.join()
+    added = [line.split()[0] for line in wine_reg("query", run_once).splitlines()
+             if "CobaltwiseRegFile." in line and line not in before]
+    try:
+        assert result.exit_code == 0
+        assert planted.get("done"), f"nothing was planted: {planted}"
+        assert victim.read_text() == "keep me\n", "the list was written through the link"
+        listing = planted["list"]
+        assert not listing.is_symlink() and listing.stat().st_nlink == 1
+        assert listing.read_bytes().decode("cp1252").endswith(f"[s]{winpath(app)}\\server.dll\r\n")
+    finally:
+        for value_name in added:
+            wine_reg("delete", run_once, "/v", value_name, "/f")
+        if "list" in planted:
+            for p in windows.glob(planted["list"].stem + ".*"):
+                p.unlink()

@@ -18,6 +18,7 @@
 #include "install/win/FaultGuard.h"
 #include "install/win/InstallSteps.h"
 #include "install/win/Rollback.h"
+#include "install/win/TempFiles.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -196,14 +197,31 @@ TRunOnceResult WriteRunOnceValue(HKEY Root, const std::string& Command) {
   return TRunOnceResult::Written;
 }
 
+// The registration program, and so its list, may stand in the temporary folder (when the
+// Windows directory cannot be written), where the name can be known once the program is there.
+// The list is written under a new name of its own and renamed over its place, so whatever was
+// planted at the name is replaced, never written through.
+void WriteListFile(const std::string& ListFile, const std::string& Text) {
+  TUniqueFile Out = CreateUniqueFile(ExtractFilePath(ListFile), ".tmp");
+  try {
+    {
+      TWin32FileStream File(Out.Handle.Release(), Out.Name);
+      File.WriteBuffer(Text.data(), Text.size());
+    }
+    ReplaceByRename(Out.Name, ListFile);
+  } catch (...) {
+    DeleteFileA(Out.Name.c_str());
+    throw;
+  }
+}
+
 void PrepareRegistrationAfterRestart(const TPendingRegistrations& Items, const std::string& RegistrarExeName) {
   if (RegistrarExeName.empty()) RaiseInternalError("R100");
   const std::string List = RegistrationListText(Items);
   {
     const std::string ListFile = ChangeFileExt(RegistrarExeName, ".lst");
     if (FileOrDirExists(ListFile)) SaveFileCopy(ListFile); else SaveFileCreation(ListFile);
-    TWin32FileStream File(ListFile, TWin32FileStream::TMode::fmCreateExclusive);
-    File.WriteBuffer(List.data(), List.size());
+    WriteListFile(ListFile, List);
   }
   const std::string Command = RegistrationRunOnceCommand(RegistrarExeName);
   if (WriteRunOnceValue(HKEY_LOCAL_MACHINE, Command) == TRunOnceResult::Written) return;
