@@ -8,6 +8,7 @@
 namespace cw {
 
 constexpr char UpCaseAscii(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
+constexpr char LowCaseAscii(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
 
 inline std::string UpperCaseAscii(std::string_view S) {
   std::string r(S);

@@ -35,6 +35,16 @@ struct TControlArgs {
   bool Enabled = true;
 };
 
+// The arguments of a control with its component name, its place in design pixels and its text.
+template <typename TArgs>
+TArgs Placed(const std::string& Name, TDesignRect Bounds, const std::string& Text = {}) {
+  TArgs a;
+  a.Name = Name;
+  a.Bounds = Bounds;
+  a.Text = Text;
+  return a;
+}
+
 class TControl {
 public:
   virtual ~TControl();

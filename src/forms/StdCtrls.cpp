@@ -150,6 +150,8 @@ std::string ItemText(HWND List, UINT LenMsg, UINT TextMsg, int Index) {
 }
 }  // namespace
 
+std::string ListBoxItemText(HWND List, int Index) { return ItemText(List, LB_GETTEXTLEN, LB_GETTEXT, Index); }
+
 TListBox::TListBox(TWinContainer* Parent, const TListArgs& Args) : OnChange(Args.OnChange) {
   DWORD style = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;
   if (Args.Sorted) style |= LBS_SORT;
@@ -163,7 +165,7 @@ int TListBox::AddItem(const std::string& Item) {
 }
 void TListBox::Clear() { SendMessageA(Handle(), LB_RESETCONTENT, 0, 0); }
 int TListBox::Count() const { return static_cast<int>(SendMessageA(Handle(), LB_GETCOUNT, 0, 0)); }
-std::string TListBox::Item(int Index) const { return ItemText(Handle(), LB_GETTEXTLEN, LB_GETTEXT, Index); }
+std::string TListBox::Item(int Index) const { return ListBoxItemText(Handle(), Index); }
 int TListBox::ItemIndex() const { return static_cast<int>(SendMessageA(Handle(), LB_GETCURSEL, 0, 0)); }
 void TListBox::SetItemIndex(int Index) { SendMessageA(Handle(), LB_SETCURSEL, Index, 0); }
 

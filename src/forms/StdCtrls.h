@@ -126,6 +126,10 @@ struct TListArgs : TControlArgs {
   std::function<void()> OnChange;  // the user changed the selected item
 };
 
+// The text of a list box's item; empty for an index out of range. Also for the list boxes the
+// wizard draws itself.
+std::string ListBoxItemText(HWND List, int Index);
+
 class TListBox : public TControl {
 public:
   TListBox(TWinContainer* Parent, const TListArgs& Args);

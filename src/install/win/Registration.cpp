@@ -139,26 +139,14 @@ HRESULT Guarded(TGuardedCall Call, void* Context) {
   return Fault ? static_cast<HRESULT>(Fault) : Result;
 }
 
-// Owns an ITypeLib and releases it.
-class TTypeLibRef {
-public:
-  explicit TTypeLibRef(const std::string& Filename, HRESULT& Result) {
-    const std::wstring Name = WideString(Filename);
-    TLoadTypeLibCall Call{Name.c_str(), &Lib};
-    Result = Guarded(LoadTypeLibCall, &Call);
-    if (FAILED(Result)) Lib = nullptr;
-  }
-  ~TTypeLibRef() {
-    if (Lib) Lib->Release();
-  }
-  TTypeLibRef(const TTypeLibRef&) = delete;
-  TTypeLibRef& operator=(const TTypeLibRef&) = delete;
-  ITypeLib* operator->() const { return Lib; }
-  ITypeLib* Get() const { return Lib; }
-
-private:
+// Loads the type library in Filename under the fault guard; empty, with Result, on failure.
+TComRef<ITypeLib> LoadTypeLibrary(const std::string& Filename, HRESULT& Result) {
+  const std::wstring Name = WideString(Filename);
   ITypeLib* Lib = nullptr;
-};
+  TLoadTypeLibCall Call{Name.c_str(), &Lib};
+  Result = Guarded(LoadTypeLibCall, &Call);
+  return TComRef<ITypeLib>(SUCCEEDED(Result) ? Lib : nullptr);
+}
 
 void RegisterTypeLibraryWithRetries(const TPendingRegistration& Item) {
   for (;;) {
@@ -256,7 +244,7 @@ bool CallUnregisterServer(const std::string& Filename) {
 void RegisterTypeLibrary(const std::string& Filename) {
   const std::string FullName = ExpandFileName(Filename);
   HRESULT Result = S_OK;
-  TTypeLibRef Lib(FullName, Result);
+  const TComRef<ITypeLib> Lib = LoadTypeLibrary(FullName, Result);
   if (FAILED(Result)) RaiseComFunctionFailed("LoadTypeLib", Result);
   BSTR HelpFile = nullptr;
   TGetDocumentationCall Documentation{Lib.Get(), &HelpFile};
@@ -277,7 +265,7 @@ bool UnregisterTypeLibrary(const std::string& Filename) {
   const auto UnRegister = reinterpret_cast<TUnRegisterTypeLibFunc>(reinterpret_cast<void*>(GetProcAddress(OleAut, "UnRegisterTypeLib")));
   if (!UnRegister) return false;
   HRESULT Result = S_OK;
-  TTypeLibRef Lib(Filename, Result);
+  const TComRef<ITypeLib> Lib = LoadTypeLibrary(Filename, Result);
   if (FAILED(Result)) return false;
   TLIBATTR* Attr = nullptr;
   if (FAILED(Lib->GetLibAttr(&Attr)) || !Attr) return false;

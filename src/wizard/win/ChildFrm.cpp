@@ -17,6 +17,28 @@ void TSetupChildForm::CreateChildForm(TFormArgs Args) {
   CreateForm(Args);
 }
 
+void TSetupChildForm::CreateChildDialog(const std::string& ClassName, const std::string& Name,
+                                        const std::string& Caption, int ClientWidth, int ClientHeight) {
+  TFormArgs args;
+  args.ClassName = ClassName;
+  args.Name = Name;
+  args.Caption = Caption;
+  args.BorderStyle = bsDialog;
+  args.MinimizeBox = args.MaximizeBox = false;
+  args.ClientWidth = ClientWidth;
+  args.ClientHeight = ClientHeight;
+  CreateChildForm(args);
+  ScaleFormFont(*this);
+}
+
+void CenterFormOnScreen(TForm& Form) {
+  RECT r{};
+  GetWindowRect(Form.Handle(), &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  SetWindowPos(Form.Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void ScaleFormFont(TForm& Form) {
   const TWindowFontSettings& settings = SetupData.WindowFontSettings;
   TFontSpec font = Form.FontSpec();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "forms/StdCtrls.h"
+
 namespace cw {
 
 namespace {
@@ -53,14 +55,7 @@ void TNewCheckListBox::Clear() {
 
 int TNewCheckListBox::Count() const { return static_cast<int>(SendMessageA(Handle(), LB_GETCOUNT, 0, 0)); }
 
-std::string TNewCheckListBox::Item(int Index) const {
-  const LRESULT n = SendMessageA(Handle(), LB_GETTEXTLEN, Index, 0);
-  if (n == LB_ERR) return {};
-  std::string s(static_cast<size_t>(n) + 1, '\0');
-  SendMessageA(Handle(), LB_GETTEXT, Index, reinterpret_cast<LPARAM>(s.data()));
-  s.resize(static_cast<size_t>(n));
-  return s;
-}
+std::string TNewCheckListBox::Item(int Index) const { return ListBoxItemText(Handle(), Index); }
 
 int TNewCheckListBox::ItemIndex() const { return static_cast<int>(SendMessageA(Handle(), LB_GETCURSEL, 0, 0)); }
 void TNewCheckListBox::SetItemIndex(int Index) { SendMessageA(Handle(), LB_SETCURSEL, Index, 0); }

@@ -27,15 +27,6 @@ bool FileExists(const std::string& Name) {
   return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-template <typename TArgs>
-TArgs Placed(const std::string& Name, TDesignRect Bounds, const std::string& Text = {}) {
-  TArgs a;
-  a.Name = Name;
-  a.Bounds = Bounds;
-  a.Text = Text;
-  return a;
-}
-
 bool AskForSlice(int32_t SliceNumber, const std::string& SliceName, const std::string& InitialPath,
                  std::string& Path) {
   Path = InitialPath;
@@ -45,16 +36,7 @@ bool AskForSlice(int32_t SliceNumber, const std::string& SliceName, const std::s
 }  // namespace
 
 TNewDiskForm::TNewDiskForm() {
-  TFormArgs args;
-  args.ClassName = "TNewDiskForm";
-  args.Name = "NewDiskForm";
-  args.Caption = MessageTable[msgChangeDiskTitle];
-  args.BorderStyle = bsDialog;
-  args.MinimizeBox = args.MaximizeBox = false;
-  args.ClientWidth = 377;
-  args.ClientHeight = 169;
-  CreateChildForm(args);
-  ScaleFormFont(*this);
+  CreateChildDialog("TNewDiskForm", "NewDiskForm", MessageTable[msgChangeDiskTitle], 377, 169);
 
   DiskImage.Reset(static_cast<HBITMAP>(
       LoadImageA(GetModuleHandleA(nullptr), "DISKIMAGE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));

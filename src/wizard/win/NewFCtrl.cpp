@@ -7,15 +7,16 @@
 #include <winnetwk.h>
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "base/AsciiCase.h"
 #include "base/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/Win32File.h"
 #include "forms/Application.h"
+#include "forms/StdCtrls.h"
 
 namespace cw {
 
@@ -60,9 +61,6 @@ public:
 private:
   std::string Saved;
 };
-
-char UpCase(char C) { return static_cast<char>(std::toupper(static_cast<unsigned char>(C))); }
-char LowCase(char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); }
 
 bool IsExistingFile(const std::string& Name) {
   const DWORD attr = GetFileAttributesA(Name.c_str());
@@ -237,14 +235,7 @@ TNewDirectoryListBox::~TNewDirectoryListBox() {
 
 int TNewDirectoryListBox::Count() const { return static_cast<int>(SendMessageA(Handle(), LB_GETCOUNT, 0, 0)); }
 
-std::string TNewDirectoryListBox::Item(int Index) const {
-  const LRESULT n = SendMessageA(Handle(), LB_GETTEXTLEN, Index, 0);
-  if (n == LB_ERR) return {};
-  std::string s(static_cast<size_t>(n) + 1, '\0');
-  SendMessageA(Handle(), LB_GETTEXT, Index, reinterpret_cast<LPARAM>(s.data()));
-  s.resize(static_cast<size_t>(n));
-  return s;
-}
+std::string TNewDirectoryListBox::Item(int Index) const { return ListBoxItemText(Handle(), Index); }
 
 TDirItemKind TNewDirectoryListBox::ItemKind(int Index) const {
   const LRESULT kind = SendMessageA(Handle(), LB_GETITEMDATA, Index, 0);
@@ -320,7 +311,7 @@ void TNewDirectoryListBox::SetDirectory(const std::string& Path) {
   const std::string savedDir = Dir;
   const std::string savedCurrent = CurrentDirectory();
   const TSplitPath target = SplitDirectoryPath(Path);
-  const bool driveMoved = UpCase(target.Drive) != UpCase(Drive());
+  const bool driveMoved = UpCaseAscii(target.Drive) != UpCaseAscii(Drive());
   try {
     if (driveMoved) {
       InSetDir = true;
@@ -348,7 +339,7 @@ void TNewDirectoryListBox::SetDirectory(const std::string& Path) {
 }
 
 void TNewDirectoryListBox::SetDrive(char Letter) {
-  if (UpCase(Letter) == UpCase(Drive())) return;
+  if (UpCaseAscii(Letter) == UpCaseAscii(Drive())) return;
   if (Letter != '\0') {
     ChangeDirectory(std::string(1, Letter) + ":");
     Dir = CurrentDirectory();
@@ -482,25 +473,25 @@ void TNewDriveComboBox::RebuildList() {
   const char drive = DriveLetter;
   DriveLetter = '\0';
   SelectDriveItem(drive);
-  DriveLetter = Case == tcUpperCase ? UpCase(drive) : LowCase(drive);
+  DriveLetter = Case == tcUpperCase ? UpCaseAscii(drive) : LowCaseAscii(drive);
 }
 
 void TNewDriveComboBox::SelectDriveItem(char Letter) {
   int index = -1;
   for (int i = 0, n = Count(); Letter != '\0' && i < n; ++i)
-    if (ItemDrive(i) == UpCase(Letter) - 'A') index = i;
+    if (ItemDrive(i) == UpCaseAscii(Letter) - 'A') index = i;
   SendMessageA(Handle(), CB_SETCURSEL, index, 0);
 }
 
 void TNewDriveComboBox::SetDrive(char Letter) {
-  if (ItemIndex() >= 0 && UpCase(Letter) == UpCase(DriveLetter)) return;
+  if (ItemIndex() >= 0 && UpCaseAscii(Letter) == UpCaseAscii(DriveLetter)) return;
   const char old = DriveLetter;
   try {
     if (Letter == '\0') {
       DriveLetter = '\0';
       SendMessageA(Handle(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     } else {
-      DriveLetter = Case == tcUpperCase ? UpCase(Letter) : LowCase(Letter);
+      DriveLetter = Case == tcUpperCase ? UpCaseAscii(Letter) : LowCaseAscii(Letter);
       SelectDriveItem(Letter);
     }
     if (List) List->SetDrive(DriveLetter);
@@ -513,7 +504,7 @@ void TNewDriveComboBox::SetDrive(char Letter) {
 
 void TNewDriveComboBox::SetTextCase(TNewTextCase Value) {
   Case = Value;
-  DriveLetter = Case == tcUpperCase ? UpCase(DriveLetter) : LowCase(DriveLetter);
+  DriveLetter = Case == tcUpperCase ? UpCaseAscii(DriveLetter) : LowCaseAscii(DriveLetter);
   InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -554,7 +545,7 @@ const std::string& TNewDriveComboBox::VolumeName(int DriveNumber) {
     }
     default: name = label();
   }
-  std::transform(name.begin(), name.end(), name.begin(), LowCase);
+  std::transform(name.begin(), name.end(), name.begin(), LowCaseAscii);
   DriveVolumeName[DriveNumber] = name;
   VolumeNamesFetched |= bit;
   return DriveVolumeName[DriveNumber];

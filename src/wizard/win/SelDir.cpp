@@ -4,6 +4,7 @@
 
 #include "base/Exceptions.h"
 #include "common/RunState.h"
+#include "common/win/Handles.h"
 #include "script/ScriptFunctions.h"
 #include "setupdata/Messages.h"
 #include "wizard/win/WizardForm.h"
@@ -14,8 +15,8 @@ namespace {
 
 // The shell's folder browser, rooted at the desktop, file system folders only.
 bool BrowseWithShell(const std::string& Prompt, std::string& Directory, HWND ParentWindow) {
-  IMalloc* allocator = nullptr;
-  if (FAILED(SHGetMalloc(&allocator))) allocator = nullptr;
+  TComRef<IMalloc> allocator;
+  if (FAILED(SHGetMalloc(allocator.Receive()))) allocator.Reset();
   char displayName[MAX_PATH] = {};
   BROWSEINFOA info{};
   info.hwndOwner = ParentWindow;
@@ -23,17 +24,11 @@ bool BrowseWithShell(const std::string& Prompt, std::string& Directory, HWND Par
   info.lpszTitle = Prompt.c_str();
   info.ulFlags = BIF_RETURNONLYFSDIRS;
   LPITEMIDLIST items = SHBrowseForFolderA(&info);
-  if (!items) {
-    if (allocator) allocator->Release();
-    return false;
-  }
+  if (!items) return false;
   char path[MAX_PATH] = {};
   const bool ok = SHGetPathFromIDListA(items, path) != FALSE;
   if (ok) Directory = path;
-  if (allocator) {
-    allocator->Free(items);
-    allocator->Release();
-  }
+  if (allocator) allocator->Free(items);
   return ok;
 }
 
@@ -48,14 +43,6 @@ bool BrowseWithForm(const std::string& Prompt, std::string& Directory) {
   if (form.ShowModal() != mrOk) return false;
   Directory = form.DirEdit->Text();
   return true;
-}
-
-template <typename TArgs>
-TArgs Placed(const std::string& Name, TDesignRect Bounds) {
-  TArgs a;
-  a.Name = Name;
-  a.Bounds = Bounds;
-  return a;
 }
 
 }  // namespace
@@ -73,25 +60,8 @@ void InstallSelectDirFunction() {
   });
 }
 
-void CenterFormOnScreen(TForm& Form) {
-  RECT r{};
-  GetWindowRect(Form.Handle(), &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  SetWindowPos(Form.Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 TSelDirForm::TSelDirForm() {
-  TFormArgs args;
-  args.ClassName = "TSelDirForm";
-  args.Name = "SelDirForm";
-  args.Caption = MessageTable[msgSelectDirectory];
-  args.BorderStyle = bsDialog;
-  args.MinimizeBox = args.MaximizeBox = false;
-  args.ClientWidth = 257;
-  args.ClientHeight = 233;
-  CreateChildForm(args);
-  ScaleFormFont(*this);
+  CreateChildDialog("TSelDirForm", "SelDirForm", MessageTable[msgSelectDirectory], 257, 233);
 
   auto label = Placed<TLabelArgs>("SelectDirectoryLabel", {8, 8, 241, 31});
   label.WordWrap = true;

@@ -17,9 +17,6 @@ bool BrowseForDirectory(const std::string& Prompt, std::string& Directory, HWND 
 // The script's SelectDir(Prompt, var Directory): BrowseForDirectory over the wizard's window.
 void InstallSelectDirFunction();
 
-// Puts the form in the middle of the screen.
-void CenterFormOnScreen(TForm& Form);
-
 class TSelDirForm : public TSetupChildForm {
 public:
   TSelDirForm();

@@ -9,19 +9,6 @@
 
 namespace cw {
 
-namespace {
-
-template <typename TArgs>
-TArgs Placed(const std::string& Name, TDesignRect Bounds) {
-  TArgs a;
-  a.Name = Name;
-  a.Bounds = Bounds;
-  return a;
-}
-
-
-}  // namespace
-
 TSelectComponentsPage::TSelectComponentsPage(const TWizardPageContext& Context)
     : TWizardPageContent(Context), Choices(Context.Choices) {
   TPanel& Page = Surface();
