@@ -112,7 +112,18 @@ TEST_F(SingleFileTest, TheSetupsIconReplacesTheBuiltInOne) {
   EXPECT_EQ(ReadFileText(OutDir() / "Single Setup.exe").find(image), std::string::npos);
 }
 
+// The loader stand-in with one 32-bit field changed (offsets from the start of the file).
+std::string LoaderImageWith(size_t At, uint32_t V) {
+  std::string image = LoaderImage();
+  for (int i = 0; i < 4; ++i) image[At + i] = static_cast<char>(V >> (8 * i));
+  return image;
+}
+
 TEST_F(SingleFileTest, BadProgramsAndIconsAreReportedAndNothingIsWritten) {
+  constexpr size_t optional = 64 + 24, section = optional + 224;
+  auto damagedLoader = [&](size_t At, uint32_t V) {
+    return [=, this](TBuildDescription& d) { d.Output.LoaderProgram = WriteFile("damaged.exe", LoaderImageWith(At, V)); };
+  };
   struct TCase {
     const char* What;
     std::function<void(TBuildDescription&)> Spoil;
@@ -131,44 +142,15 @@ TEST_F(SingleFileTest, BadProgramsAndIconsAreReportedAndNothingIsWritten) {
          d.Output.SetupIconFile = WriteFile("cut.ico", ico);
        },
        "an image lies outside the file"},
+      {"file alignment not a power of two", damagedLoader(optional + 36, 0x300), "alignment"},
+      {"section alignment absurd", damagedLoader(optional + 32, 0x40000000), "alignment"},
+      {"headers beyond the end", damagedLoader(optional + 60, 0x100000), "headers beyond its end"},
+      {"section's data beyond the end", damagedLoader(section + 16, 0x10000), "beyond the end of the file"},
+      {"section beyond 2 GB", damagedLoader(section + 8, 0x90000000), "beyond 2 GB"},
   };
   for (const auto& c : cases) {
     TBuildDescription d = Describe();
     c.Spoil(d);
-    try {
-      BuildSetup(d);
-      ADD_FAILURE() << "built: " << c.What;
-    } catch (const Exception& e) {
-      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << c.What << ": " << e.what();
-    }
-    EXPECT_FALSE(fs::exists(OutDir() / "Single Setup.exe")) << c.What;
-  }
-}
-
-// The loader stand-in with one 32-bit field changed (offsets from the start of the file).
-std::string LoaderImageWith(size_t At, uint32_t V) {
-  std::string image = LoaderImage();
-  for (int i = 0; i < 4; ++i) image[At + i] = static_cast<char>(V >> (8 * i));
-  return image;
-}
-
-TEST_F(SingleFileTest, DamagedLoaderHeadersAreReported) {
-  constexpr size_t optional = 64 + 24, section = optional + 224;
-  const struct {
-    const char* What;
-    size_t At;
-    uint32_t Value;
-    const char* Message;
-  } cases[] = {
-      {"file alignment not a power of two", optional + 36, 0x300, "alignment"},
-      {"section alignment absurd", optional + 32, 0x40000000, "alignment"},
-      {"headers beyond the end", optional + 60, 0x100000, "headers beyond its end"},
-      {"section's data beyond the end", section + 16, 0x10000, "beyond the end of the file"},
-      {"section beyond 2 GB", section + 8, 0x90000000, "beyond 2 GB"},
-  };
-  for (const auto& c : cases) {
-    TBuildDescription d = Describe();
-    d.Output.LoaderProgram = WriteFile("damaged.exe", LoaderImageWith(c.At, c.Value));
     try {
       BuildSetup(d);
       ADD_FAILURE() << "built: " << c.What;
