@@ -7,7 +7,7 @@
 //     and answered by the box steps in their turn (a box waits while a box step is still to
 //     come), after the last box step by the next --expect.
 //     TEXT must occur in the box's text ("*" matches any), BUTTON is OK, Cancel, Abort, Retry,
-//     Ignore, Yes, No or a caption. A box that nothing answers, and none of the steps to come
+//     Ignore, Yes, No or a caption, or several separated by "|" (the first the box has). A box that nothing answers, and none of the steps to come
 //     will, is printed as "unexpected", the program is ended and cwtk exits with 3. Every other
 //     visible top-level window is printed once as a "window" event when it first shows. Window
 //     and box events carry "ms", the milliseconds from the program's start to their showing.
@@ -40,9 +40,13 @@
 //     waitfocus NAME           waits until the control NAME has the focus
 //                              (these three bring the window to the front, as a click on its
 //                              title bar would, while another program has the foreground)
-//     snap FILE                saves the current window as the screen shows it (a .bmp file)
+//     snap FILE                saves the current window as the screen shows it (a .bmp file),
+//                              once no other window covers it (a covering one is put below)
 //     walk PREFIX              saves every page of the wizard as PREFIX-NN-PAGE.bmp, pressing Next
-//                              up to the Ready page, where it presses Cancel ("page" events)
+//                              up to the page whose Next would install (the wizard holds that
+//                              Next back), where it presses Cancel ("page" events, then a
+//                              "walk-end" event: next-installs, password-needed, next-refused)
+//     walkpassword TEXT        the password the walk types on the password page
 //   "text" and "controls" give each control's screen rectangle and its parent's handle too.
 //   Controls are named by their component names (the form layer's "CwName" window property).
 //
@@ -85,11 +89,14 @@ int StandardButtonId(const std::string& name) {
   return 0;
 }
 
+// BUTTON may name several, "Yes|OK": the first the box has.
 const TButton* FindButton(const TDialog& d, const std::string& want) {
-  int id = StandardButtonId(want);
+  const size_t bar = want.find('|');
+  const std::string first = want.substr(0, bar);
+  int id = StandardButtonId(first);
   for (const auto& b : d.Buttons)
-    if ((id && b.Id == id) || Lower(b.Caption) == Lower(want)) return &b;
-  return nullptr;
+    if ((id && b.Id == id) || Lower(b.Caption) == Lower(first)) return &b;
+  return bar == std::string::npos ? nullptr : FindButton(d, want.substr(bar + 1));
 }
 
 std::string QuoteArg(const std::string& a) {

@@ -76,7 +76,9 @@ TWizardForm::TWizardForm(TWizardHost& Host) : Host(Host) {
 
 TWizardForm::~TWizardForm() {
   SetWizardValues(nullptr);
-  if (Handle()) RemovePropA(Handle(), "CwPage");
+  if (Handle()) {
+    for (const char* name : {"CwPage", "CwHoldInstall", "CwInstallHeld", "CwNextDone"}) RemovePropA(Handle(), name);
+  }
   if (WizardForm == this) WizardForm = nullptr;
 }
 
@@ -269,10 +271,22 @@ bool TWizardForm::PageIsSkipped(int ID) const {
 }
 
 void TWizardForm::NextButtonClick() {
+  // Counted in the property "CwNextDone" when it returns, for the preview (see InstallationHeld).
+  struct TCountNext {
+    HWND Window;
+    ~TCountNext() {
+      const auto done = reinterpret_cast<uintptr_t>(GetPropA(Window, "CwNextDone"));
+      SetPropA(Window, "CwNextDone", reinterpret_cast<HANDLE>(done + 1));
+    }
+  } counted{Handle()};
   if (!Cur().Validate()) return;
   if (!ScriptAllowsNext(CurPageID())) return;
   for (;;) {
     if (CurPageID() == wpReady) {
+      if (InstallationHeld()) {
+        CurIndex = ShownIndex;
+        return;
+      }
       GoToPage(wpInstalling);
       Host.PostNextStep();
       return;
@@ -289,6 +303,16 @@ void TWizardForm::NextButtonClick() {
     if (!PageIsSkipped()) break;
   }
   ShowCurPage();
+}
+
+// The preview of an author's pages marks the wizard with the window property "CwHoldInstall":
+// a Next that would start the installation then leaves the wizard on the page it shows and sets
+// "CwInstallHeld" instead, so that the preview knows this was the last page and installs nothing.
+// A Next that returns on the same page without either (a check said no) shows in "CwNextDone".
+bool TWizardForm::InstallationHeld() {
+  if (!GetPropA(Handle(), "CwHoldInstall")) return false;
+  SetPropA(Handle(), "CwInstallHeld", reinterpret_cast<HANDLE>(1));
+  return true;
 }
 
 void TWizardForm::BackButtonClick() {

@@ -70,6 +70,8 @@ public:
   bool PageIsSkipped(int ID) const;
 
   void NextButtonClick();
+  // True when a tool showing the pages from outside holds the installation back (see the .cpp).
+  bool InstallationHeld();
   void BackButtonClick();
   void CancelButtonClick();
 

@@ -28,7 +28,8 @@ TStepRunner::TStepRunner(const std::vector<std::string>& Sources, TEmit Emit) : 
                {"type", vType, true}, {"checkitem", vCheckItem, true}, {"choose", vChoose, true},
                {"items", vItems, true}, {"waitchecked", vWaitChecked, true}, {"key", vKey, true},
                {"focus", vFocus, false}, {"waitfocus", vWaitFocus, true}, {"snap", vSnap, true},
-               {"select", vSelect, true}, {"walk", vWalk, true}};
+               {"select", vSelect, true}, {"walk", vWalk, true},
+               {"walkpassword", vWalkPassword, true}};
   for (const std::string& source : Sources) {
     const size_t space = source.find(' ');
     const std::string verb = source.substr(0, space);
@@ -119,10 +120,10 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
     return oDone;
   }
   if (Step.Verb == vWaitFocus) return FocusedControlName(CurrentWindow) == Step.Arg ? oDone : oNotYet;
-  if (Step.Verb == vSnap) {
-    // Once the window has painted what it shows.
-    UpdateWindow(CurrentWindow);
-    return SnapWindow(CurrentWindow, Step.Arg) ? oDone : Fail("cannot save the picture");
+  if (Step.Verb == vSnap) return TrySnap(Step.Arg, "cannot save the picture");
+  if (Step.Verb == vWalkPassword) {
+    Walk.Password = Step.Arg;
+    return oDone;
   }
   if (Step.Verb == vWalk) return TryWalk(Step);
   if (Step.Verb == vSelect) {
@@ -171,37 +172,99 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
   }
 }
 
-// "walk PREFIX": saves each page of the wizard as PREFIX-NN-ID.bmp and presses Next, up to the
-// Ready page (or a page Next does not leave), where it presses Cancel. The wizard names its
-// current page in the window property "CwPage" (page number + 1).
+namespace {
+
+// How many Next clicks the wizard has handled (it counts them in a window property).
+uintptr_t NextCount(HWND Wizard) { return reinterpret_cast<uintptr_t>(GetPropA(Wizard, "CwNextDone")); }
+
+}  // namespace
+
+// Saves the current window once it has painted what it shows and nothing covers it (a covering
+// window is put below it first); fails when it stays covered for 10 s.
+TStepRunner::TOutcome TStepRunner::TrySnap(const std::string& File, const std::string& Failure) {
+  UpdateWindow(CurrentWindow);
+  const DWORD now = GetTickCount();
+  switch (SnapWindow(CurrentWindow, File)) {
+    case snapSaved:
+      Snap.Covered = false;
+      return oDone;
+    case snapFailed:
+      Snap.Covered = false;
+      return Fail(Failure);
+    case snapCovered:
+      break;
+  }
+  if (!Snap.Covered) {
+    Snap.Covered = true;
+    Snap.Since = now;
+  }
+  if (now - Snap.Since < 10000) return oNotYet;
+  Snap.Covered = false;
+  HWND over = CoveringWindow(CurrentWindow);
+  return Fail(Failure + ": covered by " + (over ? WindowJson(over) : std::string("another window")));
+}
+
+// "walk PREFIX": saves each page of the wizard as PREFIX-NN-PAGE.bmp and presses Next, up to the
+// page whose Next would start the installation, where it presses Cancel. The wizard names its
+// current page in the window property "CwPage" (page number + 1); the walk marks the wizard with
+// "CwHoldInstall", so that a Next that would install leaves it on its page and sets
+// "CwInstallHeld" (with the Ready page hidden, the page before it is the last). The walk also
+// ends, with Cancel, on the password page without a "walkpassword" step (with one, it types the
+// password), and where Next returns without leaving the page (a check said no; the wizard
+// counts the Next clicks it has handled in "CwNextDone"). It prints a "page" event for each picture and a
+// "walk-end" event with the reason.
 TStepRunner::TOutcome TStepRunner::TryWalk(const TStep& Step) {
-  constexpr int ReadyPage = 8;
+  constexpr int PasswordPage = 2, ReadyPage = 8;
+  if (!Walk.Holding) {
+    SetPropA(CurrentWindow, "CwHoldInstall", reinterpret_cast<HANDLE>(1));
+    Walk.Holding = true;
+  }
   const int page = static_cast<int>(reinterpret_cast<uintptr_t>(GetPropA(CurrentWindow, "CwPage"))) - 1;
-  if (page < 0 || !IsWindowVisible(CurrentWindow) || !IsWindowEnabled(CurrentWindow)) return oNotYet;
+  if (page < 0 || !IsWindowVisible(CurrentWindow)) return oNotYet;
   const DWORD now = GetTickCount();
   if (Walk.Waiting) {
-    const bool moved = page != Walk.LastPage;
-    if (!moved && now - Walk.Since < 3000) return oNotYet;
-    if (moved && now - Walk.Since < 400) return oNotYet;  // time to paint the new page
-    Walk.Waiting = false;
-    if (!moved) {
-      ClickControl(FindControl(CurrentWindow, "CancelButton"));
-      return oDone;
+    if (GetPropA(CurrentWindow, "CwInstallHeld")) return EndWalk(Walk.LastPage, "next-installs");
+    // Once Next has returned (the count is set after the page), an unchanged page means no.
+    const bool returned = NextCount(CurrentWindow) != Walk.NextDone;
+    const int now_page = static_cast<int>(reinterpret_cast<uintptr_t>(GetPropA(CurrentWindow, "CwPage"))) - 1;
+    if (now_page == Walk.LastPage) {
+      if (returned && IsWindowEnabled(CurrentWindow)) return EndWalk(now_page, "next-refused");
+      return oNotYet;  // at work, or showing a message box that the expectations answer
     }
+    if (!Walk.Moved) {
+      Walk.Moved = true;
+      Walk.Since = now;
+    }
+    if (now - Walk.Since < 400) return oNotYet;  // time to paint the new page
+    Walk.Waiting = false;
   }
+  if (!IsWindowEnabled(CurrentWindow)) return oNotYet;
   RedrawWindow(CurrentWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   char number[8];
-  std::snprintf(number, sizeof number, "-%02d-", ++Walk.Count);
+  std::snprintf(number, sizeof number, "-%02d-", Walk.Count + 1);
   const std::string file = Step.Arg + number + std::to_string(page) + ".bmp";
-  if (!SnapWindow(CurrentWindow, file)) return Fail("cannot save " + file);
+  const TOutcome snapped = TrySnap(file, "cannot save " + file);
+  if (snapped != oDone) return snapped;
+  ++Walk.Count;
   Emit("{\"event\":\"page\",\"page\":" + std::to_string(page) + ",\"file\":" + JsonString(file) + "}");
-  if (page == ReadyPage) {
-    ClickControl(FindControl(CurrentWindow, "CancelButton"));
-    return oDone;
+  if (page == ReadyPage) return EndWalk(page, "next-installs");
+  if (page == PasswordPage) {
+    if (Walk.Password.empty()) return EndWalk(page, "password-needed");
+    if (HWND edit = FindControl(CurrentWindow, "PasswordEdit")) TypeInto(edit, Walk.Password);
   }
+  Walk.Waiting = true;
+  Walk.Moved = false;
+  Walk.LastPage = page;
+  Walk.NextDone = NextCount(CurrentWindow);
   ClickControl(FindControl(CurrentWindow, "NextButton"));
-  Walk = {Walk.Count, page, true, now};
   return oNotYet;
+}
+
+TStepRunner::TOutcome TStepRunner::EndWalk(int Page, const std::string& Reason) {
+  Emit("{\"event\":\"walk-end\",\"page\":" + std::to_string(Page) + ",\"reason\":" + JsonString(Reason) + "}");
+  ClickControl(FindControl(CurrentWindow, "CancelButton"));
+  Walk.Waiting = false;
+  return oDone;
 }
 
 // "type NAME=TEXT", "checkitem NAME=INDEX", "choose NAME=INDEX": each waits until the control is

@@ -38,7 +38,7 @@ public:
 private:
   // The verbs from vType on are done by TryChoice.
   enum TVerb { vWindow, vWait, vWaitText, vText, vControls, vClick, vSysCommand, vBox, vSleep,
-               vKey, vFocus, vWaitFocus, vSnap, vSelect, vWalk, vType, vCheckItem, vChoose, vItems,
+               vKey, vFocus, vWaitFocus, vSnap, vSelect, vWalk, vWalkPassword, vType, vCheckItem, vChoose, vItems,
                vWaitChecked };
   struct TStep {
     TVerb Verb;
@@ -49,7 +49,9 @@ private:
   enum TOutcome { oDone, oNotYet, oFailed };
 
   TOutcome Try(const TStep& Step, DWORD ProcessId);
+  TOutcome TrySnap(const std::string& File, const std::string& Failure);
   TOutcome TryWalk(const TStep& Step);
+  TOutcome EndWalk(int Page, const std::string& Reason);
   TOutcome Fail(const std::string& Reason);
   TOutcome TryChoice(const TStep& Step, HWND Control);  // the steps of ChoiceSteps.h
 
@@ -58,12 +60,23 @@ private:
   HWND CurrentWindow = nullptr;
   DWORD SleepUntil = 0;
   bool Sleeping = false;
-  // The walk through the wizard's pages: the page last saved, when Next was pressed on it.
+  // A snap waiting for other windows to move off the current one: since when.
+  struct TSnap {
+    bool Covered = false;
+    DWORD Since = 0;
+  } Snap;
+  // The walk through the wizard's pages: the pictures saved, and after a Next the page it was
+  // pressed on, the wizard's count of handled Next clicks then, and since when the new page
+  // shows; the password to type on the password page.
   struct TWalk {
     int Count = 0;
     int LastPage = -1;
+    bool Holding = false;
     bool Waiting = false;
+    bool Moved = false;
+    uintptr_t NextDone = 0;
     DWORD Since = 0;
+    std::string Password;
   } Walk;
   TEmit Emit;
   std::string ParseError;
