@@ -12,9 +12,10 @@ add_library(cwwin STATIC ${CW_WIN_SOURCES})
 target_include_directories(cwwin PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(cwwin PUBLIC cwcore)
 # The programs that ship import only DLLs every supported Windows takes from the system itself;
-# others (comctl32, version, mpr) are loaded at first use (common/win/SystemLibrary).
-set(CW_SHIPPED_IMPORTS comdlg32 shell32 ole32 oleaut32 uuid advapi32 gdi32 user32 kernel32)
-set(CW_SYSTEM_LIBS comctl32 ${CW_SHIPPED_IMPORTS} mpr version)
+# others (comctl32, version, mpr) are loaded at first use (common/win/SystemLibrary), and so are
+# ole32 and oleaut32, which a run without COM does not need (common/win/ComUse).
+set(CW_SHIPPED_IMPORTS comdlg32 shell32 uuid advapi32 gdi32 user32 kernel32)
+set(CW_SYSTEM_LIBS comctl32 ${CW_SHIPPED_IMPORTS} ole32 oleaut32 mpr version)
 target_link_libraries(cwwin PUBLIC ${CW_SHIPPED_IMPORTS})
 
 file(GLOB CW_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)

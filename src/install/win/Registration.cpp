@@ -13,6 +13,7 @@
 #include "common/win/ComUse.h"
 #include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
+#include "common/win/SystemLibrary.h"
 #include "common/win/WideString.h"
 #include "common/win/Win32File.h"
 #include "install/win/FaultGuard.h"
@@ -102,7 +103,7 @@ struct TLoadTypeLibCall {
 };
 HRESULT LoadTypeLibCall(void* Context) {
   auto* C = static_cast<TLoadTypeLibCall*>(Context);
-  return LoadTypeLib(C->Name, C->Lib);
+  return OleLoadTypeLib(C->Name, C->Lib);
 }
 
 struct TRegisterTypeLibCall {
@@ -112,7 +113,7 @@ struct TRegisterTypeLibCall {
 };
 HRESULT RegisterTypeLibCall(void* Context) {
   auto* C = static_cast<TRegisterTypeLibCall*>(Context);
-  return RegisterTypeLib(C->Lib, C->Name, C->HelpDir);
+  return OleRegisterTypeLib(C->Lib, C->Name, C->HelpDir);
 }
 
 struct TGetDocumentationCall {
@@ -251,7 +252,7 @@ void RegisterTypeLibrary(const std::string& Filename) {
   Result = Guarded(GetDocumentationCall, &Documentation);
   if (FAILED(Result)) RaiseComFunctionFailed("ITypeLib::GetDocumentation", Result);
   const std::string HelpDir = HelpFile && *HelpFile ? ExtractFilePath(NarrowString(HelpFile)) : std::string();
-  SysFreeString(HelpFile);
+  OleFreeString(HelpFile);
   std::wstring WideHelpDir = WideString(HelpDir);
   std::wstring WideName = WideString(FullName);
   TRegisterTypeLibCall Call{Lib.Get(), WideName.data(), HelpDir.empty() ? nullptr : WideHelpDir.data()};
@@ -260,9 +261,7 @@ void RegisterTypeLibrary(const std::string& Filename) {
 }
 
 bool UnregisterTypeLibrary(const std::string& Filename) {
-  const HMODULE OleAut = GetModuleHandleA("OLEAUT32.DLL");
-  if (!OleAut) return false;
-  const auto UnRegister = reinterpret_cast<TUnRegisterTypeLibFunc>(reinterpret_cast<void*>(GetProcAddress(OleAut, "UnRegisterTypeLib")));
+  const auto UnRegister = SystemProc<TUnRegisterTypeLibFunc>("oleaut32.dll", "UnRegisterTypeLib");
   if (!UnRegister) return false;
   HRESULT Result = S_OK;
   const TComRef<ITypeLib> Lib = LoadTypeLibrary(Filename, Result);

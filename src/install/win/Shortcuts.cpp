@@ -221,8 +221,7 @@ bool CreateShellLink(const std::string& Filename, const std::string& Description
                      const std::string& IconFilename, int32_t IconIndex, int32_t ShowCmd, uint16_t HotKey) {
   UseCom();
   TComRef<IShellLinkA> Link;
-  HRESULT Result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                    reinterpret_cast<void**>(Link.Receive()));
+  HRESULT Result = ComCreateInProcInstance(CLSID_ShellLink, IID_IShellLinkA, reinterpret_cast<void**>(Link.Receive()));
   if (FAILED(Result)) RaiseComFunctionFailed("CoCreateInstance", Result);
   Link->SetPath(ShortcutTo.c_str());
   Link->SetArguments(Parameters.c_str());

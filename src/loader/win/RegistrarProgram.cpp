@@ -4,13 +4,13 @@
 // library ("[t]") of the list in order, then deletes the list and, at the next restart, itself.
 // Files that could not be registered are named in one message box; the exit code is then 1.
 #include <windows.h>
-#include <objbase.h>
 
 #include <string>
 #include <vector>
 
 #include "common/CmdLineParams.h"
 #include "common/PathFunc.h"
+#include "common/win/ComUse.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/Win32File.h"
 #include "common/win/WindowsVersion.h"
@@ -75,10 +75,10 @@ int RunRegistrar() {
   TPendingRegistrations Items;
   ParseRegistrationList(ReadListFile(ListFile), Items);
   std::vector<std::string> Failed;
-  const bool ComReady = SUCCEEDED(CoInitialize(nullptr));
+  TryUseCom();
   for (const TPendingRegistration& Item : Items)
     if (!RegisterItem(Item)) Failed.push_back(Item.Filename);
-  if (ComReady) CoUninitialize();
+  EndComUse();
 
   DeleteFileA(ListFile.c_str());
   DeleteSelfLater(Self);

@@ -1,9 +1,9 @@
 // The uninstaller's program entry.
 #include <windows.h>
-#include <objbase.h>
 
 #include <string>
 
+#include "common/win/ComUse.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/WinConstantHost.h"
 #include "uninstall/win/Uninstaller.h"
@@ -23,9 +23,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // no DLL planted there is loaded in place of a system one.
   cw::RestrictDllSearchToSystem();
   // COM serves the unregistration of type libraries and the shell calls.
-  const bool Com = SUCCEEDED(CoInitialize(nullptr));
+  cw::TryUseCom();
   cw::InitCommonFunctions();
   const int Code = cw::RunUninstaller(ModuleFileName());
-  if (Com) CoUninitialize();
+  cw::EndComUse();
   return Code;
 }

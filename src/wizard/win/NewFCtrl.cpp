@@ -13,6 +13,7 @@
 #include "base/Exceptions.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
+#include "common/win/ComUse.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/Win32File.h"
 #include "forms/Application.h"
@@ -25,13 +26,10 @@ namespace {
 constexpr int MinItemHeight = 16;
 constexpr int NoPictureWidth = 16;
 
-// COM for the shell's icons, taken once for the whole program and given back at its end.
+// COM for the shell's icons, taken once for the whole program (it ends with the program).
 struct TShellIconState {
   bool Use = false;
-  TShellIconState() { Use = UsingNewGUI && SUCCEEDED(CoInitialize(nullptr)); }
-  ~TShellIconState() {
-    if (Use) CoUninitialize();
-  }
+  TShellIconState() { Use = UsingNewGUI && TryUseCom(); }
 };
 
 HIMAGELIST SmallSystemImageList() {
