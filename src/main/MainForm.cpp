@@ -380,6 +380,7 @@ bool TMainForm::EnterWizardStep() {
   switch (Header().QuietLevel) {
     case qlNormal:
       WizardForm->Show();
+      NoteStep("wizard shown");
       return false;
     case qlSilent:
       WizardForm->GoToPage(wpInstalling);

@@ -223,7 +223,6 @@ TNewDirectoryListBox::TNewDirectoryListBox(TWinContainer* Parent, const TNewDire
   SubclassWindow();
   SetColor(clWindow);
   OnFontChanged();
-  MakePictures();
   RebuildList();
 }
 
@@ -260,7 +259,22 @@ void TNewDirectoryListBox::OpenSelectedItem() {
   if (index >= 0) SetDirectory(ItemPath(index));
 }
 
+// The volume is asked at once (it decides how paths compare); the items are listed when they
+// are first needed: when the list is on the screen or something asks about its items. A list
+// made on a page that is not shown yet (the wizard's directory page, a dialog being built) thus
+// reads its folder only once, however often it is moved before it shows.
 void TNewDirectoryListBox::RebuildList() {
+  DWORD flags = 0;
+  const std::string root = DirectoryRoot(Dir);
+  VolumeReadable = !Dir.empty() &&
+                   GetVolumeInformationA(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0);
+  if (VolumeReadable) CaseSensitive = (flags & FS_CASE_SENSITIVE) != 0;
+  ItemsStale = true;
+  if (IsWindowVisible(Handle())) FillList();
+}
+
+void TNewDirectoryListBox::FillList() {
+  ItemsStale = false;
   SendMessageA(Handle(), WM_SETREDRAW, FALSE, 0);
   SendMessageA(Handle(), LB_RESETCONTENT, 0, 0);
   auto add = [this](const std::string& Text, TDirItemKind Kind) {
@@ -269,11 +283,7 @@ void TNewDirectoryListBox::RebuildList() {
     return static_cast<int>(i);
   };
   int current = -1;
-  DWORD flags = 0;
-  const std::string root = DirectoryRoot(Dir);
-  if (!Dir.empty() &&
-      GetVolumeInformationA(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) {
-    CaseSensitive = (flags & FS_CASE_SENSITIVE) != 0;
+  if (VolumeReadable) {
     for (const TDirChainItem& item : DirectoryChain(Dir)) current = add(item.Text, item.Kind);
 
     std::vector<std::string> subdirs;
@@ -348,7 +358,14 @@ void TNewDirectoryListBox::SetDrive(char Letter) {
   }
 }
 
+// Made at the first drawing: the shell's image list is slow to set up and not needed before.
+const TPicturePair& TNewDirectoryListBox::PictureOf(TDirItemKind Kind) {
+  if (!PicturesMade) MakePictures();
+  return Pictures[Kind];
+}
+
 void TNewDirectoryListBox::MakePictures() {
+  PicturesMade = true;
   const COLORREF back = ColorToRGB(clWindow);
   HIMAGELIST list = UseShellIcons() ? SmallSystemImageList() : nullptr;
   if (list) {
@@ -394,7 +411,16 @@ void TNewDirectoryListBox::OnFontChanged() {
   if (Handle()) SendMessageA(Handle(), LB_SETITEMHEIGHT, 0, ItemHeightForFont(FontHandle()));
 }
 
+namespace {
+// The list box messages that read or change the items (the item height is the font's affair).
+bool IsItemMessage(UINT Msg) {
+  return Msg >= LB_ADDSTRING && Msg <= LB_MSGMAX && Msg != LB_SETITEMHEIGHT && Msg != LB_GETITEMHEIGHT;
+}
+}  // namespace
+
 LRESULT TNewDirectoryListBox::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  // Whoever looks at the items, in this program or from outside, sees them listed.
+  if (ItemsStale && (IsItemMessage(Msg) || IsWindowVisible(Handle()))) FillList();
   switch (Msg) {
     case WM_LBUTTONDBLCLK: {
       const LRESULT result = TControl::WndProc(Msg, WParam, LParam);
@@ -416,7 +442,7 @@ LRESULT TNewDirectoryListBox::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
       }
       break;
     case WM_SYSCOLORCHANGE:
-      MakePictures();
+      if (PicturesMade) MakePictures();
       break;
   }
   return TControl::WndProc(Msg, WParam, LParam);

@@ -74,14 +74,18 @@ protected:
 private:
   friend class TNewDriveComboBox;
   void RebuildList();
+  void FillList();
   void Changed();
   void MakePictures();
-  const TPicturePair& PictureOf(TDirItemKind Kind) const { return Pictures[Kind]; }
+  const TPicturePair& PictureOf(TDirItemKind Kind);
 
   std::string Dir;
   TNewDriveComboBox* DriveBox = nullptr;
   bool InSetDir = false;
   bool CaseSensitive = false;
+  bool VolumeReadable = false;
+  bool ItemsStale = false;  // the items are not listed yet for Dir
+  bool PicturesMade = false;
   std::array<TPicturePair, 3> Pictures;
 };
 

@@ -3,6 +3,7 @@
 #include "common/PathFunc.h"
 #include "common/ScriptEvents.h"
 #include "common/StringFunc.h"
+#include "common/win/StepTimes.h"
 #include "forms/Application.h"
 #include "setupdata/Messages.h"
 #include "wizard/win/PreviousChoices.h"
@@ -59,11 +60,13 @@ TWizardForm::TWizardForm(TWizardHost& Host) : Host(Host) {
   CreateChildForm(args);
   ScaleFormFont(*this);
   BuildFrame();
+  NoteStep("wizard frame built");
   Choices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::FromRunState(),
                                              ReadPreviousChoices());
   CheckedComponentNames = [this] { return Choices->CheckedComponentNames(); };
   ScriptValues = std::make_unique<TChoiceWizardValues>(*Choices);
   SetWizardValues(ScriptValues.get());
+  NoteStep("previous choices read");
   BuildPages();
   PageNameLabel->SetBold(true);
   ApplyCaption();
@@ -72,6 +75,7 @@ TWizardForm::TWizardForm(TWizardHost& Host) : Host(Host) {
   Host.CenterDialog(*this);
   AppendSystemMenuItem(AboutSetupCommand, MessageTable[msgAboutSetupMenuItem]);
   GoToPage(wpWelcome);
+  NoteStep("wizard on its first page");
 }
 
 TWizardForm::~TWizardForm() {
@@ -149,50 +153,92 @@ TWizardPageContext TWizardForm::PageContext(TPanel& Surface) {
   return TWizardPageContext{*Choices, SetupData, *this, Surface};
 }
 
-// The built-in pages in their fixed order, each on its notebook page.
+// The built-in pages in their fixed order, each on its notebook page. Made at once are the
+// Welcome page, the pages whose making the script can notice (the directory page moves the
+// process's current directory to the folder it shows; the Start Menu folder page settles the
+// no-icons choice) and the Installing page, which the install engine reports to. The others are
+// made when first needed, or in the idle time after the Welcome page is on the screen.
 void TWizardForm::BuildPages() {
-  auto outer = [this](TOuterPage Page) { return TPageSlot{Page, -1, nullptr}; };
+  auto outer = [](TOuterPage Page) { return TPageSlot{Page, -1, nullptr}; };
   auto inner = [](TInnerPage Page) { return TPageSlot{opMain, Page, nullptr}; };
+  auto later = [this, inner](TWizardPage ID, TInnerPage Where, auto Make) {
+    AddPageLater(ID, inner(Where), [this, Where, Make] { return Make(PageContext(InnerPage(Where))); });
+  };
   AddPage(std::make_unique<TWelcomePage>(PageContext(OuterPage(opWelcome))), outer(opWelcome));
-  AddPage(std::make_unique<TLicensePage>(PageContext(InnerPage(ipLicense))), inner(ipLicense));
-  AddPage(std::make_unique<TPasswordPage>(PageContext(InnerPage(ipPassword))), inner(ipPassword));
-  AddPage(std::make_unique<TInfoPage>(PageContext(InnerPage(ipInfoBefore)), wpInfoBefore), inner(ipInfoBefore));
+  later(wpLicense, ipLicense, [](const TWizardPageContext& C) { return std::make_unique<TLicensePage>(C); });
+  later(wpPassword, ipPassword, [](const TWizardPageContext& C) { return std::make_unique<TPasswordPage>(C); });
+  later(wpInfoBefore, ipInfoBefore,
+        [](const TWizardPageContext& C) { return std::make_unique<TInfoPage>(C, wpInfoBefore); });
   AddPage(std::make_unique<TSelectDirPage>(PageContext(InnerPage(ipSelectDir))), inner(ipSelectDir));
-  AddPage(std::make_unique<TSelectComponentsPage>(PageContext(InnerPage(ipSelectComponents))),
-          inner(ipSelectComponents));
+  later(wpSelectComponents, ipSelectComponents,
+        [](const TWizardPageContext& C) { return std::make_unique<TSelectComponentsPage>(C); });
   AddPage(std::make_unique<TSelectProgramGroupPage>(PageContext(InnerPage(ipSelectProgramGroup))),
           inner(ipSelectProgramGroup));
-  AddPage(std::make_unique<TSelectTasksPage>(PageContext(InnerPage(ipSelectTasks))), inner(ipSelectTasks));
-  AddPage(std::make_unique<TReadyPage>(PageContext(InnerPage(ipReady))), inner(ipReady));
+  later(wpSelectTasks, ipSelectTasks, [](const TWizardPageContext& C) { return std::make_unique<TSelectTasksPage>(C); });
+  later(wpReady, ipReady, [](const TWizardPageContext& C) { return std::make_unique<TReadyPage>(C); });
   auto installing = std::make_unique<TInstallingPage>(PageContext(InnerPage(ipInstalling)));
   Installing = installing.get();
   AddPage(std::move(installing), inner(ipInstalling));
-  auto infoAfter = std::make_unique<TInfoPage>(PageContext(InnerPage(ipInfoAfter)), wpInfoAfter);
-  InfoAfter = infoAfter.get();
-  AddPage(std::move(infoAfter), inner(ipInfoAfter));
-  auto finished = std::make_unique<TFinishedPage>(PageContext(OuterPage(opFinished)));
-  Finished = finished.get();
-  AddPage(std::move(finished), outer(opFinished));
+  later(wpInfoAfter, ipInfoAfter, [](const TWizardPageContext& C) { return std::make_unique<TInfoPage>(C, wpInfoAfter); });
+  AddPageLater(wpFinished, outer(opFinished),
+               [this] { return std::make_unique<TFinishedPage>(PageContext(OuterPage(opFinished))); });
 }
 
 void TWizardForm::AddPage(std::unique_ptr<TWizardPageContent> Page, const TPageSlot& Slot, int AfterID) {
+  const int id = Page->ID();
+  NoteStep(("page " + std::to_string(id) + " made").c_str());
+  InsertEntry(TPageEntry{id, Slot, nullptr, std::move(Page)}, AfterID);
+}
+
+void TWizardForm::AddPageLater(int ID, const TPageSlot& Slot, TPageMaker Make) {
+  InsertEntry(TPageEntry{ID, Slot, std::move(Make), nullptr}, -1);
+}
+
+void TWizardForm::InsertEntry(TPageEntry Entry, int AfterID) {
   const int after = AfterID < 0 ? -1 : IndexOf(AfterID);
   const size_t at = after < 0 ? Pages.size() : static_cast<size_t>(after) + 1;
-  if (Slot.OwnPanel) Slot.OwnPanel->Hide();
-  Pages.insert(Pages.begin() + static_cast<ptrdiff_t>(at), TPageEntry{std::move(Page), Slot});
+  if (Entry.Slot.OwnPanel) Entry.Slot.OwnPanel->Hide();
+  Pages.insert(Pages.begin() + static_cast<ptrdiff_t>(at), std::move(Entry));
   if (at <= CurIndex && Pages.size() > 1) ++CurIndex;
   if (ShownIndex != SIZE_MAX && at <= ShownIndex) ++ShownIndex;
 }
 
+TWizardPageContent& TWizardForm::PageAt(size_t Index) const {
+  if (!Pages[Index].Page) {
+    const TPageMaker make = std::move(Pages[Index].Make);
+    Pages[Index].Make = nullptr;
+    std::unique_ptr<TWizardPageContent> page = make();
+    NoteStep(("page " + std::to_string(page->ID()) + " made").c_str());
+    Pages[Index].Page = std::move(page);  // the entry again: making a page may add others
+  }
+  return *Pages[Index].Page;
+}
+
+// One page per turn of the message loop once nothing else waits (the Welcome page is painted
+// by then), so the pages are ready before the user gets to them.
+void TWizardForm::MakeNextPageWhenIdle() {
+  for (size_t i = 0; i < Pages.size(); ++i)
+    if (!Pages[i].Page) {
+      PageAt(i);
+      return;
+    }
+  KillTimer(Handle(), IdleMakeTimer);
+}
+
 int TWizardForm::IndexOf(int ID) const {
   for (size_t i = 0; i < Pages.size(); ++i)
-    if (Pages[i].Page->ID() == ID) return static_cast<int>(i);
+    if (Pages[i].ID == ID) return static_cast<int>(i);
   return -1;
+}
+
+bool TWizardForm::PageMade(int ID) const {
+  const int i = IndexOf(ID);
+  return i >= 0 && Pages[static_cast<size_t>(i)].Page != nullptr;
 }
 
 TWizardPageContent* TWizardForm::FindPage(int ID) const {
   const int i = IndexOf(ID);
-  return i < 0 ? nullptr : Pages[static_cast<size_t>(i)].Page.get();
+  return i < 0 ? nullptr : &PageAt(static_cast<size_t>(i));
 }
 
 void TWizardForm::ApplyCaption() {
@@ -237,14 +283,13 @@ void TWizardForm::ApplyButtons(const TPageButtons& Buttons) {
 }
 
 void TWizardForm::ShowCurPage() {
-  TPageEntry& entry = Pages[CurIndex];
   if (ShownIndex != CurIndex && ShownIndex < Pages.size()) {
-    TPageEntry& old = Pages[ShownIndex];
-    old.Page->Deactivate();
-    if (old.Slot.OwnPanel) old.Slot.OwnPanel->Hide();
+    PageAt(ShownIndex).Deactivate();
+    if (Pages[ShownIndex].Slot.OwnPanel) Pages[ShownIndex].Slot.OwnPanel->Hide();
   }
   ShownIndex = CurIndex;
-  TWizardPageContent& page = *entry.Page;
+  TWizardPageContent& page = PageAt(CurIndex);
+  const TPageEntry& entry = Pages[CurIndex];
   page.Activate();
   Notebook1->SetPageIndex(entry.Slot.Outer);
   if (entry.Slot.Inner >= 0) Notebook2->SetPageIndex(entry.Slot.Inner);
@@ -334,6 +379,16 @@ bool TWizardForm::CloseQuery() {
 }
 
 bool TWizardForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result) {
+  if (Msg == WM_SHOWWINDOW && WParam && !IdleMakeStarted) {
+    IdleMakeStarted = true;
+    // Timer messages come only when no other message (paint included) waits.
+    if (CurPageID() == wpWelcome) SetTimer(Handle(), IdleMakeTimer, 1, nullptr);
+    return false;
+  }
+  if (Msg == WM_TIMER && WParam == IdleMakeTimer) {
+    MakeNextPageWhenIdle();
+    return true;
+  }
   if (Msg != WM_SYSCOMMAND) return false;
   if ((WParam & 0xFFF0) == SC_MINIMIZE) {
     Application.Minimize();
@@ -348,31 +403,36 @@ bool TWizardForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Res
 
 // ---- the main window's uses ----
 
+// A page not made yet has nothing of its own: its choices are the model's.
 void TWizardForm::SaveChoices() {
-  for (auto& entry : Pages) entry.Page->SaveChoices();
+  for (auto& entry : Pages)
+    if (entry.Page) entry.Page->SaveChoices();
   Choices->SaveToRunState();
 }
 
 void TWizardForm::ReleaseDocuments() {
-  for (auto& entry : Pages) entry.Page->ReleaseDocument();
+  for (auto& entry : Pages)
+    if (entry.Page) entry.Page->ReleaseDocument();
 }
+
+TFinishedPage& TWizardForm::FinishedPage() const { return dynamic_cast<TFinishedPage&>(*FindPage(wpFinished)); }
 
 void TWizardForm::ShowRunStatus(const std::string& Text) { Installing->ShowRunStatus(Text); }
 
 void TWizardForm::SetCancelEnabled(bool Enabled) { CancelButton->SetEnabled(Enabled); }
 
-void TWizardForm::ShowRestartChoice(const std::string& Text) { Finished->ShowRestartChoice(Text); }
+void TWizardForm::ShowRestartChoice(const std::string& Text) { FinishedPage().ShowRestartChoice(Text); }
 
-bool TWizardForm::RestartChosen() const { return Finished->RestartChosen(); }
+bool TWizardForm::RestartChosen() const { return FinishedPage().RestartChosen(); }
 
-void TWizardForm::SetFinishedLabel(const std::string& Text) { Finished->SetFinishedLabel(Text); }
+void TWizardForm::SetFinishedLabel(const std::string& Text) { FinishedPage().SetFinishedLabel(Text); }
 
 void TWizardForm::CreateRunCheckBoxes(const TNameList& Components, const TNameList& Tasks) {
-  Finished->CreateRunCheckBoxes(Components, Tasks);
+  FinishedPage().CreateRunCheckBoxes(Components, Tasks);
 }
 
-std::vector<const TRunItem*> TWizardForm::CheckedRunEntries() const { return Finished->CheckedRunEntries(); }
+std::vector<const TRunItem*> TWizardForm::CheckedRunEntries() const { return FinishedPage().CheckedRunEntries(); }
 
-void TWizardForm::LoadInfoAfter() { InfoAfter->LoadDocument(); }
+void TWizardForm::LoadInfoAfter() { dynamic_cast<TInfoPage&>(*FindPage(wpInfoAfter)).LoadDocument(); }
 
 }  // namespace cw

@@ -57,7 +57,9 @@ public:
   void AddPage(std::unique_ptr<TWizardPageContent> Page, const TPageSlot& Slot, int AfterID = -1);
   // A context for a page on Surface.
   TWizardPageContext PageContext(TPanel& Surface);
+  // The page ID, made now if it was not yet (most pages are made when first needed).
   TWizardPageContent* FindPage(int ID) const;
+  bool PageMade(int ID) const;
   TPanel& InnerPage(int Index) const { return Notebook2->Page(Index); }
   TPanel& OuterPage(TOuterPage Index) const { return Notebook1->Page(Index); }
 
@@ -122,27 +124,36 @@ protected:
   bool CloseQuery() override;  // FormCloseQuery
 
 private:
+  using TPageMaker = std::function<std::unique_ptr<TWizardPageContent>()>;
   struct TPageEntry {
-    std::unique_ptr<TWizardPageContent> Page;
+    int ID;
     TPageSlot Slot;
+    TPageMaker Make;  // for a page not made yet
+    std::unique_ptr<TWizardPageContent> Page;
   };
+  static constexpr UINT_PTR IdleMakeTimer = 1;
 
   void BuildFrame();
   void BuildPages();
+  // A page made the first time anything asks about it.
+  void AddPageLater(int ID, const TPageSlot& Slot, TPageMaker Make);
+  void InsertEntry(TPageEntry Entry, int AfterID);
+  TWizardPageContent& PageAt(size_t Index) const;
+  void MakeNextPageWhenIdle();
+  TFinishedPage& FinishedPage() const;
   void PlaceButtons();
   void ApplyCaption();
   void ShowCurPage();
   void ApplyButtons(const TPageButtons& Buttons);
   int IndexOf(int ID) const;
-  TWizardPageContent& Cur() const { return *Pages[CurIndex].Page; }
+  TWizardPageContent& Cur() const { return PageAt(CurIndex); }
 
   TWizardHost& Host;
-  std::vector<TPageEntry> Pages;
+  mutable std::vector<TPageEntry> Pages;
+  bool IdleMakeStarted = false;
   size_t CurIndex = 0;
   size_t ShownIndex = SIZE_MAX;
   TInstallingPage* Installing = nullptr;
-  TFinishedPage* Finished = nullptr;
-  TInfoPage* InfoAfter = nullptr;
   // What the script library reads while the wizard exists: the pages' choices as they stand.
   std::unique_ptr<TChoiceWizardValues> ScriptValues;
 };

@@ -129,6 +129,39 @@ TEST_F(WizardFormTest, TheScriptSeesEveryPageAndCanSkipOrHoldPages) {
   EXPECT_EQ(shown, (std::vector<int>{wpWelcome, wpInfoBefore}));
 }
 
+// Most pages are made when first needed; shown on Welcome, the wizard makes the rest while
+// nothing else waits (after the page is painted). Shown on another page it leaves them be.
+TEST_F(WizardFormTest, PagesAreMadeWhenNeededOrWhileIdleOnWelcome) {
+  SetupData.InstallHeader.LicenseDoc = "terms";
+  const std::vector<int> later{wpLicense, wpPassword, wpInfoBefore, wpSelectComponents,
+                               wpSelectTasks, wpReady, wpInfoAfter, wpFinished};
+  auto pumpAWhile = [] {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 1000;) {
+      test::PumpUntilQuit();
+      Sleep(5);
+    }
+  };
+  {
+    TWizardForm& w = MakeWizard();
+    EXPECT_FALSE(w.PageMade(wpLicense));
+    w.GoToPage(wpInstalling);
+    w.Show();
+    pumpAWhile();
+    for (int id : later) EXPECT_FALSE(w.PageMade(id)) << id;
+    w.SaveChoices();  // pages never made have nothing of their own to save
+    w.ReleaseDocuments();
+  }
+  TWizardForm& w = MakeWizard();
+  EXPECT_TRUE(w.PageMade(wpSelectDir)) << "moves the current directory at once";
+  EXPECT_TRUE(w.PageMade(wpSelectProgramGroup)) << "settles the no-icons choice at once";
+  w.Show();
+  pumpAWhile();
+  for (int id : later) EXPECT_TRUE(w.PageMade(id)) << id;
+  EXPECT_EQ(w.CurPageID(), wpWelcome);
+  w.NextButtonClick();
+  EXPECT_EQ(w.CurPageID(), wpLicense);
+}
+
 TEST_F(WizardFormTest, TheInstallingPageIsTheEnginesDisplayWhileTheWizardExists) {
   {
     TWizardForm& w = MakeWizard();

@@ -74,6 +74,9 @@ protected:
     for (THeaderFlag f : Options) SetupData.InstallHeader.Options.Include(f);
     Wizard = std::make_unique<TWizardForm>(*MainForm);
     WizardForm = Wizard.get();
+    // The two pages are made when something first asks for them.
+    Wizard->FindPage(wpSelectComponents);
+    Wizard->FindPage(wpSelectTasks);
     return *Wizard;
   }
   template <typename T>
