@@ -1,5 +1,7 @@
 #include "forms/ExtCtrls.h"
 
+#include "forms/Form.h"
+
 namespace cw {
 
 TPanel::TPanel(TWinContainer* Parent, const TPanelArgs& Args) {
@@ -52,6 +54,8 @@ TBevel::TBevel(TWinContainer* Parent, const TControlArgs& Args) {
   TControlArgs args = Args;
   args.Bounds.Height = 2;
   CreateWindowHandle(Parent, args, "STATIC", SS_ETCHEDHORZ, 0);
+  // Wine widens an etched line by its edge when it makes it: back to the width asked for.
+  if (const TForm* form = Form()) SetWidth(form->Scaled(args.Bounds.Width));
 }
 
 }  // namespace cw

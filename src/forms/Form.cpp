@@ -236,9 +236,27 @@ bool TForm::RealizeOwnPalette(bool Background) {
   return true;
 }
 
+// Tools that check the layout from outside (the test kit) cannot read another program's fonts:
+// asked with the registered message "CwControlFont" (WParam: a control of the form), the form
+// answers with a global atom "height,weight,italic,face" of the font the control draws with,
+// which the asker deletes; 0 for a window that is not one of its controls.
+LRESULT TForm::ControlFontAtom(HWND Control) const {
+  if (!IsChild(Handle(), Control)) return 0;
+  LOGFONTA font{};
+  const auto handle = reinterpret_cast<HFONT>(SendMessageA(Control, WM_GETFONT, 0, 0));
+  if (!GetObjectA(handle ? handle : GetStockObject(SYSTEM_FONT), sizeof font, &font)) return 0;
+  const std::string text = std::to_string(font.lfHeight) + "," + std::to_string(font.lfWeight) + "," +
+                           std::to_string(font.lfItalic ? 1 : 0) + "," + font.lfFaceName;
+  return GlobalAddAtomA(text.c_str());
+}
+
 LRESULT TForm::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
   LRESULT result = 0;
   if (OnMessage(Msg, WParam, LParam, result)) return result;
+  if (Msg >= 0xC000) {
+    static const UINT fontQuery = RegisterWindowMessageA("CwControlFont");
+    if (Msg == fontQuery) return ControlFontAtom(reinterpret_cast<HWND>(WParam));
+  }
   switch (Msg) {
     case WM_CLOSE:
       Close();

@@ -90,6 +90,7 @@ private:
   void RestoreFocus();
   LRESULT DefaultButtonId() const;
   bool RealizeOwnPalette(bool Background);
+  LRESULT ControlFontAtom(HWND Control) const;
 
   TButton* DefaultBtn = nullptr;
   TButton* CancelBtn = nullptr;

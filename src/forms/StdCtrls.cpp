@@ -1,5 +1,7 @@
 #include "forms/StdCtrls.h"
 
+#include <algorithm>
+
 #include "common/Locale.h"
 #include "forms/Form.h"
 
@@ -15,15 +17,46 @@ TLabel::TLabel(TWinContainer* Parent, const TLabelArgs& Args)
   AutoSizeToText();
 }
 
-SIZE TLabel::TextExtent() const {
-  std::string text = Text();
-  if (text.empty()) text = " ";  // an empty label keeps the height of one line
+SIZE TLabel::ExtentOf(std::string text) const {
+  // An empty label keeps the height of one line, and a text that ends in a line break keeps
+  // the empty line after it (DrawText would not count it): that line is the gap to what follows.
+  if (text.empty() || text.back() == '\n') text += " ";
   TWindowDC screen;
   TSelectObject font(screen.Get(), FontHandle());
   RECT r{0, 0, WordWrap ? Width() : 0x7FFF, 0};
   DrawTextA(screen.Get(), text.c_str(), static_cast<int>(text.size()), &r,
             DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (WordWrap ? DT_WORDBREAK : 0));
   return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void TLabel::SetTextWithin(const std::string& Text) {
+  std::string shown = Text;
+  // Words come off the end until the rest and the ellipsis fit.
+  while (ExtentOf(shown).cy > Height()) {
+    const size_t space = shown.find_last_of(" \t\r\n", shown.size() > 3 ? shown.size() - 4 : 0);
+    if (space == std::string::npos || space == 0) break;
+    shown = shown.substr(0, shown.find_last_not_of(" \t\r\n", space) + 1) + "...";
+  }
+  SetText(shown);
+}
+
+int GrowCheckToCaption(TControl& Box) {
+  HWND h = Box.Handle();
+  SetWindowLongA(h, GWL_STYLE, GetWindowLongA(h, GWL_STYLE) | BS_MULTILINE);
+  std::string text = Box.Text();
+  if (text.empty()) text = " ";
+  TWindowDC screen;
+  TSelectObject font(screen.Get(), Box.FontHandle());
+  // The caption's room is what the box and the gap after it leave.
+  RECT r{0, 0, Box.Width() - GetSystemMetrics(SM_CXMENUCHECK) - 6, 0};
+  DrawTextA(screen.Get(), text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(screen.Get(), &metrics);
+  const int before = Box.Height();
+  // One line keeps the box as it is; more lines add their height.
+  const int extra = std::max(0, static_cast<int>(r.bottom - r.top - metrics.tmHeight));
+  Box.SetHeight(before + extra);
+  return Box.Height() - before;
 }
 
 int TLabel::AdjustHeight() {

@@ -27,17 +27,25 @@ public:
   // by which the controls below it then move.
   int AdjustHeight();
   // The size the text needs, at the label's width when it wraps.
-  SIZE TextExtent() const;
+  SIZE TextExtent() const { return ExtentOf(Text()); }
+  // For a word-wrapped label of fixed size: Text, or as many of its first words as fit followed
+  // by "...", so that no line is cut off at the bottom.
+  void SetTextWithin(const std::string& Text);
 
 protected:
   void OnTextChanged() override;
   void OnFontChanged() override;
 
 private:
+  SIZE ExtentOf(std::string Text) const;
   void AutoSizeToText();
   bool WordWrap;
   bool AutoSize;
 };
+
+// Lets a check box or radio button (a BUTTON window) wrap its caption over several lines and
+// grow to it, never below its current height; returns the change in height.
+int GrowCheckToCaption(TControl& Box);
 
 // ---- Buttons ----
 

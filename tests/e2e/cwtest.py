@@ -75,6 +75,7 @@ class RunResult:
     controls: list = field(default_factory=list)  # control lists printed by controls steps
     items: list = field(default_factory=list)     # (name, items) printed by items steps, in order
     events: list = field(default_factory=list)    # text, controls and focus events in their order
+    pages: list = field(default_factory=list)     # page events of a walk step: page, file, window, controls
     step_failure: dict | None = None
     waiting_step: str = ""  # the step still waited for at a timeout
     raw: str = ""
@@ -153,6 +154,8 @@ def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | No
             result.events.append(ev)
         elif kind == "items":
             result.items.append((ev["name"], ev["items"]))
+        elif kind == "page":
+            result.pages.append(ev)
         elif kind == "step-failed":
             result.step_failure = ev
         elif kind == "error":

@@ -44,10 +44,13 @@
 //                              once no other window covers it (a covering one is put below)
 //     walk PREFIX              saves every page of the wizard as PREFIX-NN-PAGE.bmp, pressing Next
 //                              up to the page whose Next would install (the wizard holds that
-//                              Next back), where it presses Cancel ("page" events, then a
-//                              "walk-end" event: next-installs, password-needed, next-refused)
+//                              Next back), where it presses Cancel ("page" events, each with
+//                              the page's controls as "controls" gives them, then a "walk-end"
+//                              event: next-installs, password-needed, next-refused)
 //     walkpassword TEXT        the password the walk types on the password page
-//   "text" and "controls" give each control's screen rectangle and its parent's handle too.
+//     waitpage N               waits until the wizard shows page N (a wpXxx number) and takes input
+//   "text" and "controls" give each control's screen rectangle, client area, its parent's handle
+//   and, for labels and buttons, the size its text needs in its font ("need") too.
 //   Controls are named by their component names (the form layer's "CwName" window property).
 //
 //   cwtk mutex NAME SECONDS

@@ -26,6 +26,18 @@ TFinishedPage::TFinishedPage(const TWizardPageContext& Context) : TWizardPageCon
   radio.Checked = false;
   radio.GroupStart = false;
   NoRadio = Surface().Add<TRadioButton>(radio);
+  GrowCheckToCaption(*YesRadio);
+  GrowCheckToCaption(*NoRadio);
+  // A text longer than its design room pushes the choices (and the run check boxes, which start
+  // where the first choice is) below it, after an empty line.
+  const int below = FinishedLabel->Top() + FinishedLabel->Height() + Scaled(13);
+  if (below > YesRadio->Top()) PlaceChoices(below);
+}
+
+void TFinishedPage::PlaceChoices(int Top) {
+  YesRadio->SetTop(Top);
+  // Below a caption that wrapped, the second choice moves down by the extra lines.
+  NoRadio->SetTop(Top + Scaled(24) + YesRadio->Height() - Scaled(17));
 }
 
 TPageButtons TFinishedPage::Buttons() const {
@@ -46,9 +58,7 @@ TControl* TFinishedPage::FocusControl() {
 void TFinishedPage::SetFinishedLabel(const std::string& Text) {
   FinishedLabel->SetWidth(FinishedLabelWidth);
   SetGrowingLabel(*FinishedLabel, Text + "\r\n");
-  const int y = FinishedLabel->Top() + FinishedLabel->Height();
-  YesRadio->SetTop(y);
-  NoRadio->SetTop(y + Scaled(24));
+  PlaceChoices(FinishedLabel->Top() + FinishedLabel->Height());
 }
 
 void TFinishedPage::ShowRestartChoice(const std::string& Text) {
@@ -70,9 +80,9 @@ void TFinishedPage::CreateRunCheckBoxes(const TNameList& Components, const TName
       args.Text = FormatMsg1(entry.Options.Contains(rnShellExec) ? msgRunEntryShellExec : msgRunEntryExec,
                              ExtractFileName(entry.Name));
     TCheckBox* box = Surface().Add<TCheckBox>(args);
-    box->SetBounds(YesRadio->Left(), y, YesRadio->Width(), YesRadio->Height());
+    box->SetBounds(YesRadio->Left(), y, YesRadio->Width(), Scaled(17));
     box->Tag = reinterpret_cast<intptr_t>(&entry);
-    y += Scaled(24);
+    y += Scaled(24) + GrowCheckToCaption(*box);
     RunCheckBoxes.push_back(box);
     if (!FirstRunCheckBox) FirstRunCheckBox = box;
   }

@@ -30,6 +30,8 @@ public:
   TCheckBox* FirstRunCheckBox = nullptr;
 
 private:
+  // The two restart choices, the first at Top.
+  void PlaceChoices(int Top);
   int FinishedLabelWidth = 0;
 };
 

@@ -29,7 +29,10 @@ TSelectComponentsPage::TSelectComponentsPage(const TWizardPageContext& Context)
   list.Flat = HasOption(hfFlatComponents);
   list.OnClickCheck = [this](int Index) { ComponentsListClickCheck(Index); };
   ComponentsList = Page.Add<TNewCheckListBox>(list);
-  auto space = Placed<TLabelArgs>("ComponentsDiskSpaceLabel", {36, 224, 0, 0});
+  // The space line wraps at the list's width and grows upwards from the bottom of the page.
+  auto space = Placed<TLabelArgs>("ComponentsDiskSpaceLabel", {36, 224, 413, 13});
+  space.WordWrap = true;
+  space.AutoSize = false;
   ComponentsDiskSpaceLabel = Page.Add<TLabel>(space);
   const int grown = SelectComponentsLabel->AdjustHeight();
   TypesCombo->IncTop(grown);
@@ -59,7 +62,10 @@ void TSelectComponentsPage::ShowChoices() {
   ComponentsList->SetVisible(listShown);
   ComponentsDiskSpaceLabel->SetVisible(listShown);
   Space = cw::ComponentsSpace(SetupData, Choices.CheckedComponentNames());
-  ComponentsDiskSpaceLabel->SetText(ExpandWizardText(MessageTable[msgComponentsDiskSpaceMBLabel], Space));
+  const int grown =
+      SetGrowingLabel(*ComponentsDiskSpaceLabel, ExpandWizardText(MessageTable[msgComponentsDiskSpaceMBLabel], Space));
+  ComponentsDiskSpaceLabel->SetTop(ComponentsDiskSpaceLabel->Top() - grown);
+  ComponentsList->SetHeight(ComponentsList->Height() - grown);
 }
 
 void TSelectComponentsPage::TypesComboChange() {

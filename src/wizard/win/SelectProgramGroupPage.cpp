@@ -105,6 +105,10 @@ TSelectProgramGroupPage::TSelectProgramGroupPage(const TWizardPageContext& Conte
   const int grown = SetGrowingLabel(*SelectStartMenuFolderLabel, ExpandWizardText(MessageTable[msgSelectStartMenuFolderLabel]));
   GroupEdit->IncTop(grown);
   GroupList->IncTopDecHeight(grown);
+  // A caption too long for one line wraps; the box grows upwards, into the list.
+  const int checkGrown = GrowCheckToCaption(*NoIconsCheck);
+  NoIconsCheck->SetTop(NoIconsCheck->Top() - checkGrown);
+  GroupList->SetHeight(GroupList->Height() - checkGrown);
   {
     TFlagScope quiet(Updating);
     GroupEdit->SetText(Choices().GroupValue);

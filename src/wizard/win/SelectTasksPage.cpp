@@ -80,7 +80,8 @@ void TSelectTasksPage::BuildTaskControls() {
     control->SetBounds(left, y, BaseTaskCheckBox->Width(), BaseTaskCheckBox->Height());
     control->Tag = reinterpret_cast<intptr_t>(choice.Task);
     TaskButtons.push_back(control);
-    y += Scaled(24);
+    // A description too long for one line wraps, and the next control moves down by the growth.
+    y += Scaled(24) + GrowCheckToCaption(*control);
   }
   Built = true;
 }

@@ -17,8 +17,9 @@ TWelcomePage::TWelcomePage(const TWizardPageContext& Context) : TWizardPageConte
   const int bottom = WelcomeLabel2->Top() + WelcomeLabel2->Height();
   const int top = WelcomeLabel1->Top() + WelcomeLabel1->Height();
   WelcomeLabel2->SetBounds(WelcomeLabel2->Left(), top, WelcomeLabel2->Width(), std::max(0, bottom - top));
-  WelcomeLabel2->SetText(ExpandWizardText(MessageTable[msgWelcomeLabel2]) + "\r\n\r\n" +
-                         MessageTable[msgClickNextModern]);
+  // It reaches the bottom of the page: a text longer than that ends in "...".
+  WelcomeLabel2->SetTextWithin(ExpandWizardText(MessageTable[msgWelcomeLabel2]) + "\r\n\r\n" +
+                               MessageTable[msgClickNextModern]);
 }
 
 TPageButtons TWelcomePage::Buttons() const {

@@ -89,7 +89,9 @@ TWizardForm::~TWizardForm() {
 void TWizardForm::BuildFrame() {
   TNotebookArgs outer;
   outer.Name = "Notebook1";
-  outer.Bounds = {0, 0, 496, 313};
+  // The frame's parts span the client area exactly (495 design pixels), so none is cut at the
+  // right edge.
+  outer.Bounds = {0, 0, 495, 313};
   outer.Pages = {"Welcome", "Main", "Finished"};
   Notebook1 = Add<TNotebook>(outer);
   TPanel& main = Notebook1->Page(opMain);
@@ -104,7 +106,7 @@ void TWizardForm::BuildFrame() {
 
   TPanelArgs header;
   header.Name = "PnlMain";
-  header.Bounds = {0, 0, 497, 58};
+  header.Bounds = {0, 0, 495, 58};
   header.Color = clWindow;
   PnlMain = main.Add<TPanel>(header);
   TLabelArgs name = WizardLabelArgs("PageNameLabel", {24, 10, 0, 0}, false);
@@ -119,7 +121,7 @@ void TWizardForm::BuildFrame() {
 
   TControlArgs line;
   line.Name = "Bevel1";
-  line.Bounds = {0, 58, 497, 2};
+  line.Bounds = {0, 58, 495, 2};
   Bevel1 = main.Add<TBevel>(line);
 
   TNotebookArgs inner;
@@ -297,7 +299,8 @@ void TWizardForm::ShowCurPage() {
 
   ApplyButtons(page.Buttons());
   PageNameLabel->SetText(page.Caption());
-  PageDescriptionLabel->SetText(page.Description());
+  // The header holds two lines of description; a longer one ends in "..." rather than in half a line.
+  PageDescriptionLabel->SetTextWithin(page.Description());
   Notebook1->SetColor(page.FillsForm() ? clWindow : clBtnFace);
   BeveledLabel->SetVisible(!MessageTable[msgBeveledLabel].empty() && !page.FillsForm());
   if (TControl* focus = page.FocusControl()) SetActiveControl(focus);

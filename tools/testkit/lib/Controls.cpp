@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include <cstdio>
+
 #include "WindowWatch.h"
 
 namespace testkit {
@@ -30,6 +32,74 @@ bool IsCheckable(HWND Control) {
 }
 
 const char* Bool(bool B) { return B ? "true" : "false"; }
+
+std::string RectJson(const RECT& R) {
+  return "[" + std::to_string(R.left) + "," + std::to_string(R.top) + "," + std::to_string(R.right) + "," +
+         std::to_string(R.bottom) + "]";
+}
+
+// The window's client area in screen coordinates.
+RECT ScreenClientRect(HWND Window) {
+  RECT r{};
+  GetClientRect(Window, &r);
+  MapWindowPoints(Window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The font the control draws with. Another program's font cannot be read directly, so its form
+// is asked (the form layer answers "CwControlFont" with an atom "height,weight,italic,face").
+bool ControlFont(HWND Control, LOGFONTA& Font) {
+  static const UINT query = RegisterWindowMessageA("CwControlFont");
+  DWORD_PTR atom = 0;
+  if (!SendMessageTimeoutA(GetAncestor(Control, GA_ROOT), query, reinterpret_cast<WPARAM>(Control), 0,
+                           SMTO_ABORTIFHUNG, 2000, &atom) || !atom)
+    return false;
+  char text[256] = {};
+  const UINT length = GlobalGetAtomNameA(static_cast<ATOM>(atom), text, sizeof text);
+  GlobalDeleteAtom(static_cast<ATOM>(atom));
+  int italic = 0, face = 0;
+  if (!length || std::sscanf(text, "%ld,%ld,%d,%n", &Font.lfHeight, &Font.lfWeight, &italic, &face) < 3 || !face)
+    return false;
+  Font.lfItalic = italic ? TRUE : FALSE;
+  Font.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(Font.lfFaceName, text + face, LF_FACESIZE);
+  return true;
+}
+
+// The size the control's text takes in the control's own font, laid out as the control lays it
+// out (a label wraps at its width unless it is a one-line label, a multi-line check box beside its
+// box; other buttons use one line), with a check box's box and the gap after it included; false
+// for other controls or when the font cannot be read.
+bool TextExtent(HWND Control, SIZE& Size) {
+  const std::string cls = Lower(ClassOf(Control));
+  const LONG style = GetWindowLongA(Control, GWL_STYLE);
+  const bool label = cls == "static" && (style & SS_TYPEMASK) <= SS_LEFTNOWORDWRAP;
+  if (!label && cls != "button") return false;
+  if (cls == "button" && (style & BS_TYPEMASK) == BS_GROUPBOX) return false;
+  LOGFONTA font{};
+  if (!ControlFont(Control, font)) return false;
+  std::string text = ControlText(Control);
+  if (text.empty()) text = " ";
+  RECT client{};
+  GetClientRect(Control, &client);
+  // A multi-line check box or radio button wraps in what its box and the gap after it leave.
+  const LONG box = !label && IsCheckable(Control) ? GetSystemMetrics(SM_CXMENUCHECK) + 6 : 0;
+  const bool wrappingButton = box && (style & BS_MULTILINE);
+  const bool wraps = (label && (style & SS_TYPEMASK) != SS_LEFTNOWORDWRAP) || wrappingButton;
+  const LONG room = client.right - box;
+  RECT r{0, 0, wraps ? room : 0x7FFF, 0};
+  HDC dc = GetDC(nullptr);
+  HFONT own = CreateFontIndirectA(&font);
+  HGDIOBJ old = SelectObject(dc, own);
+  UINT format = DT_CALCRECT | DT_EXPANDTABS | (wraps ? DT_WORDBREAK : DT_SINGLELINE);
+  if (style & SS_NOPREFIX && label) format |= DT_NOPREFIX;
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
+  SelectObject(dc, old);
+  DeleteObject(own);
+  ReleaseDC(nullptr, dc);
+  Size = {r.right - r.left + box, r.bottom - r.top};
+  return true;
+}
 
 }  // namespace
 
@@ -87,8 +157,11 @@ std::string ControlJson(HWND Control) {
     s += std::string(",\"checked\":") + Bool(SendMessageA(Control, BM_GETCHECK, 0, 0) == BST_CHECKED);
   RECT r{};
   GetWindowRect(Control, &r);
-  s += ",\"rect\":[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-       "," + std::to_string(r.bottom) + "]";
+  s += ",\"rect\":" + RectJson(r) + ",\"client\":" + RectJson(ScreenClientRect(Control));
+  // What the text needs, so that a layout check can tell a label whose text is cut off.
+  SIZE need{};
+  if (TextExtent(Control, need))
+    s += ",\"need\":[" + std::to_string(need.cx) + "," + std::to_string(need.cy) + "]";
   // The parent as a handle number, so that a layout check can tell siblings from nested controls.
   s += ",\"hwnd\":" + std::to_string(reinterpret_cast<uintptr_t>(Control)) +
        ",\"parent\":" + std::to_string(reinterpret_cast<uintptr_t>(GetParent(Control)));
@@ -96,7 +169,9 @@ std::string ControlJson(HWND Control) {
 }
 
 std::string WindowJson(HWND Window) {
-  return "{\"class\":" + JsonString(ClassOf(Window)) + ",\"caption\":" + JsonString(WindowText(Window)) + "}";
+  return "{\"class\":" + JsonString(ClassOf(Window)) + ",\"caption\":" + JsonString(WindowText(Window)) +
+         ",\"hwnd\":" + std::to_string(reinterpret_cast<uintptr_t>(Window)) +
+         ",\"client\":" + RectJson(ScreenClientRect(Window)) + "}";
 }
 
 void ClickControl(HWND Control) { PostMessageA(Control, BM_CLICK, 0, 0); }

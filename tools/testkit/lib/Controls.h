@@ -25,9 +25,10 @@ HWND FindControl(HWND Window, const std::string& NameOrCaption);
 std::vector<HWND> NamedControls(HWND Window);
 
 // {"name":..,"class":..,"text":..,"visible":..,"enabled":..} (and "checked" for check and radio
-// boxes).
+// boxes), "rect" and "client" (the window and its client area on the screen), "hwnd", "parent" and, for labels and buttons, "need": the [width,
+// height] the text takes in the control's font (wrapped at the label's width).
 std::string ControlJson(HWND Control);
-// {"class":..,"caption":..}
+// {"class":..,"caption":..,"hwnd":..,"client":[..]}
 std::string WindowJson(HWND Window);
 
 // Clicks a button as the mouse would (BM_CLICK).

@@ -29,7 +29,7 @@ TStepRunner::TStepRunner(const std::vector<std::string>& Sources, TEmit Emit) : 
                {"items", vItems, true}, {"waitchecked", vWaitChecked, true}, {"key", vKey, true},
                {"focus", vFocus, false}, {"waitfocus", vWaitFocus, true}, {"snap", vSnap, true},
                {"select", vSelect, true}, {"walk", vWalk, true},
-               {"walkpassword", vWalkPassword, true}};
+               {"walkpassword", vWalkPassword, true}, {"waitpage", vWaitPage, true}};
   for (const std::string& source : Sources) {
     const size_t space = source.find(' ');
     const std::string verb = source.substr(0, space);
@@ -126,6 +126,14 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
     return oDone;
   }
   if (Step.Verb == vWalk) return TryWalk(Step);
+  if (Step.Verb == vWaitPage) {
+    // "waitpage N": until the wizard shows page N (its "CwPage" property is N + 1) and takes input.
+    const auto shown = reinterpret_cast<uintptr_t>(GetPropA(CurrentWindow, "CwPage"));
+    return static_cast<int>(shown) - 1 == std::atoi(Step.Arg.c_str()) && IsWindowVisible(CurrentWindow) &&
+                   IsWindowEnabled(CurrentWindow)
+               ? oDone
+               : oNotYet;
+  }
   if (Step.Verb == vSelect) {
     // "select NAME=INDEX" picks a list box item; the list's parent hears of it.
     const size_t eq = Step.Arg.find('=');
@@ -211,8 +219,8 @@ TStepRunner::TOutcome TStepRunner::TrySnap(const std::string& File, const std::s
 // "CwInstallHeld" (with the Ready page hidden, the page before it is the last). The walk also
 // ends, with Cancel, on the password page without a "walkpassword" step (with one, it types the
 // password), and where Next returns without leaving the page (a check said no; the wizard
-// counts the Next clicks it has handled in "CwNextDone"). It prints a "page" event for each picture and a
-// "walk-end" event with the reason.
+// counts the Next clicks it has handled in "CwNextDone"). It prints a "page" event for each
+// picture, listing the page's controls as "controls" does, and a "walk-end" event with the reason.
 TStepRunner::TOutcome TStepRunner::TryWalk(const TStep& Step) {
   constexpr int PasswordPage = 2, ReadyPage = 8;
   if (!Walk.Holding) {
@@ -246,7 +254,10 @@ TStepRunner::TOutcome TStepRunner::TryWalk(const TStep& Step) {
   const TOutcome snapped = TrySnap(file, "cannot save " + file);
   if (snapped != oDone) return snapped;
   ++Walk.Count;
-  Emit("{\"event\":\"page\",\"page\":" + std::to_string(page) + ",\"file\":" + JsonString(file) + "}");
+  std::string controls;
+  for (HWND c : NamedControls(CurrentWindow)) controls += (controls.empty() ? "" : ",") + ControlJson(c);
+  Emit("{\"event\":\"page\",\"page\":" + std::to_string(page) + ",\"file\":" + JsonString(file) +
+       ",\"window\":" + WindowJson(CurrentWindow) + ",\"controls\":[" + controls + "]}");
   if (page == ReadyPage) return EndWalk(page, "next-installs");
   if (page == PasswordPage) {
     if (Walk.Password.empty()) return EndWalk(page, "password-needed");

@@ -38,7 +38,8 @@ public:
 private:
   // The verbs from vType on are done by TryChoice.
   enum TVerb { vWindow, vWait, vWaitText, vText, vControls, vClick, vSysCommand, vBox, vSleep,
-               vKey, vFocus, vWaitFocus, vSnap, vSelect, vWalk, vWalkPassword, vType, vCheckItem, vChoose, vItems,
+               vKey, vFocus, vWaitFocus, vSnap, vSelect, vWalk, vWalkPassword, vWaitPage, vType, vCheckItem,
+               vChoose, vItems,
                vWaitChecked };
   struct TStep {
     TVerb Verb;

@@ -1,0 +1,269 @@
+"""The wizard's layout as the screen shows it: every page from Welcome to Finished, at 96 and at
+144 pixels per inch, with the built-in texts and with texts three times as long. The rectangles
+are read back from the real windows through the test kit: no visible control sticks out of its
+parent's client area, none overlaps a visible sibling, and no label, button or check box needs
+more room for its text than it has (a cut-off text passes the rectangle checks, so the text's
+own extent in the control's font is compared too).
+
+The 144 run has a Wine prefix of its own (a copy of the shared one with a different LogPixels),
+its own wineserver and its own display, so that nothing of it reaches tests that run meanwhile."""
+
+import os
+import re
+import shutil
+import subprocess
+import threading
+from pathlib import Path
+
+import pytest
+
+import cwtest
+
+PASSWORD = "layout"
+# The pages in the order the run meets them, each with what the user does there to go on.
+# (The Installing page passes too fast to be read; its controls are fixed one-line texts.)
+PAGES = [
+    ("Welcome", 0, []),
+    ("License", 1, []),
+    ("Password", 2, [f"type PasswordEdit={PASSWORD}"]),
+    ("InfoBefore", 3, []),
+    ("SelectDir", 4, []),
+    ("SelectComponents", 5, []),
+    ("SelectProgramGroup", 6, []),
+    ("SelectTasks", 7, []),
+    ("Ready", 8, []),
+    ("InfoAfter", 10, []),
+    ("Finished", 11, []),
+]
+# The texts the pages show. Button captions keep their length: the buttons have a fixed width.
+PAGE_TEXTS = [
+    "msgWelcomeLabel1", "msgWelcomeLabel2", "msgClickNextModern",
+    "msgWizardLicense", "msgWizardPassword", "msgWizardInfoBefore", "msgWizardSelectDir",
+    "msgWizardSelectComponents", "msgWizardSelectProgramGroup", "msgWizardSelectTasks",
+    "msgWizardReady", "msgWizardInstalling", "msgWizardInfoAfter", "msgWizardFinished",
+    "msgLicenseLabel", "msgPasswordLabel1", "msgInfoBeforeLabel", "msgSelectDirDesc",
+    "msgSelectComponentsDesc", "msgSelectStartMenuFolderDesc", "msgSelectTasksDesc",
+    "msgReadyLabel1", "msgInstallingLabel", "msgInfoAfterLabel",
+    "msgLicenseLabel1", "msgLicenseLabel2", "msgPasswordLabel3", "msgPasswordEditLabel",
+    "msgInfoBeforeClickLabel", "msgInfoAfterClickLabel", "msgSelectDirLabel", "msgDiskSpaceMBLabel",
+    "msgSelectComponentsLabel2", "msgComponentsDiskSpaceMBLabel", "msgSelectStartMenuFolderLabel",
+    "msgNoIconsCheck", "msgSelectTasksLabel2", "msgReadyLabel2a", "msgReadyLabel2b",
+    "msgFinishedLabel", "msgFinishedLabelNoIcons", "msgClickFinish", "msgBeveledLabel",
+]
+# Overlaps the layout means: the etched label sits on the line above the buttons, over the
+# bottom edge of the page area.
+MEANT_OVERLAPS = {frozenset({"BeveledLabel", "Bevel"}), frozenset({"BeveledLabel", "Notebook1"})}
+
+
+def default_messages() -> dict:
+    """The built-in English texts, as the authoring reference lists them."""
+    ref = subprocess.run([str(cwtest.CWBUILD), "--reference"], capture_output=True, text=True,
+                         check=True).stdout
+    texts = {}
+    for m in re.finditer(r"^\| `(msg\w+)` \| (.*) \|$", ref, re.M):
+        texts[m.group(1)] = m.group(2).replace("<br>", "\r\n").replace("\\|", "|")
+    return texts
+
+
+def tripled(text: str) -> str:
+    return " ".join([text or "An etched note on the line"] * 3)
+
+
+def description(case: str, long_texts: bool, app_dir: Path) -> dict:
+    triple = tripled if long_texts else (lambda t: t)
+    messages = default_messages()
+    own = {name: triple(messages[name]) for name in PAGE_TEXTS if long_texts}
+    return {
+        "Setup": {
+            "ProductName": "Layout App",
+            "ProductTitle": "Layout App 1.0",
+            "ProductIdent": f"E2E Layout {case}",
+            "DefaultInstallDir": cwtest.winpath(app_dir),
+            "DefaultMenuFolder": "E2E Layout",
+            "ExistingDirWarning": 1,
+            "Password": PASSWORD,
+            "LicenseDoc": "{\\rtf1\\ansi The terms of the layout test.\\par}",
+            "PreInstallDoc": "Before the layout test.",
+            "PostInstallDoc": "After the layout test.",
+            "Options": ["hfCreateProductDir", "hfAllowNoShortcuts", "hfShowComponentSizes"],
+        },
+        "Messages": own,
+        "Types": [{"Name": "custom", "Description": triple("Custom installation"), "Options": ["tyCustom"]}],
+        "Components": [
+            {"Name": "main", "Description": triple("Program files"), "Types": ["custom"]},
+            {"Name": "help", "Description": triple("Help files"), "Types": ["custom"]},
+        ],
+        "Tasks": [
+            {"Name": "desktop", "Description": triple("Create a &desktop icon"),
+             "GroupDescription": triple("Additional icons:"), "Options": ["tsUnchecked"]},
+            {"Name": "assoc", "Description": triple("Open .layout files with the program"),
+             "GroupDescription": triple("File types:")},
+        ],
+        "Files": [{"Source": "readme.txt", "TargetName": "{app}\\readme.txt", "Components": "main"}],
+        "Run": [{"Name": "{app}\\readme.txt", "Description": triple("Show the read-me file"),
+                 "Options": ["rnShellExec", "rnPostInstall", "rnUnchecked"]}],
+    }
+
+
+def page_steps(prefix: str) -> list:
+    steps = ["window TWizardForm"]
+    for name, number, actions in PAGES:
+        steps += [f"waitpage {number}", "controls", "sleep 300", f"snap {prefix}-{number:02d}-{name}.bmp",
+                  *actions, "click NextButton"]
+    return steps
+
+
+# ---- the private prefix of the 144 run ----
+
+class Prefix:
+    """The Wine environment a case runs in: the shared one, or a copy with another LogPixels."""
+
+    def __init__(self, dpi: int):
+        self.dpi = dpi
+        self.env = None  # None: the environment of the test run itself
+        self.state = None
+
+    def open(self):
+        if self.dpi == 96:
+            return self
+        shared = Path(os.environ["CW_WINE_STATE"])
+        self.state = shared.parent / f"wine-dpi{self.dpi}"
+        shutil.rmtree(self.state, ignore_errors=True)
+        self.state.mkdir(parents=True)
+        # A copy of the ready prefix is much quicker than a new one. Its server is not running
+        # yet, so the registry file can be edited in place.
+        shutil.copytree(shared / "prefix", self.state / "prefix", symlinks=True)
+        set_log_pixels(self.state / "prefix" / "user.reg", self.dpi)
+        env = {k: v for k, v in os.environ.items() if k not in ("WINEPREFIX", "DISPLAY")}
+        env.update(CW_WINE_STATE=str(self.state), CW_FORCE_XVFB="1")
+        subprocess.run([str(cwtest.SOURCE_DIR / "scripts" / "wine-run"), "cmd", "/c", "exit"], env=env,
+                       check=True, stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+        self.env = {"WINEPREFIX": str(self.state / "prefix"), "CW_WINE_STATE": str(self.state),
+                    "DISPLAY": (self.state / "display").read_text().strip()}
+        return self
+
+    def close(self):
+        if self.state:
+            env = {**os.environ, **self.env}
+            subprocess.run([str(cwtest.SOURCE_DIR / "scripts" / "wine-run"), "--stop"], env=env,
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+            shutil.rmtree(self.state, ignore_errors=True)
+
+
+def set_log_pixels(user_reg: Path, dpi: int):
+    """Sets the screen's pixels per inch, which Wine reads from the user's desktop settings."""
+    text = user_reg.read_text(encoding="latin-1")
+    key = "[Control Panel\\\\Desktop]"
+    start = text.index(key)
+    body = text.index("\n", text.index("\n", start) + 1) + 1  # after the key line and its #time line
+    section_end = text.find("\n[", start)
+    section = re.sub(r'^"LogPixels"=.*\n', "", text[body:section_end + 1], flags=re.M)
+    text = text[:body] + f'"LogPixels"=dword:{dpi:08x}\n' + section + text[section_end + 1:]
+    user_reg.write_text(text, encoding="latin-1")
+
+
+# ---- the checks ----
+
+def inside(inner, outer) -> bool:
+    return outer[0] <= inner[0] and outer[1] <= inner[1] and inner[2] <= outer[2] and inner[3] <= outer[3]
+
+
+def overlap(a, b) -> bool:
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def width(r):
+    return r[2] - r[0]
+
+
+def height(r):
+    return r[3] - r[1]
+
+
+def layout_faults(window: dict, controls: list, dpi: int) -> list:
+    """What is wrong with one page as shown: clipped, overlapping and cut-off controls."""
+    faults = []
+    visible = [c for c in controls if c["visible"]]
+    clients = {c["hwnd"]: c["client"] for c in controls}
+    clients[window["hwnd"]] = window["client"]
+    for c in visible:
+        parent = clients.get(c["parent"])
+        if parent and not inside(c["rect"], parent):
+            faults.append(f"{c['name']} {c['rect']} is clipped by its parent {parent}")
+        if not inside(c["rect"], window["client"]):
+            faults.append(f"{c['name']} {c['rect']} sticks out of the window {window['client']}")
+        faults += text_faults(c, dpi)
+    for i, a in enumerate(visible):
+        for b in visible[i + 1:]:
+            if a["parent"] != b["parent"] or frozenset({a["name"], b["name"]}) in MEANT_OVERLAPS:
+                continue
+            if overlap(a["rect"], b["rect"]):
+                faults.append(f"{a['name']} {a['rect']} overlaps {b['name']} {b['rect']}")
+    return faults
+
+
+def text_faults(c: dict, dpi: int) -> list:
+    if "need" not in c or not c["text"].strip():
+        return []
+    need_w, need_h = c["need"]
+    box_w, box_h = width(c["client"]), height(c["client"])
+    if c["class"].lower() == "button" and c.get("checked") is None:
+        box_w -= 6 * dpi // 96  # a push button's edges
+    if need_w > box_w or need_h > box_h:
+        return [f"{c['name']} {c['text'][:40]!r}... needs {c['need']} for its text, has {box_w}x{box_h}"]
+    return []
+
+
+CASES = [(96, False), (96, True), (144, False), (144, True)]
+
+
+@pytest.fixture(scope="module")
+def prefixes():
+    opened = {dpi: Prefix(dpi).open() for dpi in sorted({dpi for dpi, _ in CASES})}
+    yield opened
+    for p in opened.values():
+        p.close()
+
+
+@pytest.fixture(scope="module")
+def runs(prefixes):
+    """Every case run once, the cases of different prefixes side by side."""
+    results = {}
+
+    def run_cases(dpi):
+        for case_dpi, long_texts in CASES:
+            if case_dpi == dpi:
+                results[(dpi, long_texts)] = run_case(dpi, long_texts, prefixes[dpi])
+
+    threads = [threading.Thread(target=run_cases, args=(dpi,)) for dpi in prefixes]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return results
+
+
+def run_case(dpi: int, long_texts: bool, prefix: Prefix):
+    case = f"{dpi}-{'long' if long_texts else 'standard'}"
+    work = cwtest.work_dir(f"layout-{case}")
+    (work / "readme.txt").write_text("read me\n")
+    setup = cwtest.build_setup(description(case, long_texts, work / "app"), work / "setup", base_dir=work)
+    exe = cwtest.install_program(setup)
+    result = cwtest.run_program(exe, timeout=180, steps=page_steps(cwtest.winpath(work / "page")),
+                                host_env=prefix.env)
+    return work, result
+
+
+@pytest.mark.parametrize("dpi,long_texts", CASES, ids=[f"{d}dpi-{'long' if l else 'standard'}" for d, l in CASES])
+def test_every_page_fits_its_window(runs, dpi, long_texts):
+    work, result = runs[(dpi, long_texts)]
+    result.check()
+    shown = [e for e in result.events if e["event"] == "controls"]
+    assert len(shown) == len(PAGES), f"pages read: {len(shown)}\n{result.raw[-2000:]}"
+    window = shown[0]["window"]
+    # The form grows with the font: at 144 pixels per inch it is about half as large again.
+    assert abs(width(window["client"]) - 495 * dpi // 96) <= 495 * dpi // 96 // 10, window
+    faults = []
+    for (name, _, _), event in zip(PAGES, shown):
+        faults += [f"{name}: {f}" for f in layout_faults(event["window"], event["controls"], dpi)]
+    assert not faults, "\n".join(faults)
