@@ -1,8 +1,8 @@
 """The wizard's pages as a user meets them under Wine: what each page says, which pages the
 setup's options skip going forward and back, the checks of the directory, group and password
-pages with every message they give, the licence buttons, the Ready page's summary, the script's
-page events, and the layout at two screen resolutions and with very long texts. The setups
-install nothing, and the runs leave by Cancel (or install nothing at all)."""
+pages with every message they give, the licence buttons, the Ready page's summary and the script's
+page events (the layout has a test of its own, test_wizard_layout). The setups install nothing,
+and the runs leave by Cancel (or install nothing at all)."""
 
 import subprocess
 

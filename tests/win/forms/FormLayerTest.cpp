@@ -49,6 +49,56 @@ TEST(FormLayer, WrappedLabelGrowsAndShrinksWithItsTextAndControlsBelowFollow) {
   EXPECT_EQ(label->Height(), lineHeight) << "an empty label keeps one line";
 }
 
+TEST(FormLayer, TrailingLineBreakKeepsItsEmptyLine) {
+  TTestForm form;
+  TLabel* label = form.Add<TLabel>(WrappedLabel("one line", 200));
+  const int line = label->TextExtent().cy;
+  label->SetText("one line\r\n");
+  EXPECT_EQ(label->TextExtent().cy, 2 * line) << "the line break is the gap to what follows";
+}
+
+TEST(FormLayer, FixedLabelShortensItsTextToWholeWordsAndAnEllipsis) {
+  const std::string longText = "words that will never fit into the two lines this narrow label holds at all";
+  struct {
+    std::string Text, Shown;
+  } cases[] = {
+      {"fits", "fits"},
+      {"unbreakablewordthatistoolongforthelabel", "unbreakablewordthatistoolongforthelabel"},
+      {longText, ""},  // checked below: a prefix of whole words and "..."
+  };
+  for (const auto& c : cases) {
+    TTestForm form;
+    TLabel* label = form.Add<TLabel>(WrappedLabel("x", 120));
+    label->SetHeight(2 * label->TextExtent().cy);
+    label->SetTextWithin(c.Text);
+    if (!c.Shown.empty()) {
+      EXPECT_EQ(label->Text(), c.Shown);
+      continue;
+    }
+    const std::string shown = label->Text();
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    const std::string kept = shown.substr(0, shown.size() - 3);
+    EXPECT_EQ(longText.compare(0, kept.size(), kept), 0) << shown;
+    EXPECT_EQ(longText[kept.size()], ' ') << "cut between words: " << shown;
+    EXPECT_LE(label->TextExtent().cy, label->Height()) << "no line cut at the bottom";
+  }
+}
+
+TEST(FormLayer, CheckBoxGrowsToAWrappedCaptionOnly) {
+  TTestForm form;
+  TCheckArgs a;
+  a.Bounds = {8, 8, 120, 17};
+  a.Text = "short";
+  TCheckBox* box = form.Add<TCheckBox>(a);
+  EXPECT_EQ(GrowCheckToCaption(*box), 0) << "one line keeps the design height";
+  box->SetText("a caption with far too many words for one line of this box");
+  const int grown = GrowCheckToCaption(*box);
+  EXPECT_GT(grown, 0);
+  EXPECT_EQ(box->Height(), 17 + grown);
+  EXPECT_TRUE(GetWindowLongA(box->Handle(), GWL_STYLE) & BS_MULTILINE);
+}
+
 TEST(FormLayer, UnwrappedLabelTakesTheSizeOfItsText) {
   TTestForm form;
   TLabelArgs a;
