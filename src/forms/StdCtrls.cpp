@@ -12,7 +12,7 @@ namespace cw {
 TLabel::TLabel(TWinContainer* Parent, const TLabelArgs& Args)
     : WordWrap(Args.WordWrap), AutoSize(Args.AutoSize) {
   const DWORD style = SS_NOPREFIX | (Args.WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP) |
-                      (Args.PathEllipsis ? SS_PATHELLIPSIS : 0);
+                      (Args.PathEllipsis ? SS_PATHELLIPSIS : 0) | (Args.EndEllipsis ? SS_ENDELLIPSIS : 0);
   CreateWindowHandle(Parent, Args, "STATIC", style, 0);
   AutoSizeToText();
 }

@@ -17,6 +17,7 @@ struct TLabelArgs : TControlArgs {
   // changes; with word wrap it keeps its width and AdjustHeight sizes it.
   bool AutoSize = true;
   bool PathEllipsis = false;  // a path too long for the label loses its middle to "..."
+  bool EndEllipsis = false;   // a one-line text too long for the label ends in "..."
 };
 
 // A static text without "&" prefix processing.

@@ -259,16 +259,17 @@ class HeldFile:
     """Keeps a file open from another Windows process until the block ends: shared with nobody,
     or with share_read, readable by others but not writable."""
 
-    def __init__(self, path: Path, share_read=False):
+    def __init__(self, path: Path, share_read=False, host_env: dict | None = None):
         self.path = path
         self.marker = path.parent / (path.name + ".held")
         self.share_read = share_read
+        self.env = {**os.environ, **host_env} if host_env else None  # another Wine prefix's, say
 
     def __enter__(self):
         holder = WIN32_DIR / "fixtures" / "cwfix_hold.exe"
         args = ["wine", str(holder), winpath(self.path), winpath(self.marker)] + (["read"] if self.share_read else [])
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=subprocess.DEVNULL, env=self.env)
         for _ in range(600):
             if self.marker.exists():
                 return self

@@ -20,20 +20,23 @@ import pytest
 import cwtest
 
 PASSWORD = "layout"
-# The pages in the order the run meets them, each with what the user does there to go on.
-# (The Installing page passes too fast to be read; its controls are fixed one-line texts.)
+# How long the program the installation runs keeps the Installing page on the screen.
+HOLD_SECONDS = 3
+# The pages in the order the run meets them, each with what the user does there to go on (on
+# Installing: nothing, the wizard moves on by itself; on Finished: no restart, if offered).
 PAGES = [
-    ("Welcome", 0, []),
-    ("License", 1, []),
-    ("Password", 2, [f"type PasswordEdit={PASSWORD}"]),
-    ("InfoBefore", 3, []),
-    ("SelectDir", 4, []),
-    ("SelectComponents", 5, []),
-    ("SelectProgramGroup", 6, []),
-    ("SelectTasks", 7, []),
-    ("Ready", 8, []),
-    ("InfoAfter", 10, []),
-    ("Finished", 11, []),
+    ("Welcome", 0, ["click NextButton"]),
+    ("License", 1, ["click NextButton"]),
+    ("Password", 2, [f"type PasswordEdit={PASSWORD}", "click NextButton"]),
+    ("InfoBefore", 3, ["click NextButton"]),
+    ("SelectDir", 4, ["click NextButton"]),
+    ("SelectComponents", 5, ["click NextButton"]),
+    ("SelectProgramGroup", 6, ["click NextButton"]),
+    ("SelectTasks", 7, ["click NextButton"]),
+    ("Ready", 8, ["click NextButton"]),
+    ("Installing", 9, []),
+    ("InfoAfter", 10, ["click NextButton"]),
+    ("Finished", 11, ["click NextButton"]),
 ]
 # The texts the pages show. Button captions keep their length: the buttons have a fixed width.
 PAGE_TEXTS = [
@@ -49,6 +52,7 @@ PAGE_TEXTS = [
     "msgSelectComponentsLabel2", "msgComponentsDiskSpaceMBLabel", "msgSelectStartMenuFolderLabel",
     "msgNoIconsCheck", "msgSelectTasksLabel2", "msgReadyLabel2a", "msgReadyLabel2b",
     "msgFinishedLabel", "msgFinishedLabelNoIcons", "msgClickFinish", "msgBeveledLabel",
+    "msgFinishedRestartLabel", "msgYesRadio", "msgNoRadio",
 ]
 # Overlaps the layout means: the etched label sits on the line above the buttons, over the
 # bottom edge of the page area.
@@ -69,7 +73,7 @@ def tripled(text: str) -> str:
     return " ".join([text or "An etched note on the line"] * 3)
 
 
-def description(case: str, long_texts: bool, app_dir: Path) -> dict:
+def description(case: str, long_texts: bool, restart: bool, app_dir: Path) -> dict:
     triple = tripled if long_texts else (lambda t: t)
     messages = default_messages()
     own = {name: triple(messages[name]) for name in PAGE_TEXTS if long_texts}
@@ -99,17 +103,27 @@ def description(case: str, long_texts: bool, app_dir: Path) -> dict:
             {"Name": "assoc", "Description": triple("Open .layout files with the program"),
              "GroupDescription": triple("File types:")},
         ],
-        "Files": [{"Source": "readme.txt", "TargetName": "{app}\\readme.txt", "Components": "main"}],
-        "Run": [{"Name": "{app}\\readme.txt", "Description": triple("Show the read-me file"),
-                 "Options": ["rnShellExec", "rnPostInstall", "rnUnchecked"]}],
+        # A file in use is replaced at the next restart, so the Finished page offers one.
+        "Files": [{"Source": "readme.txt", "TargetName": "{app}\\readme.txt", "Components": "main"}]
+        + ([{"Source": "readme.txt", "TargetName": "{app}\\busy.txt", "Options": ["ffRestartReplace"]}]
+           if restart else []),
+        "Run": [
+            # Keeps the Installing page up while the test kit reads it.
+            {"Name": cwtest.winpath(cwtest.CWTK_EXE), "Parameters": f"mutex E2ELayoutHold{case} {HOLD_SECONDS}",
+             "StatusText": triple("Waiting for the helper program to finish"), "ShowCmd": "hidden"},
+            {"Name": "{app}\\readme.txt", "Description": triple("Show the read-me file"),
+             "Options": ["rnShellExec", "rnPostInstall", "rnUnchecked"]},
+        ],
     }
 
 
-def page_steps(prefix: str) -> list:
+def page_steps(prefix: str, restart: bool) -> list:
     steps = ["window TWizardForm"]
     for name, number, actions in PAGES:
+        if name == "Finished" and restart:
+            actions = ["click NoRadio", "waitchecked NoRadio=1", *actions]
         steps += [f"waitpage {number}", "controls", "sleep 300", f"snap {prefix}-{number:02d}-{name}.bmp",
-                  *actions, "click NextButton"]
+                  *actions]
     return steps
 
 
@@ -214,12 +228,14 @@ def text_faults(c: dict, dpi: int) -> list:
     return []
 
 
-CASES = [(96, False), (96, True), (144, False), (144, True)]
+# (pixels per inch, texts three times as long, the Finished page offers a restart instead of the
+# run check box)
+CASES = [(96, False, False), (96, True, True), (144, False, True), (144, True, False)]
 
 
 @pytest.fixture(scope="module")
 def prefixes():
-    opened = {dpi: Prefix(dpi).open() for dpi in sorted({dpi for dpi, _ in CASES})}
+    opened = {dpi: Prefix(dpi).open() for dpi in sorted({case[0] for case in CASES})}
     yield opened
     for p in opened.values():
         p.close()
@@ -231,9 +247,9 @@ def runs(prefixes):
     results = {}
 
     def run_cases(dpi):
-        for case_dpi, long_texts in CASES:
-            if case_dpi == dpi:
-                results[(dpi, long_texts)] = run_case(dpi, long_texts, prefixes[dpi])
+        for case in CASES:
+            if case[0] == dpi:
+                results[case] = run_case(*case, prefixes[dpi])
 
     threads = [threading.Thread(target=run_cases, args=(dpi,)) for dpi in prefixes]
     for t in threads:
@@ -243,26 +259,43 @@ def runs(prefixes):
     return results
 
 
-def run_case(dpi: int, long_texts: bool, prefix: Prefix):
-    case = f"{dpi}-{'long' if long_texts else 'standard'}"
+def case_name(dpi: int, long_texts: bool, restart: bool) -> str:
+    return f"{dpi}dpi-{'long' if long_texts else 'standard'}{'-restart' if restart else ''}"
+
+
+def run_case(dpi: int, long_texts: bool, restart: bool, prefix: Prefix):
+    case = case_name(dpi, long_texts, restart)
     work = cwtest.work_dir(f"layout-{case}")
     (work / "readme.txt").write_text("read me\n")
-    setup = cwtest.build_setup(description(case, long_texts, work / "app"), work / "setup", base_dir=work)
+    app = work / "app"
+    setup = cwtest.build_setup(description(case, long_texts, restart, app), work / "setup", base_dir=work)
     exe = cwtest.install_program(setup)
-    result = cwtest.run_program(exe, timeout=180, steps=page_steps(cwtest.winpath(work / "page")),
-                                host_env=prefix.env)
-    return work, result
+    steps = page_steps(cwtest.winpath(work / "page"), restart)
+    if not restart:
+        return work, cwtest.run_program(exe, timeout=180, steps=steps, host_env=prefix.env)
+    app.mkdir()
+    (app / "busy.txt").write_text("in use\n")
+    try:
+        with cwtest.HeldFile(app / "busy.txt", host_env=prefix.env):
+            return work, cwtest.run_program(exe, timeout=180, steps=steps, host_env=prefix.env)
+    finally:
+        if prefix.env is None:  # the shared prefix keeps its delayed moves; a private one goes
+            cwtest.forget_pending_renames(app)
 
 
-@pytest.mark.parametrize("dpi,long_texts", CASES, ids=[f"{d}dpi-{'long' if l else 'standard'}" for d, l in CASES])
-def test_every_page_fits_its_window(runs, dpi, long_texts):
-    work, result = runs[(dpi, long_texts)]
+@pytest.mark.parametrize("dpi,long_texts,restart", CASES, ids=[case_name(*c) for c in CASES])
+def test_every_page_fits_its_window(runs, dpi, long_texts, restart):
+    work, result = runs[(dpi, long_texts, restart)]
     result.check()
+    assert result.exit_code == 0, result.raw[-2000:]
     shown = [e for e in result.events if e["event"] == "controls"]
     assert len(shown) == len(PAGES), f"pages read: {len(shown)}\n{result.raw[-2000:]}"
     window = shown[0]["window"]
     # The form grows with the font: at 144 pixels per inch it is about half as large again.
     assert abs(width(window["client"]) - 495 * dpi // 96) <= 495 * dpi // 96 // 10, window
+    finished = {c["name"]: c for c in shown[-1]["controls"]}
+    run_box = finished.get("RunCheckBox0", {"visible": False})
+    assert finished["NoRadio"]["visible"] == restart and run_box["visible"] != restart
     faults = []
     for (name, _, _), event in zip(PAGES, shown):
         faults += [f"{name}: {f}" for f in layout_faults(event["window"], event["controls"], dpi)]

@@ -48,7 +48,7 @@
 //                              the page's controls as "controls" gives them, then a "walk-end"
 //                              event: next-installs, password-needed, next-refused)
 //     walkpassword TEXT        the password the walk types on the password page
-//     waitpage N               waits until the wizard shows page N (a wpXxx number) and takes input
+//     waitpage N               waits until the wizard shows page N (a wpXxx number)
 //   "text" and "controls" give each control's screen rectangle, client area, its parent's handle
 //   and, for labels and buttons, the size its text needs in its font ("need") too.
 //   Controls are named by their component names (the form layer's "CwName" window property).

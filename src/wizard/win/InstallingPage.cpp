@@ -8,7 +8,11 @@
 namespace cw {
 
 TInstallingPage::TInstallingPage(const TWizardPageContext& Context) : TWizardPageContent(Context) {
-  StatusLabel = Surface().Add<TLabel>(WizardLabelArgs("StatusLabel", {35, 12, 417, 13}, false));
+  // The status keeps the gauge's width; a longer one (a run entry's own text) ends in "...".
+  TLabelArgs status = WizardLabelArgs("StatusLabel", {35, 12, 417, 13}, false);
+  status.AutoSize = false;
+  status.EndEllipsis = true;
+  StatusLabel = Surface().Add<TLabel>(status);
   TNewPathLabelArgs file;
   file.Name = "FilenameLabel";
   file.Bounds = {35, 28, 417, 13};

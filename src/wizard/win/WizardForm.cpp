@@ -109,8 +109,10 @@ void TWizardForm::BuildFrame() {
   header.Bounds = {0, 0, 495, 58};
   header.Color = clWindow;
   PnlMain = main.Add<TPanel>(header);
-  TLabelArgs name = WizardLabelArgs("PageNameLabel", {24, 10, 0, 0}, false);
-  name.AutoSize = true;
+  // The title ends before the small picture; a longer one ends in "...".
+  TLabelArgs name = WizardLabelArgs("PageNameLabel", {24, 10, 410, 13}, false);
+  name.AutoSize = false;
+  name.EndEllipsis = true;
   PageNameLabel = PnlMain->Add<TLabel>(name);
   PageDescriptionLabel = PnlMain->Add<TLabel>(WizardLabelArgs("PageDescriptionLabel", {40, 26, 392, 29}));
   TPaintBoxArgs small;

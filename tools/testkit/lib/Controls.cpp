@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "WindowWatch.h"
@@ -97,6 +98,8 @@ bool TextExtent(HWND Control, SIZE& Size) {
   SelectObject(dc, old);
   DeleteObject(own);
   ReleaseDC(nullptr, dc);
+  // A label that ends its text (or a path) in "..." shortens it to its width on purpose.
+  if (label && (style & SS_ELLIPSISMASK)) r.right = std::min(r.right, r.left + client.right);
   Size = {r.right - r.left + box, r.bottom - r.top};
   return true;
 }

@@ -127,10 +127,10 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
   }
   if (Step.Verb == vWalk) return TryWalk(Step);
   if (Step.Verb == vWaitPage) {
-    // "waitpage N": until the wizard shows page N (its "CwPage" property is N + 1) and takes input.
+    // "waitpage N": until the wizard shows page N (its "CwPage" property is N + 1). The wizard may
+    // be disabled meanwhile (while the installation runs a program); clicks wait for that anyway.
     const auto shown = reinterpret_cast<uintptr_t>(GetPropA(CurrentWindow, "CwPage"));
-    return static_cast<int>(shown) - 1 == std::atoi(Step.Arg.c_str()) && IsWindowVisible(CurrentWindow) &&
-                   IsWindowEnabled(CurrentWindow)
+    return static_cast<int>(shown) - 1 == std::atoi(Step.Arg.c_str()) && IsWindowVisible(CurrentWindow)
                ? oDone
                : oNotYet;
   }
