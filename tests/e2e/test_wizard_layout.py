@@ -146,7 +146,9 @@ class Prefix:
         self.state.mkdir(parents=True)
         # A copy of the ready prefix is much quicker than a new one. Its server is not running
         # yet, so the registry file can be edited in place.
-        shutil.copytree(shared / "prefix", self.state / "prefix", symlinks=True)
+        # The shared server may be saving its registry meanwhile: its temporary files come and go.
+        shutil.copytree(shared / "prefix", self.state / "prefix", symlinks=True,
+                        ignore=shutil.ignore_patterns("reg*.tmp"), copy_function=copy_if_there)
         set_log_pixels(self.state / "prefix" / "user.reg", self.dpi)
         env = {k: v for k, v in os.environ.items() if k not in ("WINEPREFIX", "DISPLAY")}
         env.update(CW_WINE_STATE=str(self.state), CW_FORCE_XVFB="1")
@@ -162,6 +164,14 @@ class Prefix:
             subprocess.run([str(cwtest.SOURCE_DIR / "scripts" / "wine-run"), "--stop"], env=env,
                            stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
             shutil.rmtree(self.state, ignore_errors=True)
+
+
+def copy_if_there(source, target):
+    """Copies a file of a prefix in use; one that went away meanwhile is left out."""
+    try:
+        shutil.copy2(source, target)
+    except FileNotFoundError:
+        pass
 
 
 def set_log_pixels(user_reg: Path, dpi: int):

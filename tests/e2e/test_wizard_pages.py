@@ -237,7 +237,8 @@ def test_group_page_checks_the_name_unless_no_shortcuts_is_ticked(work):
              "type GroupEdit=a|b", "click NextButton", "box E2E folder none of:=OK", "sleep 200",
              "type GroupEdit=\\\\Tools\\\\E2E\\", "click NextButton", "waittext PageNameLabel=T-Ready",
              "click BackButton", "waittext PageNameLabel=T-Group", "text GroupEdit",
-             "type GroupEdit=", "click NoIconsCheck", "text GroupEdit", "click NextButton",
+             "type GroupEdit=", "click NoIconsCheck", "waitchecked NoIconsCheck=1", "text GroupEdit",
+             "click NextButton",
              "waittext PageNameLabel=T-Ready", *leave_at_ready()]
     result = run_setup(setup, steps=steps).check()
     assert [b.text for b in result.boxes][:2] == ["E2E name the folder",
