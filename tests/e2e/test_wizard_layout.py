@@ -5,8 +5,9 @@ parent's client area, none overlaps a visible sibling, and no label, button or c
 more room for its text than it has (a cut-off text passes the rectangle checks, so the text's
 own extent in the control's font is compared too).
 
-The 144 run has a Wine prefix of its own (a copy of the shared one with a different LogPixels),
-its own wineserver and its own display, so that nothing of it reaches tests that run meanwhile."""
+Each resolution has a Wine prefix of its own (a copy of the shared one with its LogPixels), its
+own wineserver and its own display, so that neither the resolution nor the wizard's windows reach
+tests that run meanwhile."""
 
 import os
 import re
@@ -127,19 +128,18 @@ def page_steps(prefix: str, restart: bool) -> list:
     return steps
 
 
-# ---- the private prefix of the 144 run ----
+# ---- the private prefixes ----
 
 class Prefix:
-    """The Wine environment a case runs in: the shared one, or a copy with another LogPixels."""
+    """The Wine environment the cases of one resolution run in: a copy of the shared prefix with
+    that LogPixels, its own server and its own display."""
 
     def __init__(self, dpi: int):
         self.dpi = dpi
-        self.env = None  # None: the environment of the test run itself
+        self.env = None
         self.state = None
 
     def open(self):
-        if self.dpi == 96:
-            return self
         shared = Path(os.environ["CW_WINE_STATE"])
         self.state = shared.parent / f"wine-dpi{self.dpi}"
         shutil.rmtree(self.state, ignore_errors=True)
@@ -160,7 +160,7 @@ class Prefix:
 
     def close(self):
         if self.state:
-            env = {**os.environ, **self.env}
+            env = {**os.environ, "CW_WINE_STATE": str(self.state), "WINEPREFIX": str(self.state / "prefix")}
             subprocess.run([str(cwtest.SOURCE_DIR / "scripts" / "wine-run"), "--stop"], env=env,
                            stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
             shutil.rmtree(self.state, ignore_errors=True)
@@ -245,10 +245,15 @@ CASES = [(96, False, False), (96, True, True), (144, False, True), (144, True, F
 
 @pytest.fixture(scope="module")
 def prefixes():
-    opened = {dpi: Prefix(dpi).open() for dpi in sorted({case[0] for case in CASES})}
-    yield opened
-    for p in opened.values():
-        p.close()
+    opened = {}
+    try:
+        for dpi in sorted({case[0] for case in CASES}):
+            opened[dpi] = Prefix(dpi)
+            opened[dpi].open()
+        yield opened
+    finally:
+        for p in opened.values():
+            p.close()
 
 
 @pytest.fixture(scope="module")
@@ -285,12 +290,9 @@ def run_case(dpi: int, long_texts: bool, restart: bool, prefix: Prefix):
         return work, cwtest.run_program(exe, timeout=180, steps=steps, host_env=prefix.env)
     app.mkdir()
     (app / "busy.txt").write_text("in use\n")
-    try:
-        with cwtest.HeldFile(app / "busy.txt", host_env=prefix.env):
-            return work, cwtest.run_program(exe, timeout=180, steps=steps, host_env=prefix.env)
-    finally:
-        if prefix.env is None:  # the shared prefix keeps its delayed moves; a private one goes
-            cwtest.forget_pending_renames(app)
+    # The delayed move the restart would do goes with the private prefix.
+    with cwtest.HeldFile(app / "busy.txt", host_env=prefix.env):
+        return work, cwtest.run_program(exe, timeout=180, steps=steps, host_env=prefix.env)
 
 
 @pytest.mark.parametrize("dpi,long_texts,restart", CASES, ids=[case_name(*c) for c in CASES])

@@ -223,7 +223,8 @@ def test_directory_page_refuses_each_bad_name_with_its_message(work):
     steps += ["text DirEdit",
               "type DirEdit=C:\\E2E wizard new", "click NextButton", "box is missing=Yes",
               "waittext PageNameLabel=T-Ready", "text DirEdit", *leave_at_ready()]
-    result = run_setup(setup, steps=steps).check()
+    # Ten checks with a message box each take about a minute on a loaded machine.
+    result = run_setup(setup, steps=steps, timeout=180).check()
     boxes = [b.text for b in result.boxes]
     assert boxes[:len(cases)] == [m for _, m, _ in cases]
     assert texts_in_order(result, "PageNameLabel") == ["T-SelectDir"] * len(cases), "each refusal stays"
