@@ -13,7 +13,7 @@ packages=(
   zlib1g-dev libz-mingw-w64-dev nlohmann-json3-dev googletest libgtest-dev
   wine wine32:i386 xvfb xauth x11-utils
   python3 python3-pytest lua5.4 clang libclang-rt-14-dev
-  nsis
+  nsis wixl
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -36,8 +37,8 @@ constexpr int SilentRetries = 20;
 constexpr DWORD SilentRetryDelay = 250;
 const char* const FontsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
 
-// The destination directory of the last file copied, known to exist; cleared after a failure.
-std::string KnownDestDir;
+// Destination directories known to exist (as given, compared exactly); cleared after a failure.
+std::set<std::string> KnownDestDirs;
 
 
 std::string FontValueOf(const std::string& Filename) {
@@ -109,7 +110,9 @@ private:
   bool DecideToInstall();
   bool DestExistedBefore() const;
   void CopyToTempFile(TCopySource Source);
+  TUniqueFile CreateTempFileBeside(const std::string& DestDir);
   void PutInPlace(TCopySource Source);
+  void RenameTempIntoPlace();
   void RegisterFontAndLog();
   void QueueRegistrationAndShare();
   int32_t FileRecordFlags(int32_t Flags) const;
@@ -133,7 +136,7 @@ private:
   int32_t LogFlags = 0;
   bool ReplaceOnRestart = false;
   std::string FontValue;
-  std::string DestPath, TempFile;
+  std::string DestPath, FullDestPath, TempFile;
   bool DestExists = false, TempCreated = false;
   TSourceFacts Facts;
   std::unique_ptr<TWin32FileStream> TempStream;
@@ -156,7 +159,7 @@ void TFileInstaller::Run() {
     }
     if (Failed) {
       CloseFiles();
-      KnownDestDir.clear();
+      KnownDestDirs.clear();
     }
     CloseTempFile();
     DeleteTempFile();
@@ -280,13 +283,8 @@ void TFileInstaller::CopyToTempFile(TCopySource Source) {
                                                                        : Extractor.LocationSourceName(*Location);
 
   LastOperation = msgErrorCreatingTemp;
-  const std::string DestDir = ExtractFilePath(ExpandFileName(DestPath));
-  // Files come mostly in runs of one directory: it is checked (and made) once per run.
-  if (DestDir != KnownDestDir) {
-    CreateInstallDir(State.InstallLog, DestDir, 0);
-    KnownDestDir = DestDir;
-  }
-  TUniqueFile Temp = CreateUniqueFile(DestDir, ".tmp");
+  FullDestPath = ExpandFileName(DestPath);
+  TUniqueFile Temp = CreateTempFileBeside(ExtractFilePath(FullDestPath));
   TempFile = Temp.Name;
   TempStream = std::make_unique<TWin32FileStream>(Temp.Handle.Release(), TempFile);
   TempCreated = true;
@@ -309,9 +307,36 @@ void TFileInstaller::CopyToTempFile(TCopySource Source) {
     throw;
   }
   if (Facts.TimeValid) SetFileTimesFromLocal(TempStream->Handle(), Facts.Time);
-  // A slice stays open, as the next file's record is usually in it; a copied file does not.
-  CloseTempFile();
+  // The temporary file stays open for its rename. A slice stays open, as the next file's record
+  // is usually in it; a copied file does not.
+  Extractor.SetDest(nullptr);
   if (Source != TCopySource::Compressed) Extractor.CloseSource();
+}
+
+// The directory is checked (and made) the first time a file goes there; should it have gone
+// since (a script may remove it), it is made again.
+TUniqueFile TFileInstaller::CreateTempFileBeside(const std::string& DestDir) {
+  const bool Known = KnownDestDirs.count(DestDir) != 0;
+  if (!Known) {
+    CreateInstallDir(State.InstallLog, DestDir, 0);
+    KnownDestDirs.insert(DestDir);
+  }
+  try {
+    return CreateUniqueFile(DestDir, ".tmp", true);
+  } catch (const EInOutError&) {
+    if (!Known || DirExists(DestDir)) throw;
+  }
+  KnownDestDirs.erase(DestDir);
+  CreateInstallDir(State.InstallLog, DestDir, 0);
+  KnownDestDirs.insert(DestDir);
+  return CreateUniqueFile(DestDir, ".tmp", true);
+}
+
+// Through the handle still open where the system can; else closed and by name.
+void TFileInstaller::RenameTempIntoPlace() {
+  const bool Renamed = TempStream && RenameOpenFile(TempStream->Handle(), FullDestPath);
+  CloseTempFile();
+  if (!Renamed && !MoveFileA(TempFile.c_str(), DestPath.c_str())) RaiseWin32Error(GetLastError());
 }
 
 void TFileInstaller::PutInPlace(TCopySource Source) {
@@ -328,6 +353,7 @@ void TFileInstaller::PutInPlace(TCopySource Source) {
     }
   }
   if (Entry.Attributes != 0) {
+    CloseTempFile();
     const DWORD Attributes = GetFileAttributesA(TempFile.c_str());
     if (Attributes != INVALID_FILE_ATTRIBUTES)
       SetFileAttributesA(TempFile.c_str(), Attributes | static_cast<DWORD>(Entry.Attributes));
@@ -335,6 +361,7 @@ void TFileInstaller::PutInPlace(TCopySource Source) {
 
   const bool FromCompressedData = Source == TCopySource::Compressed;
   if (ReplaceOnRestart || (Entry.FileKind == fkUninstallerExe && DestExists)) {
+    CloseTempFile();
     TempCreated = false;  // kept: it takes the destination's place later
     if (Entry.FileKind == fkUninstallerExe) State.UninstallExeTempFilename = TempFile;
     if (FromCompressedData) Extracted.Set(Entry.DataIndex, ExpandFileName(TempFile));
@@ -342,10 +369,10 @@ void TFileInstaller::PutInPlace(TCopySource Source) {
   }
   LastOperation = msgErrorRenamingTemp;
   if (!DestExists) SaveFileCreation(DestPath);
-  if (!MoveFileA(TempFile.c_str(), DestPath.c_str())) RaiseWin32Error(GetLastError());
+  RenameTempIntoPlace();
   TempCreated = false;
   TempFile.clear();
-  if (FromCompressedData) Extracted.Set(Entry.DataIndex, ExpandFileName(DestPath));
+  if (FromCompressedData) Extracted.Set(Entry.DataIndex, FullDestPath);
   if (Entry.Options.Contains(ffDeleteAtEnd)) FilesToDeleteAtEnd.push_back(DestPath);
 }
 
@@ -464,7 +491,7 @@ void InstallFiles(TInstallState& State) {
     ~TSourceCloser() { Extractor.CloseSource(); }
   } Closer{Extractor};
   TExtractedList Extracted;
-  KnownDestDir.clear();
+  KnownDestDirs.clear();
   for (const TFileItem& Entry : SetupData.ItemLists.Files) {
     if (!ShouldProcessEntry(&WizardComponents, &WizardTasks, Entry)) continue;
     if (Entry.DataIndex != -1)

@@ -20,8 +20,17 @@ struct TUniqueFile {
 };
 
 // A new empty file "cw-NNNNN" + Extension in Path. Failures other than a taken name raise
-// EInOutError with the system's text.
-TUniqueFile CreateUniqueFile(const std::string& Path, const std::string& Extension);
+// EInOutError with the system's text. With WithRename the handle may also rename the file
+// (RenameOpenFile); where the system refuses that access for a new file, the file is created
+// without it all the same.
+TUniqueFile CreateUniqueFile(const std::string& Path, const std::string& Extension, bool WithRename = false);
+
+// Renames the file open as File (a handle of CreateUniqueFile with WithRename) to NewName, a
+// full path that must not exist, through the handle itself: the file is neither opened again
+// nor looked up by its old name. False when that is not possible (the Windows 95 family, a name
+// the system's native form cannot express, a handle without the access, a failure): the caller
+// then closes the file and renames it by name, which reports the error if there is one.
+bool RenameOpenFile(HANDLE File, const std::string& NewName);
 
 // Moves File to a new unique name in its own directory (a move never replaces an existing
 // name); returns that name.

@@ -427,6 +427,18 @@ TEST_F(FileCopy, ExternalFileVersionsDecideToo) {
   EXPECT_EQ(ReadFileText(Fixture("cwfix_v2.exe")), ReadFileText(App("tool.exe")));
 }
 
+// ---- directories ----
+
+TEST_F(FileCopy, ADirectoryRemovedBetweenTwoFilesIsMadeAgain) {
+  // A script may remove a directory that a file went to before; the next file there makes it
+  // again instead of failing.
+  Install(Entry(App("sub\\a.txt"), AddData("first")));
+  ASSERT_TRUE(DeleteFileA(App("sub\\a.txt").c_str()));
+  ASSERT_TRUE(RemoveDirectoryA(App("sub").c_str()));
+  Install(Entry(App("sub\\b.txt"), AddData("second")));
+  EXPECT_EQ("second", ReadFileText(App("sub\\b.txt")));
+}
+
 // ---- cancel ----
 
 TEST_F(FileCopy, CancelDuringTheCopyLeavesNoTemporaryFile) {
