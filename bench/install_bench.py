@@ -326,6 +326,8 @@ ABLATION = [
     ("temp file, renamed by name", ["--temp"]),
     ("temp file, renamed through the handle (NtSetInformationFile)", ["--temp", "--rename-nt"]),
     ("temp file, renamed through the handle (SetFileInformationByHandle)", ["--temp", "--rename-setinfo"]),
+    ("temp file created by its exact name (no case-insensitive search), renamed through the handle",
+     ["--temp", "--temp-exact", "--rename-nt"]),
     ("destination probed first", ["--probe-dest"]),
     ("destination directory probed for every file", ["--probe-dir"]),
     ("file times set", ["--times"]),
