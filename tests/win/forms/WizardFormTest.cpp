@@ -197,6 +197,24 @@ TEST_F(WizardFormTest, TheRestartChoiceMovesBelowTheFinishedLabel) {
   EXPECT_TRUE(w.RestartChosen());
 }
 
+TEST_F(WizardFormTest, ALongFinishedTextPushesTheRunCheckBoxesBelowIt) {
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "installed ";
+  test::SetMessage(msgFinishedLabel, words);
+  test::SetMessage(msgFinishedLabelNoIcons, words);
+  TRunItem run;
+  run.Name = "{app}\\Tool.exe";
+  run.Options.Include(rnPostInstall);
+  SetupData.ItemLists.Runs = {run};
+  TWizardForm& w = MakeWizard();
+  TFinishedPage& p = PageOf<TFinishedPage>(w, wpFinished);
+  w.CreateRunCheckBoxes({}, {});
+  ASSERT_EQ(p.RunCheckBoxes.size(), 1u);
+  const int bottom = p.FinishedLabel->Top() + p.FinishedLabel->Height();
+  EXPECT_GT(bottom, w.Scaled(96)) << "the text is longer than its design room";
+  EXPECT_GE(p.RunCheckBoxes[0]->Top(), bottom + w.Scaled(13)) << "an empty line after the text";
+}
+
 TEST_F(WizardFormTest, PostinstallEntriesGetCheckBoxesBelowEachOther) {
   test::SetMessage(msgRunEntryShellExec, "View %1");
   test::SetMessage(msgRunEntryExec, "Launch %1");
