@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # Shows an author the wizard of a built setup without installing anything:
 #   scripts/preview.sh [--password TEXT] SETUPDIR OUTDIR
-# runs setup.exe under Wine on the project's private display, goes through the pages with Next
+# runs setup.exe under Wine on a display of its own, goes through the pages with Next
 # and saves a PNG of each page it shows in OUTDIR (NN-NAME.png: welcome, license, password,
 # infobefore, selectdir, components, group, tasks, ready), then leaves with Cancel at the page
 # whose Next would start the installation: the Ready page, or the page before it when the
 # setup hides it. The wizard itself holds that Next back while the preview runs, so nothing is
 # ever installed. A password page is passed with --password, else the preview stops there; a
 # page whose check does not let Next pass ends the preview with the message the wizard gave.
-# Message boxes on the way (an existing folder...) are answered Yes (or OK). Each picture is
-# taken when no other window covers the wizard. SETUPDIR is cwbuild's output; the setup.exe
-# beside it is used, else the one of this build tree.
+# Message boxes on the way (an existing folder...) are answered Yes (or OK). SETUPDIR is
+# cwbuild's output; the setup.exe beside it is used, else the one of this build tree.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 usage() { echo "usage: scripts/preview.sh [--password TEXT] SETUPDIR OUTDIR" >&2; exit 2; }
@@ -35,13 +34,29 @@ cp -r "$setup_dir/." "$work/"
   cp "$root/build/win32/setup.exe" "$work/setup.exe"
 
 winpath() { echo "Z:$(echo "$1" | tr '/' '\\')"; }
+
+# The Wine session (and its background programs) on the project's display first, as always.
+"$root/scripts/wine-run" --python -c pass
+# A display of its own for this run, so that no other program's window (another run's, a test's)
+# can lie over the wizard when a picture is taken; the Wine session is the project's as usual.
+display=
+for n in $(seq 150 199); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -nolisten tcp -screen 0 1024x768x24 </dev/null >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 $xvfb 2>/dev/null; then display=":$n"; break; fi
+  kill $xvfb 2>/dev/null || true
+done
+[ -n "$display" ] || { echo "preview: could not start a display (Xvfb)" >&2; exit 1; }
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 args=(--timeout 180)
 for _ in $(seq 20); do args+=(--expect '*=Yes|OK'); done
 args+=(--step "window TWizardForm")
 [ -z "$password" ] || args+=(--step "walkpassword $password")
 args+=(--step "walk $(winpath "$work/page")")
 rm -f "$out_dir"/*.png
-"$root/scripts/wine-run" "$root/build/win32/cwtk.exe" run "${args[@]}" \
+DISPLAY=$display CW_FORCE_XVFB= "$root/scripts/wine-run" "$root/build/win32/cwtk.exe" run "${args[@]}" \
   -- "$(winpath "$work/setup.exe")" >"$work/walk.log" 2>&1 || true
 
 # The pictures under the pages' names, and how the walk ended, from the events it printed.

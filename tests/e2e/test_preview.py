@@ -1,8 +1,8 @@
 """scripts/preview.sh as an author uses it: the pictures of the pages it walks through, where and
 why it stops (the page whose Next would install, the Ready page hidden or not; a password page
 with and without the password; a check that says no, after a Next slower than a few seconds),
-that it never installs anything, and that another program's window over the wizard does not
-get into the pictures."""
+that it never installs anything, and that another program's window at the wizard's place does
+not get into the pictures."""
 
 import struct
 import subprocess
@@ -99,17 +99,18 @@ def png_pixels(path):
     return [raw[i + 1:i + stride] for i in range(0, len(raw), stride)]
 
 
-def test_a_window_that_keeps_taking_the_foreground_stays_out_of_the_pictures(work):
+def test_another_programs_window_over_the_wizard_stays_out_of_the_pictures(work):
     setup = make_setup(work, "covered")
     plain = work / "pictures-plain"
     assert preview(setup, plain).returncode == 0
-    # Another wizard of the same size and place, on its Welcome page, that brings itself to the
-    # front whenever it loses the foreground (waiting for a focus it never gets).
+    # Another wizard of the same size and place on the display the tests share, shown while the
+    # preview runs (it takes the foreground when it shows).
     cover = make_setup(work, "cover")
     signal = work / "cover-shown.bmp"
     runs = {}
-    t = threading.Thread(target=lambda: runs.setdefault("cover", cwtest.run_setup(cover, timeout=25, steps=[
-        "window TWizardForm", f"snap {winpath(signal)}", "waitfocus NoSuchControl"])))
+    t = threading.Thread(target=lambda: runs.setdefault("cover", cwtest.run_setup(cover, timeout=40, steps=[
+        "window TWizardForm", f"snap {winpath(signal)}", "sleep 3000", "click CancelButton", "box *=No",
+        "sleep 3000", "click CancelButton", "box *=No", "sleep 3000", "click CancelButton", "box *=Yes"])))
     t.start()
     try:
         for _ in range(600):
@@ -121,15 +122,15 @@ def test_a_window_that_keeps_taking_the_foreground_stays_out_of_the_pictures(wor
     finally:
         t.join()
     assert r.returncode == 0, r.stdout + r.stderr
+    assert runs["cover"].check().exit_code == 2
     names = sorted(p.name for p in plain.glob("*.png"))
     assert names == sorted(p.name for p in covered.glob("*.png")) == [
         "01-welcome.png", "02-selectdir.png", "03-group.png", "04-ready.png"]
     for name in names:
         a, b = png_pixels(plain / name), png_pixels(covered / name)
         assert len(a) == len(b)
-        # The title bar may show as active or not, and a caret may blink: below it, nearly all
-        # pixels are the same (the other wizard's Welcome page over the Ready page would not be).
-        below_title = range(40, len(a))
+        # A caret may blink: nearly all pixels are the same (another wizard's Welcome page or a
+        # message box over the pages would not be).
         width = len(a[0]) // 3
-        differing = sum(a[y][x * 3:x * 3 + 3] != b[y][x * 3:x * 3 + 3] for y in below_title for x in range(width))
-        assert differing < 0.02 * len(below_title) * width, (name, differing)
+        differing = sum(a[y][x * 3:x * 3 + 3] != b[y][x * 3:x * 3 + 3] for y in range(len(a)) for x in range(width))
+        assert differing < 0.01 * len(a) * width, (name, differing)

@@ -40,8 +40,7 @@
 //     waitfocus NAME           waits until the control NAME has the focus
 //                              (these three bring the window to the front, as a click on its
 //                              title bar would, while another program has the foreground)
-//     snap FILE                saves the current window as the screen shows it (a .bmp file),
-//                              once no other window covers it (a covering one is put below)
+//     snap FILE                saves the current window as the screen shows it (a .bmp file)
 //     walk PREFIX              saves every page of the wizard as PREFIX-NN-PAGE.bmp, pressing Next
 //                              up to the page whose Next would install (the wizard holds that
 //                              Next back), where it presses Cancel ("page" events, each with

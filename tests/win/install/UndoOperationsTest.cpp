@@ -226,6 +226,18 @@ TEST_F(UndoOperations, FontRegistrationIsRemovedOnBothPlatforms) {
   OnNTPlatform = WasNT;
 }
 
+// Wine's shell opens a folder window for a group Program Manager creates, a little later, in
+// its own process: closed here, so that it does not lie over other programs on the display.
+void CloseFolderWindow(const std::string& Caption) {
+  for (int i = 0; i < 100; ++i) {
+    if (HWND w = FindWindowA(nullptr, Caption.c_str())) {
+      PostMessageA(w, WM_CLOSE, 0, 0);
+      return;
+    }
+    Sleep(50);
+  }
+}
+
 // Program Manager's groups are served by the shell through DDE. The undo deletes the item, and
 // the group once Program Manager describes it as empty (Wine's shell gives no descriptions, so
 // there the group stays and is removed here).
@@ -253,6 +265,7 @@ TEST_F(UndoOperations, ProgramManagerItemIsDeleted) {
   const bool GroupLeft = Dde.ProgmanRequest(Group, After);
   Dde.ProgmanExecute("[DeleteGroup(\"" + Group + "\")]");
   Dde.ProgmanDisconnect();
+  CloseFolderWindow(Group);
   if (Described) {
     EXPECT_FALSE(GroupLeft) << Description;
   }

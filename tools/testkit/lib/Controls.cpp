@@ -205,29 +205,11 @@ std::string FocusedControlName(HWND Window) {
   return focus ? ControlName(focus) : "";
 }
 
-HWND CoveringWindow(HWND Window) {
-  HWND root = GetAncestor(Window, GA_ROOT);
-  RECT mine{};
-  GetWindowRect(Window, &mine);
-  for (HWND w = GetWindow(root, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
-    RECT r{}, both{};
-    if (IsWindowVisible(w) && GetWindowRect(w, &r) && IntersectRect(&both, &mine, &r)) return w;
-  }
-  return nullptr;
-}
-
-TSnapResult SnapWindow(HWND Window, const std::string& File) {
-  // What the screen shows is only the window's when nothing lies over it: another program's
-  // window is put below it first (as a click on the window would), and the picture counts only
-  // when nothing covered it before or after the copy.
-  if (CoveringWindow(Window)) {
-    SetWindowPos(GetAncestor(Window, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    return snapCovered;  // the next try, once it has painted what came to light
-  }
+bool SnapWindow(HWND Window, const std::string& File) {
   RECT r{};
   GetWindowRect(Window, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return snapFailed;
+  if (w <= 0 || h <= 0) return false;
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
   BITMAPINFO bi{};
@@ -241,29 +223,24 @@ TSnapResult SnapWindow(HWND Window, const std::string& File) {
   HGDIOBJ old = SelectObject(mem, bmp);
   BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
   GdiFlush();
-  TSnapResult result = snapFailed;
-  if (CoveringWindow(Window)) {
-    result = snapCovered;
-  } else {
-    const DWORD stride = ((w * 3 + 3) / 4) * 4, size = stride * h;
-    BITMAPFILEHEADER fh{};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-    fh.bfSize = fh.bfOffBits + size;
-    HANDLE f = CreateFileA(File.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (f != INVALID_HANDLE_VALUE) {
-      DWORD n = 0;
-      if (WriteFile(f, &fh, sizeof fh, &n, nullptr) && WriteFile(f, &bi.bmiHeader, sizeof bi.bmiHeader, &n, nullptr) &&
-          WriteFile(f, bits, size, &n, nullptr))
-        result = snapSaved;
-      CloseHandle(f);
-    }
+  const DWORD stride = ((w * 3 + 3) / 4) * 4, size = stride * h;
+  BITMAPFILEHEADER fh{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+  fh.bfSize = fh.bfOffBits + size;
+  bool ok = false;
+  HANDLE f = CreateFileA(File.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f != INVALID_HANDLE_VALUE) {
+    DWORD n = 0;
+    ok = WriteFile(f, &fh, sizeof fh, &n, nullptr) && WriteFile(f, &bi.bmiHeader, sizeof bi.bmiHeader, &n, nullptr) &&
+         WriteFile(f, bits, size, &n, nullptr);
+    CloseHandle(f);
   }
   SelectObject(mem, old);
   DeleteObject(bmp);
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
-  return result;
+  return ok;
 }
 
 }  // namespace testkit

@@ -41,11 +41,7 @@ HWND ThreadFocus(HWND Window);
 bool PressKey(HWND Window, UINT VirtualKey, char Char);
 // The component name of the control that has the focus in Window's thread, or "".
 std::string FocusedControlName(HWND Window);
-// A visible top-level window above Window's in the z-order that overlaps Window, or nullptr.
-HWND CoveringWindow(HWND Window);
-// Saves what the screen shows of Window as a 24-bit bitmap file. While another window covers
-// it, Window is raised and snapCovered returned: a later call (after it has painted) saves it.
-enum TSnapResult { snapSaved, snapCovered, snapFailed };
-TSnapResult SnapWindow(HWND Window, const std::string& File);
+// Saves what the screen shows of Window as a 24-bit bitmap file.
+bool SnapWindow(HWND Window, const std::string& File);
 
 }  // namespace testkit

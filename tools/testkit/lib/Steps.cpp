@@ -187,29 +187,10 @@ uintptr_t NextCount(HWND Wizard) { return reinterpret_cast<uintptr_t>(GetPropA(W
 
 }  // namespace
 
-// Saves the current window once it has painted what it shows and nothing covers it (a covering
-// window is put below it first); fails when it stays covered for 10 s.
+// Saves the current window once it has painted what it shows.
 TStepRunner::TOutcome TStepRunner::TrySnap(const std::string& File, const std::string& Failure) {
   UpdateWindow(CurrentWindow);
-  const DWORD now = GetTickCount();
-  switch (SnapWindow(CurrentWindow, File)) {
-    case snapSaved:
-      Snap.Covered = false;
-      return oDone;
-    case snapFailed:
-      Snap.Covered = false;
-      return Fail(Failure);
-    case snapCovered:
-      break;
-  }
-  if (!Snap.Covered) {
-    Snap.Covered = true;
-    Snap.Since = now;
-  }
-  if (now - Snap.Since < 10000) return oNotYet;
-  Snap.Covered = false;
-  HWND over = CoveringWindow(CurrentWindow);
-  return Fail(Failure + ": covered by " + (over ? WindowJson(over) : std::string("another window")));
+  return SnapWindow(CurrentWindow, File) ? oDone : Fail(Failure);
 }
 
 // "walk PREFIX": saves each page of the wizard as PREFIX-NN-PAGE.bmp and presses Next, up to the

@@ -61,11 +61,6 @@ private:
   HWND CurrentWindow = nullptr;
   DWORD SleepUntil = 0;
   bool Sleeping = false;
-  // A snap waiting for other windows to move off the current one: since when.
-  struct TSnap {
-    bool Covered = false;
-    DWORD Since = 0;
-  } Snap;
   // The walk through the wizard's pages: the pictures saved, and after a Next the page it was
   // pressed on, the wizard's count of handled Next clicks then, and since when the new page
   // shows; the password to type on the password page.
