@@ -34,11 +34,11 @@ def test_focus_steps_complete_while_another_wizard_has_the_foreground():
     try:
         result = run_setup(first, timeout=60, steps=[
             "window TWizardForm", "click NextButton", "wait DirEdit", f"snap {cwtest.winpath(signal)}",
-            "sleep 6000", "waitfocus DirEdit", "focus", "key tab", "sleep 500", "focus",
+            "sleep 6000", "waitfocus DirEdit", "focus", "key tab", "waitfocus DirList", "focus",
             "click CancelButton", "box *=Yes"]).check()
     finally:
         starter.join()
     assert result.exit_code == 2
     focus = [e["name"] for e in result.events if e["event"] == "focus"]
-    assert focus[0] == "DirEdit" and focus[1] not in ("", "DirEdit"), focus
+    assert focus == ["DirEdit", "DirList"]
     assert other["run"].check().exit_code == 2
