@@ -263,13 +263,31 @@ void CheckNames(const TJsonField& Root, const TItemLists& L) {
 
 // ---- messages and pictures ----
 
+// An author writes a line break in a message as %n; %% stays for the setup to turn into one percent sign.
+std::string WithLineBreaks(const std::string& Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '%' && i + 1 < Text.size() && Text[i + 1] == 'n') {
+      out += "\r\n";
+      ++i;
+    } else if (Text[i] == '%' && i + 1 < Text.size() && Text[i + 1] == '%') {
+      out += "%%";
+      ++i;
+    } else {
+      out += Text[i];
+    }
+  }
+  return out;
+}
+
 void ApplyMessageTexts(const TJsonField& Object, std::vector<std::string>& Texts) {
   Object.ForEachMember([&](const std::string& Name, const TJsonField& Text) {
     auto* end = SetupMessageNames + SetupMessageCount;
     auto* found = std::find_if(SetupMessageNames, end, [&](const char* n) { return Name == n; });
     if (found == end)
       Text.Fail("unknown message name" + DidYouMean(Name, std::vector<std::string>(SetupMessageNames, end)));
-    Texts[static_cast<size_t>(found - SetupMessageNames)] = Text.Text();
+    Texts[static_cast<size_t>(found - SetupMessageNames)] = WithLineBreaks(Text.Text());
   });
 }
 

@@ -186,12 +186,14 @@ TEST_F(DescriptionTest, TextsComeFromFilesAndThePasswordBecomesItsChecksum) {
 TEST_F(DescriptionTest, MessagesOverrideTheDefaultsFromAFileAndInline) {
   WriteFile("lang/msgs.json", R"({"msgButtonNext": "Onward", "msgButtonBack": "Back again"})");
   Build(R"({"Setup": {"ProductName": "Tool"}, "MessagesFile": "lang/msgs.json",
-            "Messages": {"msgButtonBack": "Return", "msgSetupAppTitle": "Installer"}})");
+            "Messages": {"msgButtonBack": "Return", "msgSetupAppTitle": "Installer",
+                         "msgWelcomeLabel2": "One%nTwo 100%% %%n%1"}})");
   TStdioFileStream f((OutDir() / "SETUP.MSG").string(), TStdioFileStream::TMode::fmOpenRead);
   LoadMessageTable(f, 0);
   EXPECT_EQ(MessageTable[msgButtonNext], "Onward");
   EXPECT_EQ(MessageTable[msgButtonBack], "Return");  // inline wins over the file
   EXPECT_EQ(MessageTable[msgSetupAppTitle], "Installer");
+  EXPECT_EQ(MessageTable[msgWelcomeLabel2], "One\r\nTwo 100%% %%n%1");  // %n breaks the line, %% is left alone
   EXPECT_EQ(MessageTable[msgButtonCancel], DefaultMessageTexts()[msgButtonCancel]);
   FreeMessageTable();
 }
