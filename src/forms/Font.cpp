@@ -25,12 +25,6 @@ TFontHandle CreateFontFromSpec(const TFontSpec& Desc) {
   return TFontHandle(CreateFontIndirectA(&lf));
 }
 
-int ScreenPixelsPerInch() {
-  TWindowDC screen;
-  const int ppi = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
-  return ppi > 0 ? ppi : 96;
-}
-
 bool ApplyFontSetting(TFontSpec& Font, const std::string& Name, int Size,
                       const std::string& DefaultName, int DefaultSize) {
   LOGFONTA lf = ToLogFont(Font);

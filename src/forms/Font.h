@@ -20,8 +20,6 @@ struct TFontSpec {
 
 TFontHandle CreateFontFromSpec(const TFontSpec& Desc);
 
-int ScreenPixelsPerInch();
-
 // ApplyFontSetting of common/win/DialogFont.h for a font description.
 bool ApplyFontSetting(TFontSpec& Font, const std::string& Name, int Size,
                       const std::string& DefaultName, int DefaultSize);

@@ -12,14 +12,14 @@ int CALLBACK NoteFontFound(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM Fo
   return 0;  // one is enough
 }
 
+}  // namespace
+
 int ScreenPixelsPerInch() {
   const HDC screen = GetDC(nullptr);
   const int ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
   if (screen) ReleaseDC(nullptr, screen);
   return ppi > 0 ? ppi : 96;
 }
-
-}  // namespace
 
 bool IsFontInstalled(const std::string& Name) {
   if (Name.empty() || Name.size() >= LF_FACESIZE) return false;

@@ -15,6 +15,8 @@ bool IsFontInstalled(const std::string& Name);
 // height at 96 dots per inch. Both are scaled to the screen's pixels per inch.
 bool ApplyFontSetting(LOGFONTA& Font, std::string Name, int Size, const std::string& DefaultName,
                       int DefaultSize);
+// The screen's pixels per inch (96 when it cannot be read).
+int ScreenPixelsPerInch();
 // The logical height of a font Size (as above) on a screen of PixelsPerInch.
 LONG FontHeightFor(int Size, int PixelsPerInch);
 
