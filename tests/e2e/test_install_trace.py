@@ -71,6 +71,13 @@ def test_a_successful_run_traces_its_registry_and_ini_writes():
     assert 'Registry  HKEY_CURRENT_USER\\Software\\Trace Test E2E, value "Path"' in text
     assert "the installation is complete" in text
     assert "  Undo  " not in text and "  Error  " not in text
+    # Each step of the run says when it ended, counted from the process's creation: the steps
+    # before the trace opened too, and the times never go back.
+    times = [(m[1], float(m[2])) for m in re.finditer(r"  Time      (.+): ([\d.]+) ms after the process was created", text)]
+    steps = [step for step, _ in times]
+    assert steps[0].startswith("program entry") and steps.index("messages loaded") < steps.index("setup data read"), text
+    assert "installation done" in steps and steps[-1].startswith("shutdown done"), text
+    assert 0 < times[0][1] and [ms for _, ms in times] == sorted(ms for _, ms in times), text
     # The key is this test's own; removed so that the next run starts clean.
     subprocess.run(["wine", "reg", "delete", "HKCU\\Software\\Trace Test E2E", "/f"],
                    capture_output=True, stdin=subprocess.DEVNULL)
