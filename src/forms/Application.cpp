@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "base/Exceptions.h"
 #include "common/StringFunc.h"
@@ -92,11 +91,7 @@ void TApplication::UnhookWindow(int Id) {
 }
 
 void TApplication::Run() {
-  while (!TerminatedFlag) {
-    MSG waiting;
-    if (OnFirstIdle && !PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) std::exchange(OnFirstIdle, nullptr)();
-    HandleMessage();
-  }
+  while (!TerminatedFlag) HandleMessage();
 }
 
 // The top-level window a control belongs to. (GetAncestor would do, but the Windows 95 family

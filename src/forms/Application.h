@@ -54,9 +54,6 @@ public:
   // application window (never consuming it).
   std::function<void()> OnActivate;
   std::function<void()> OnRestore;
-  // Called once, the first time Run finds no message waiting (everything shown is painted);
-  // for start-up figures.
-  std::function<void()> OnFirstIdle;
   std::function<void(UINT Msg, WPARAM WParam, LPARAM LParam)> OnWindowMessage;
   // Further looks at the application window's messages, for controls that follow broadcasts
   // (device changes); the id unhooks.

@@ -10,24 +10,30 @@ TPanel::TPanel(TWinContainer* Parent, const TPanelArgs& Args) {
   if (Args.Color) SetColor(*Args.Color);
 }
 
-TNotebook::TNotebook(TWinContainer* Parent, const TNotebookArgs& Args) {
+TNotebook::TNotebook(TWinContainer* Parent, const TNotebookArgs& Args)
+    : Names(Args.Pages), PageBounds{0, 0, Args.Bounds.Width, Args.Bounds.Height}, Pages(Args.Pages.size()) {
   CreateWindowHandle(Parent, Args, RegisterControlClass("TNotebook", 0), WS_CLIPCHILDREN,
                      WS_EX_CONTROLPARENT);
-  for (const auto& name : Args.Pages) {
-    TPanelArgs page;
-    page.Name = name;
-    page.Bounds = {0, 0, Args.Bounds.Width, Args.Bounds.Height};
-    page.Visible = false;
-    Pages.push_back(Add<TPanel>(page));
-  }
   if (!Pages.empty()) SetPageIndex(0);
+}
+
+TPanel& TNotebook::Page(int Index) const {
+  TPanel*& page = Pages.at(static_cast<size_t>(Index));
+  if (!page) {
+    TPanelArgs args;
+    args.Name = Names[static_cast<size_t>(Index)];
+    args.Bounds = PageBounds;
+    args.Visible = false;
+    page = const_cast<TNotebook*>(this)->Add<TPanel>(args);
+  }
+  return *page;
 }
 
 void TNotebook::SetPageIndex(int Index) {
   if (Index < 0 || Index >= PageCount() || Index == ActiveIndex) return;
   // Show the new page before hiding the old one, so the focus never falls into the hidden one.
-  Pages[static_cast<size_t>(Index)]->Show();
-  if (ActiveIndex >= 0) Pages[static_cast<size_t>(ActiveIndex)]->Hide();
+  Page(Index).Show();
+  if (ActiveIndex >= 0) Page(ActiveIndex).Hide();
   ActiveIndex = Index;
 }
 

@@ -24,17 +24,20 @@ struct TNotebookArgs : TControlArgs {
 };
 
 // Pages stacked on one another, each a panel filling the notebook; only the active one is
-// visible, so only its controls take part in tabbing.
+// visible, so only its controls take part in tabbing. A page's panel is made when it is first
+// asked for (a wizard's pages are many, and most are not needed before the first is shown).
 class TNotebook : public TWinContainer {
 public:
   TNotebook(TWinContainer* Parent, const TNotebookArgs& Args);
-  int PageCount() const { return static_cast<int>(Pages.size()); }
-  TPanel& Page(int Index) const { return *Pages.at(static_cast<size_t>(Index)); }
+  int PageCount() const { return static_cast<int>(Names.size()); }
+  TPanel& Page(int Index) const;
   int PageIndex() const { return ActiveIndex; }
   void SetPageIndex(int Index);
 
 private:
-  std::vector<TPanel*> Pages;
+  std::vector<std::string> Names;
+  TDesignRect PageBounds;
+  mutable std::vector<TPanel*> Pages;  // nullptr until made
   int ActiveIndex = -1;
 };
 

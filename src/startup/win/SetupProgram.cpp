@@ -88,7 +88,6 @@ int RunProgram() {
     StartRun();
     started = true;
   });
-  Application.OnFirstIdle = [] { NoteStep("first idle (the windows shown are painted)"); };
   if (started) Application.Run();
   NoteStep("message loop ended");
   Protected([] { RunShutdown(); });

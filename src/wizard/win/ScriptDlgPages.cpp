@@ -202,7 +202,7 @@ bool TScriptDlgPage::Dir(const std::string& Append, std::string& Value) {
   TWizardForm& W = *WizardForm;
   int y0 = 0;
   PrepareScreen(W, false, y0);
-  const TSelectDirPage& page = DirPage(W);
+  TSelectDirPage& page = DirPage(W);
   TEditArgs ea;
   ea.Name = "ScriptDlgDirEdit";
   ea.MaxLength = MaxFieldLength;
@@ -226,8 +226,8 @@ bool TScriptDlgPage::Dir(const std::string& Append, std::string& Value) {
   TNewDriveComboBoxArgs da;
   da.Name = "ScriptDlgDriveList";
   TNewDriveComboBox* drives = W.PnlScriptDlg->Add<TNewDriveComboBox>(da);
-  drives->SetBounds(page.DriveList->Left(), page.DriveList->Top(), page.DriveList->Width(),
-                    page.DriveList->Height());
+  const TNewDriveComboBox& pageDrives = page.Drives();
+  drives->SetBounds(pageDrives.Left(), pageDrives.Top(), pageDrives.Width(), pageDrives.Height());
   drives->SetDirList(list);
   ShowScreen(W);
   W.SetActiveControl(edit);

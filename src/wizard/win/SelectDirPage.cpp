@@ -74,11 +74,6 @@ TSelectDirPage::TSelectDirPage(const TWizardPageContext& Context) : TWizardPageC
   list.Bounds = {36, 56, 413, 133};
   list.OnChange = [this] { DirListChange(); };
   DirList = Surface().Add<TNewDirectoryListBox>(list);
-  TNewDriveComboBoxArgs drives;
-  drives.Name = "DriveList";
-  drives.Bounds = {36, 192, 413, 22};
-  DriveList = Surface().Add<TNewDriveComboBox>(drives);
-  DriveList->SetDirList(DirList);
   DiskSpaceLabel = Surface().Add<TLabel>(WizardLabelArgs("DiskSpaceLabel", {36, 224, 413, 13}));
   const int grown = SetGrowingLabel(*SelectDirLabel, ExpandWizardText(MessageTable[msgSelectDirLabel]));
   DirEdit->IncTop(grown);
@@ -87,7 +82,8 @@ TSelectDirPage::TSelectDirPage(const TWizardPageContext& Context) : TWizardPageC
   const int spaceGrown = SetGrowingLabel(*DiskSpaceLabel, ExpandWizardText(MessageTable[msgDiskSpaceMBLabel]));
   DiskSpaceLabel->SetTop(DiskSpaceLabel->Top() - spaceGrown);
   DirList->SetHeight(DirList->Height() - spaceGrown);
-  DriveList->SetTop(DriveList->Top() - spaceGrown);
+  DriveListBounds = Form().ScaledRect(DriveListDesign);
+  OffsetRect(&DriveListBounds, 0, -spaceGrown);
   const std::string initial = Choices().DirValue;
   if (HasOption(hfCreateProductDir)) {
     // Pointing the list at the folder is no choice of the user's: the edit keeps its value.
@@ -96,6 +92,23 @@ TSelectDirPage::TSelectDirPage(const TWizardPageContext& Context) : TWizardPageC
     Positioning = false;
   }
   DirEdit->SetText(initial);
+}
+
+// A drop-down list is slow to make, so the drive box is made when the page is first shown (or
+// asked for); until then the folder list changes drives by itself. It goes where it was
+// designed, after the folder list in the tab order, on the folder list's drive.
+TNewDriveComboBox& TSelectDirPage::Drives() {
+  if (DriveList) return *DriveList;
+  TNewDriveComboBoxArgs drives;
+  drives.Name = "DriveList";
+  drives.Bounds = DriveListDesign;
+  DriveList = Surface().Add<TNewDriveComboBox>(drives);
+  const RECT& r = DriveListBounds;
+  DriveList->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  SetWindowPos(DriveList->Handle(), DirList->Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  DriveList->SetDirList(DirList);
+  if (std::isalpha(static_cast<unsigned char>(DirList->Drive()))) DriveList->SetDrive(DirList->Drive());
+  return *DriveList;
 }
 
 bool TSelectDirPage::TryDirList(const std::string& Path) {

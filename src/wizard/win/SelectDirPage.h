@@ -15,15 +15,21 @@ public:
   std::string Description() const override;
   bool SkippedByRule() override;
   TControl* FocusControl() override { return DirEdit; }
+  void Activate() override { Drives(); }
   bool Validate() override;
+
+  // The drive box, made when first needed.
+  TNewDriveComboBox& Drives();
 
   TLabel* SelectDirLabel = nullptr;
   TEdit* DirEdit = nullptr;
   TNewDirectoryListBox* DirList = nullptr;
-  TNewDriveComboBox* DriveList = nullptr;
+  TNewDriveComboBox* DriveList = nullptr;  // nullptr until Drives() made it
   TLabel* DiskSpaceLabel = nullptr;
 
 private:
+  static constexpr TDesignRect DriveListDesign{36, 192, 413, 22};
+  RECT DriveListBounds{};
   void PositionDirList(const std::string& D);
   void DirListChange();
   bool TryDirList(const std::string& Path);

@@ -113,6 +113,14 @@ TSelectProgramGroupPage::TSelectProgramGroupPage(const TWizardPageContext& Conte
     TFlagScope quiet(Updating);
     GroupEdit->SetText(Choices().GroupValue);
   }
+  GroupEditChange();
+  NoIconsCheckClick();
+}
+
+// The existing folders are looked up when the page is first shown, not at the start.
+void TSelectProgramGroupPage::Activate() {
+  if (GroupListFilled) return;
+  GroupListFilled = true;
   FillGroupList();
   GroupEditChange();
   NoIconsCheckClick();

@@ -13,6 +13,7 @@ public:
   std::string Description() const override;
   bool SkippedByRule() override { return HasOption(hfHideGroupPage); }
   TControl* FocusControl() override;
+  void Activate() override;
   bool Validate() override;
 
   TLabel* SelectStartMenuFolderLabel = nullptr;
@@ -26,6 +27,7 @@ private:
   void GroupListClick();
   void NoIconsCheckClick();
   bool Updating = false;  // one of the two is being set from the other
+  bool GroupListFilled = false;
 };
 
 // The existing program groups: the folders of the Start Menu's Programs folder (the new shell),

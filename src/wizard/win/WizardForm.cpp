@@ -221,6 +221,10 @@ TWizardPageContent& TWizardForm::PageAt(size_t Index) const {
 // One page per turn of the message loop once nothing else waits (the Welcome page is painted
 // by then), so the pages are ready before the user gets to them.
 void TWizardForm::MakeNextPageWhenIdle() {
+  if (!WelcomePainted) {
+    WelcomePainted = true;
+    NoteStep("Welcome page painted (the wizard's first idle turn)");
+  }
   for (size_t i = 0; i < Pages.size(); ++i)
     if (!Pages[i].Page) {
       PageAt(i);

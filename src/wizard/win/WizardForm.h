@@ -150,7 +150,7 @@ private:
 
   TWizardHost& Host;
   mutable std::vector<TPageEntry> Pages;
-  bool IdleMakeStarted = false;
+  bool IdleMakeStarted = false, WelcomePainted = false;
   size_t CurIndex = 0;
   size_t ShownIndex = SIZE_MAX;
   TInstallingPage* Installing = nullptr;

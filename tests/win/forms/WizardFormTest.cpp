@@ -7,6 +7,7 @@
 #include "wizard/win/FinishedPage.h"
 #include "wizard/win/InstallingPage.h"
 #include "wizard/win/PasswordPage.h"
+#include "wizard/win/SelectDirPage.h"
 #include "setupdata/Crc32.h"
 #include "wizard/win/WizardForm.h"
 
@@ -160,6 +161,23 @@ TEST_F(WizardFormTest, PagesAreMadeWhenNeededOrWhileIdleOnWelcome) {
   EXPECT_EQ(w.CurPageID(), wpWelcome);
   w.NextButtonClick();
   EXPECT_EQ(w.CurPageID(), wpLicense);
+}
+
+// The directory page's drive box is made when the page is first shown: on the folder list's
+// drive, right after the list in the tab order, where it was designed.
+TEST_F(WizardFormTest, TheDriveBoxComesWithTheDirectoryPage) {
+  SetupData.InstallHeader.Options.Include(hfCreateProductDir);
+  TWizardForm& w = MakeWizard();
+  auto& page = PageOf<TSelectDirPage>(w, wpSelectDir);
+  EXPECT_EQ(page.DriveList, nullptr);
+  w.GoToPage(wpSelectDir);
+  ASSERT_NE(page.DriveList, nullptr);
+  EXPECT_EQ(std::toupper(page.DriveList->Drive()), std::toupper(page.DirList->Drive()));
+  EXPECT_EQ(page.DriveList->DirList(), page.DirList);
+  EXPECT_EQ(GetWindow(page.DirList->Handle(), GW_HWNDNEXT), page.DriveList->Handle());
+  EXPECT_EQ(page.DriveList->Left(), page.DirList->Left());
+  EXPECT_GT(page.DriveList->Top(), page.DirList->Top() + page.DirList->Height() - 1);
+  EXPECT_LT(page.DriveList->Top() + page.DriveList->Height(), page.DiskSpaceLabel->Top() + 1);
 }
 
 TEST_F(WizardFormTest, TheInstallingPageIsTheEnginesDisplayWhileTheWizardExists) {
