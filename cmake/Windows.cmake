@@ -83,7 +83,9 @@ foreach(dir IN LISTS win_dirs)
   endif()
 endforeach()
 
-# The wizard's tests draw the controls with the program's own pictures.
+# The wizard's tests draw the controls with the program's own pictures and save them with the
+# test kit's window picture.
 if(TARGET win_wizard)
   target_sources(win_wizard PRIVATE ${CMAKE_SOURCE_DIR}/resources/pictures.rc)
+  target_link_libraries(win_wizard PRIVATE testkitlib)
 endif()
