@@ -10,8 +10,10 @@ namespace cw {
 
 namespace {
 
+// A note keeps a copy of its text: a step's name may be built for the call (and gone after it)
+// while the note waits for the trace to open.
 struct TNote {
-  const char* Step;
+  char Step[64];
   LARGE_INTEGER Counter;
 };
 
@@ -60,7 +62,8 @@ std::FILE* StepFile() {
 }  // namespace
 
 void NoteStep(const char* Step) {
-  TNote note{Step, {}};
+  TNote note{};
+  lstrcpynA(note.Step, Step, sizeof note.Step);
   QueryPerformanceCounter(&note.Counter);
   if (std::FILE* file = StepFile()) {
     std::fprintf(file, "%.1f %s\n", MsAfterCreation(note), Step);
