@@ -7,6 +7,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${CW_JOBS:-$(nproc)}
 
 "$root/scripts/install-deps.sh"
+# The tests' temporary files stay inside the build tree.
+export TMPDIR="$root/build/tmp"
+mkdir -p "$TMPDIR"
 echo "== layer check"
 python3 "$root/scripts/check-layers.py"
 "$root/scripts/build.sh" --asan

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "CwbuildTestSupport.h"
 #include "base/Exceptions.h"
 #include "cwbuild/SiblingPrograms.h"
 
@@ -12,18 +13,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DefaultUninstaller : public ::testing::Test {
+// Each test gets a folder of its own (the tests of this suite run in parallel processes).
+class DefaultUninstaller : public test::TCwbuildTest {
 protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() /
-          ("cw-defuninst-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::create_directories(Dir / "progs");
-    std::ofstream(Dir / "progs" / "unins.exe") << "MZ";
+    TCwbuildTest::SetUp();
+    WriteFile("progs/unins.exe", "MZ");
     Desc.Setup.InstallHeader.Options.Include(hfUninstallable);
   }
-  void TearDown() override { fs::remove_all(Dir); }
 
-  fs::path Dir;
   TBuildDescription Desc;
 };
 
