@@ -216,7 +216,7 @@ TNameSet CollectNames(const TJsonField& Root, const char* Key, const std::vector
   TNameSet names;
   for (size_t i = 0; i < Entries.size(); ++i) {
     const std::string& name = Entries[i].Name;
-    const TJsonField item = Root.Find(Key)->Items()[i];
+    const TJsonField item = Root.Find(Key)->Item(i);
     if (!item.Value().is_object() || !item.Find("Name")) continue;  // reported already
     if (Trim(name).empty() || name.find(',') != std::string::npos)
       item.Find("Name")->Error(std::string("\"") + name + "\" is not a valid " + What + " name");
@@ -233,7 +233,7 @@ void CheckReferences(const TJsonField& Root, const char* Key, const std::vector<
   for (size_t i = 0; i < Entries.size(); ++i)
     for (const auto& name : SplitNames(Entries[i].*Member))
       if (!HasName(Known, name))
-        Root.Find(Key)->Items()[i].Find(Field)->Error(std::string("unknown ") + What + " \"" + name + "\"" +
+        Root.Find(Key)->Item(i).Find(Field)->Error(std::string("unknown ") + What + " \"" + name + "\"" +
                                                       DidYouMean(name, Known));
 }
 

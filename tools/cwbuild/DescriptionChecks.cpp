@@ -58,9 +58,7 @@ void ForEachList(const TItemLists& L, F&& Visit) {
 
 // Where entry Index of list Key came from; the list's own path when it is not an object.
 TJsonField EntryField(const TJsonField& Root, const std::string& Key, size_t Index) {
-  auto list = Root.Find(Key);
-  auto items = list->Items();
-  return items.at(Index);
+  return Root.Find(Key)->Item(Index);
 }
 
 // A field of an entry: the member when given, else a place at its path.

@@ -23,36 +23,31 @@ std::string QuotedPath(const std::filesystem::path& p) { return "\"" + p.generic
 
 }  // namespace
 
-// Finds the keys given twice in one object while the parser reads the text.
-class TDuplicateKeyFinder {
+// Finds the keys given twice in one object, reading the text as a stream of parse events (the
+// parser's own filter callback is not used: it searches the enclosing array at the end of every
+// object, which makes a long list of entries quadratic).
+class TDuplicateKeyFinder : public nlohmann::json_sax<TJson> {
 public:
   explicit TDuplicateKeyFinder(std::vector<std::string>& Duplicates) : Duplicates(Duplicates) {}
 
-  bool Event(TJson::parse_event_t Event, const TJson& Parsed) {
-    using E = TJson::parse_event_t;
-    switch (Event) {
-      case E::object_start:
-      case E::array_start:
-        StartElement();
-        Frames.emplace_back();
-        Frames.back().Array = Event == E::array_start;
-        break;
-      case E::object_end:
-      case E::array_end:
-        Frames.pop_back();
-        break;
-      case E::key: {
-        TFrame& top = Frames.back();
-        top.Key = Parsed.get<std::string>();
-        if (!top.Keys.insert(top.Key).second) Duplicates.push_back(Path());
-        break;
-      }
-      case E::value:
-        StartElement();
-        break;
-    }
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override { return Start(false); }
+  bool start_array(std::size_t) override { return Start(true); }
+  bool end_object() override { return End(); }
+  bool end_array() override { return End(); }
+  bool key(string_t& Key) override {
+    TFrame& top = Frames.back();
+    top.Key = Key;
+    if (!top.Keys.insert(Key).second) Duplicates.push_back(Path());
     return true;
   }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
   struct TFrame {
@@ -62,6 +57,20 @@ private:
     std::set<std::string> Keys;
   };
 
+  bool Value() {
+    StartElement();
+    return true;
+  }
+  bool Start(bool Array) {
+    StartElement();
+    Frames.emplace_back();
+    Frames.back().Array = Array;
+    return true;
+  }
+  bool End() {
+    Frames.pop_back();
+    return true;
+  }
   void StartElement() {
     if (!Frames.empty() && Frames.back().Array) Frames.back().Index = Frames.back().Count++;
   }
@@ -80,11 +89,10 @@ TJson ParseJsonFile(const std::filesystem::path& File, const std::string& Displa
   std::string text;
   if (!ReadWholeFile(File, text)) throw EDescriptionError(DisplayName, "", "cannot read the file");
   try {
+    TJson json = TJson::parse(text);
     std::vector<std::string> duplicates;
     TDuplicateKeyFinder finder(duplicates);
-    TJson json = TJson::parse(text, [&](int, TJson::parse_event_t Event, TJson& Parsed) {
-      return finder.Event(Event, Parsed);
-    });
+    TJson::sax_parse(text, &finder);
     for (const auto& path : duplicates) {
       EDescriptionError e(DisplayName, path, "given more than once (a later value would silently replace the earlier)");
       if (!Diagnostics) throw e;
@@ -161,9 +169,14 @@ void TJsonField::ForEachMember(
 std::vector<TJsonField> TJsonField::Items() const {
   if (!Json->is_array()) Fail("expected an array, not " + JsonTypeText(*Json));
   std::vector<TJsonField> items;
-  for (size_t i = 0; i < Json->size(); ++i)
-    items.emplace_back(*Doc, (*Json)[i], FieldPath + "[" + std::to_string(i) + "]");
+  items.reserve(Json->size());
+  for (size_t i = 0; i < Json->size(); ++i) items.push_back(Item(i));
   return items;
+}
+
+TJsonField TJsonField::Item(size_t Index) const {
+  if (!Json->is_array()) Fail("expected an array, not " + JsonTypeText(*Json));
+  return TJsonField(*Doc, Json->at(Index), FieldPath + "[" + std::to_string(Index) + "]");
 }
 
 std::string TJsonField::Utf8() const {

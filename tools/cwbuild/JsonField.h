@@ -55,6 +55,8 @@ public:
   std::optional<TJsonField> Find(const std::string& Key) const;
   void ForEachMember(const std::function<void(const std::string& Key, const TJsonField&)>& Visit) const;
   std::vector<TJsonField> Items() const;
+  // Item Index of an array (the type is checked first; Index must be below its size).
+  TJsonField Item(size_t Index) const;
 
   // Scalars.
   std::string Text() const;  // a string, converted into the document's code page
