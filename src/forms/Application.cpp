@@ -104,7 +104,17 @@ static HWND TopLevelWindowOf(HWND Window) {
 bool TApplication::IsDialogKey(MSG& Msg) {
   if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
   HWND root = TopLevelWindowOf(Msg.hwnd);
-  return root && FindForm(root) && IsDialogMessageA(root, &Msg);
+  TForm* form = root ? FindForm(root) : nullptr;
+  if (!form) return false;
+  // Tab moves on from the control the key was pressed in, also when the form has lost the
+  // foreground since (the system's dialog keys would start from wherever the focus is then).
+  if (Msg.message == WM_KEYDOWN && Msg.wParam == VK_TAB &&
+      !(SendMessageA(Msg.hwnd, WM_GETDLGCODE, Msg.wParam, reinterpret_cast<LPARAM>(&Msg)) &
+        (DLGC_WANTTAB | DLGC_WANTALLKEYS))) {
+    form->TabFrom(Msg.hwnd, GetKeyState(VK_SHIFT) < 0);
+    return true;
+  }
+  return IsDialogMessageA(root, &Msg);
 }
 
 void TApplication::Dispatch(MSG& Msg) {

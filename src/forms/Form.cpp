@@ -208,6 +208,17 @@ void TForm::FocusNext(HWND From, bool Previous) {
   if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(next, EM_SETSEL, 0, -1);
 }
 
+void TForm::TabFrom(HWND From, bool Previous) {
+  const bool active = GetActiveWindow() == Handle();
+  if (!From || !IsChild(Handle(), From)) From = active ? GetFocus() : SavedFocus;
+  if (!active) {
+    if (HWND next = GetNextDlgTabItem(Handle(), From && IsChild(Handle(), From) ? From : nullptr, Previous))
+      SavedFocus = next;
+    return;
+  }
+  FocusNext(From, Previous);
+}
+
 void TForm::RememberFocus() {
   HWND focus = GetFocus();
   if (focus && IsChild(Handle(), focus)) SavedFocus = focus;
@@ -265,7 +276,7 @@ LRESULT TForm::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
       if (LOWORD(LParam))
         ::SetFocus(reinterpret_cast<HWND>(WParam));
       else
-        FocusNext(GetFocus(), WParam != 0);
+        TabFrom(GetFocus(), WParam != 0);
       return 0;
     case DM_GETDEFID:
       return DefaultButtonId();

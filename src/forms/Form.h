@@ -60,6 +60,11 @@ public:
 
   // Gives Control the focus now, or when the form is next activated if it is not active.
   void SetActiveControl(TControl* Control);
+  // The Tab key (Shift+Tab with Previous) pressed in From: the focus moves to the next control
+  // that takes it. A key posted while the form was in front can arrive after another window
+  // took the foreground; the move then still starts from From and is kept for the form's return
+  // (the focus goes there when the form is active again).
+  void TabFrom(HWND From, bool Previous);
   void BringToFront();
   // CloseQuery decides; then OnClose picks the action. Closing the application's main form
   // ends the application instead.

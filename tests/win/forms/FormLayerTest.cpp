@@ -325,6 +325,32 @@ TEST(FormLayer, TabMovesTheFocusInCreationOrder) {
   EXPECT_EQ(f.Focused, f.Cancel->Handle());
 }
 
+// A key posted while the form was in front can arrive after another window took the foreground
+// (a test kit's key, another program starting meanwhile): Tab then moves on from the control that
+// had the focus, and the form gives the focus to the one it moved to when it is active again.
+TEST(FormLayer, TabArrivingInTheBackgroundMovesTheFocusTheFormGetsBack) {
+  TKeysForm f;
+  TTestForm other;
+  TEditArgs e;
+  e.Bounds = {8, 8, 100, 21};
+  TEdit* otherEdit = other.Add<TEdit>(e);
+  other.Show();
+  SetForegroundWindow(other.Handle());
+  SetFocus(otherEdit->Handle());
+  PostMessageA(f.Edit->Handle(), WM_KEYDOWN, VK_TAB, 0);
+  Application.ProcessMessages();
+  EXPECT_NE(GetActiveWindow(), f.Form.Handle()) << "the key does not bring the form to the front";
+  // Once the form is in front again (other programs on the display may take the front meanwhile).
+  for (int i = 0; i < 50 && !GetFocus(); ++i) {
+    SetForegroundWindow(f.Form.Handle());
+    Application.ProcessMessages();
+    if (!GetFocus()) Sleep(20);
+  }
+  SetForegroundWindow(f.Form.Handle());
+  Application.ProcessMessages();
+  EXPECT_EQ(GetFocus(), f.Ok->Handle());
+}
+
 TEST(FormLayer, ShowModalDisablesTheOtherFormsUntilAButtonGivesAResult) {
   TTestForm other;
   other.Show();
