@@ -14,7 +14,10 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-${CW_MINGW_THREADS})
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-${CW_MINGW_THREADS})
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
+# Libraries Debian has no MinGW package of are built from its source packages into their own
+# prefix (scripts/build-mingw-libs.sh).
+set(CW_MINGW_DEPS /opt/cobaltwise/mingw-i686 CACHE PATH "Prefix of the MinGW libraries built by scripts/build-mingw-libs.sh")
+set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32 ${CW_MINGW_DEPS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs what the project needs on Debian 12: the native and MinGW toolchains, zlib for both,
-# JSON, GoogleTest sources, Wine (32-bit), Xvfb and the tools the tests and benchmarks use.
+# JSON, GoogleTest sources, Wine (32-bit), Xvfb and the tools the tests and benchmarks use; then
+# builds the libraries Debian has no MinGW package of (libzstd) from Debian's own source package.
 # Safe to run again: it installs only what is missing. Must run as root (or through sudo).
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 sudo=""
 [ "$(id -u)" = 0 ] || sudo=sudo
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config dpkg-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 mingw-w64-tools
-  zlib1g-dev libz-mingw-w64-dev nlohmann-json3-dev googletest libgtest-dev
+  zlib1g-dev libz-mingw-w64-dev libzstd-dev nlohmann-json3-dev googletest libgtest-dev
   wine wine32:i386 xvfb xauth x11-utils
   python3 python3-pytest lua5.4 clang libclang-rt-14-dev
   nsis wixl
@@ -20,11 +22,12 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+  fi
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $sudo dpkg --add-architecture i386
-fi
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+
+"$root/scripts/build-mingw-libs.sh"
