@@ -17,6 +17,8 @@ const char* const UsageText =
     "\n"
     "Options:\n"
     "  -o, --output DIR        folder to write into (default: Output.Dir of the description)\n"
+    "  --source-dir DIR        take the description's relative paths (Source, ...) from DIR\n"
+    "                          instead of the description's folder\n"
     "  --slice-size BYTES      split the file data into slice files of at most BYTES bytes\n"
     "  --disks                 put slice n into DISKn/, and SETUP.0 and SETUP.MSG into DISK1/\n"
     "  --loader                write one combined file for loader mode (/SL3) and its offsets\n"
@@ -78,6 +80,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
     else if (arg == "--werror") line.WarningsAsErrors = true;
     else if (arg == "--no-script-checks") line.SkipScriptChecks = true;
     else if (arg == "-o" || arg == "--output") line.OutputDir = takeValue();
+    else if (arg == "--source-dir") line.SourceDir = takeValue();
     else if (arg == "--slice-size") line.SliceSize = ParseByteCount(arg, takeValue());
     else if (arg == "--disks") line.DiskLayout = true;
     else if (arg == "--loader") line.Loader = true;

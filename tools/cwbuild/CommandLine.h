@@ -23,6 +23,7 @@ struct TCommandLine {
   bool WarningsAsErrors = false;  // --werror
   bool SkipScriptChecks = false;  // --no-script-checks
   std::filesystem::path Description;
+  std::optional<std::filesystem::path> SourceDir;  // --source-dir
   std::optional<std::filesystem::path> OutputDir;
   std::optional<int64_t> SliceSize;
   bool DiskLayout = false;

@@ -12,7 +12,7 @@
 #include "cwbuild/DescriptionChecks.h"
 #include "cwbuild/DescriptionError.h"
 #include "cwbuild/FileData.h"
-#include "cwbuild/FileTime.h"
+#include "cwbuild/FileSources.h"
 #include "cwbuild/JsonField.h"
 #include "cwbuild/RecordFields.h"
 #include "setupdata/Crc32.h"
@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr int DefaultCodePage = 1252;
 
 const char* const TopLevelKeys[] = {
-    "CodePage", "Setup", "WindowFonts", "Messages", "MessagesFile", "WizardImage",
+    "$schema", "CodePage", "Setup", "WindowFonts", "Messages", "MessagesFile", "WizardImage",
     "WizardSmallImage", "Output", "Types", "Components", "Tasks", "Dirs", "Files", "Shortcuts",
     "Ini", "Registry", "InstallDelete", "UninstallDelete", "Run", "UninstallRun"};
 
@@ -134,63 +134,14 @@ std::vector<T> ReadEntryList(const TJsonField& Root, const char* Key, const TRec
   return entries;
 }
 
-std::optional<uint64_t> ReadFileTimeOverride(const std::optional<TJsonField>& Field) {
-  if (!Field) return std::nullopt;
-  if (!Field->Value().is_string()) return static_cast<uint64_t>(Field->Integer(0, INT64_MAX));
-  uint64_t time = 0;
-  if (!ParseFileTimeText(Field->Utf8(), time))
-    Field->Fail("\"" + Field->Utf8() + "\" is not a time (expected \"YYYY-MM-DD HH:MM:SS\")");
-  return time;
-}
-
-// The file entries' sources: each distinct source (and time stamp) becomes one location.
-class TLocationTable {
-public:
-  explicit TLocationTable(std::vector<TLocationSource>& Locations) : Locations(Locations) {}
-
-  void ReadSource(const TJsonField& Item, TFileItem& File) {
-    auto external = Item.Find("External");
-    auto source = Item.Find("Source");
-    auto fileTime = Item.Find("FileTime");
-    if (external && external->Boolean()) {
-      if (source) source->Fail("an external file has no Source; SourceName names it on the target machine");
-      if (fileTime) fileTime->Fail("an external file keeps the time stamp it has on the target machine");
-      if (File.SourceName.empty()) Item.Fail("an external file needs a SourceName");
-      File.DataIndex = -1;
-      return;
-    }
-    if (!source) Item.Fail("missing required field \"Source\"");
-    TLocationSource location{source->ExistingFile(), ReadFileTimeOverride(fileTime)};
-    if (!Item.Find("SourceName")) File.SourceName = source->Text();
-    File.DataIndex = IndexOf(location);
-  }
-
-private:
-  int32_t IndexOf(const TLocationSource& Location) {
-    std::error_code ec;
-    fs::path canonical = fs::weakly_canonical(Location.Path, ec);
-    auto key = std::make_pair((ec ? Location.Path : canonical).string(), Location.FileTime);
-    auto found = Index.find(key);
-    if (found != Index.end()) return found->second;
-    Locations.push_back(Location);
-    int32_t index = static_cast<int32_t>(Locations.size() - 1);
-    Index.emplace(key, index);
-    return index;
-  }
-
-  std::vector<TLocationSource>& Locations;
-  std::map<std::pair<std::string, std::optional<uint64_t>>, int32_t> Index;
-};
-
-void ReadEntryLists(const TJsonField& Root, TItemLists& Lists, std::vector<TLocationSource>& Locations) {
+void ReadEntryLists(const TJsonField& Root, TItemLists& Lists, TFileSources& Sources) {
   Lists.Types = ReadEntryList<TTypeItem>(Root, "Types", DescriptionRules("Types"));
   Lists.Components = ReadEntryList<TComponentItem>(Root, "Components", DescriptionRules("Components"));
   Lists.Tasks = ReadEntryList<TTaskItem>(Root, "Tasks", DescriptionRules("Tasks"));
   Lists.Dirs = ReadEntryList<TDirItem>(Root, "Dirs", DescriptionRules("Dirs"));
 
-  TLocationTable table(Locations);
   Lists.Files = ReadEntryList<TFileItem>(Root, "Files", DescriptionRules("Files"),
-                                         [&](const TJsonField& Item, TFileItem& File) { table.ReadSource(Item, File); });
+                                         [&](const TJsonField& Item, TFileItem& File) { Sources.Read(Item, File); });
 
   Lists.Shortcuts = ReadEntryList<TShortcutItem>(Root, "Shortcuts", DescriptionRules("Shortcuts"));
   // An entry that gives a Value writes it.
@@ -200,6 +151,10 @@ void ReadEntryLists(const TJsonField& Root, TItemLists& Lists, std::vector<TLoca
   Lists.Registry = ReadEntryList<TRegistryItem>(
       Root, "Registry", DescriptionRules("Registry"), [](const TJsonField& Item, TRegistryItem& Reg) {
         auto data = Item.Find("ValueData");
+        if (data && Reg.Typ == vtNone)
+          data->Fail(std::string(Item.Find("Typ") ? "Typ \"none\"" : "without Typ the value type is \"none\", which") +
+                     " writes only the key and drops this data; add \"Typ\": \"string\" (or \"expandsz\", \"dword\", "
+                     "\"binary\", \"multisz\")");
         if (data) Reg.ValueData = ReadRegistryValueData(*data, Reg.Typ);
         else if (Reg.Typ == vtDWord) Item.Fail("missing required field \"ValueData\" (a dword value needs its number)");
       });
@@ -409,7 +364,8 @@ const std::vector<TDescriptionRecord>& DescriptionRecords() {
       {"Tasks", &LayoutOf<TTaskItem>(), true, rules({"Name"})},
       {"Dirs", &LayoutOf<TDirItem>(), true, rules({"Name"})},
       {"Files", &LayoutOf<TFileItem>(), true,
-       rules({"TargetName"}, {"DataIndex", "ExternalFileSize"}, {"Source", "External", "FileTime"})},
+       rules({}, {"DataIndex", "ExternalFileSize"},
+             {"Source", "External", "FileTime", "DestDir", "Recurse", "CreateAllSubdirs", "Excludes", "SkipIfNoMatch"})},
       {"Shortcuts", &LayoutOf<TShortcutItem>(), true, rules({"ShortcutName", "Filename"})},
       {"Ini", &LayoutOf<TIniItem>(), true, rules({"Section"})},
       {"Registry", &LayoutOf<TRegistryItem>(), true, rules({"RootKey", "Subkey"}, {}, {"ValueData"})},
@@ -445,7 +401,8 @@ std::string CheckOutputOptions(const TOutputOptions& Options) {
 
 TBuildDescription LoadDescription(const fs::path& File, const std::string& DisplayName, const TLoadOptions& Options) {
   TDiagnostics diagnostics;
-  TJsonDocument doc{DisplayName.empty() ? File.string() : DisplayName, File.parent_path(), nullptr, &diagnostics};
+  const fs::path sourceDir = Options.SourceDir.empty() ? File.parent_path() : Options.SourceDir;
+  TJsonDocument doc{DisplayName.empty() ? File.string() : DisplayName, sourceDir, nullptr, &diagnostics};
   TJson json = ParseJsonFile(File, doc.DisplayName, &diagnostics);
   TJsonField root(doc, json, "");
   TBuildDescription d;
@@ -462,7 +419,8 @@ TBuildDescription LoadDescription(const fs::path& File, const std::string& Displ
     if (!setup) root.Fail("missing required field \"Setup\"");
     bool headerRead = root.Collect([&] { d.Setup.InstallHeader = ReadInstallHeader(*setup, *codePage); });
     root.Collect([&] { d.Setup.WindowFontSettings = ReadWindowFonts(root.Find("WindowFonts")); });
-    bool listsRead = root.Collect([&] { ReadEntryLists(root, d.Setup.ItemLists, d.Locations); });
+    TFileSources sources;
+    bool listsRead = root.Collect([&] { ReadEntryLists(root, d.Setup.ItemLists, sources); });
     if (listsRead) root.Collect([&] { CheckNames(root, d.Setup.ItemLists); });
     root.Collect([&] { d.MessageTexts = ReadMessageTexts(root); });
     root.Collect([&] { d.Setup.WizardBitmap = ReadPicture(root, "WizardImage", DefaultWizardImage); });
@@ -474,6 +432,10 @@ TBuildDescription LoadDescription(const fs::path& File, const std::string& Displ
     };
     d.VersionTexts = {text("ProductName"), text("ProductVersion"), text("PublisherName"), text("ProductCopyright")};
     if (headerRead && listsRead) root.Collect([&] { CheckDescription(root, d.Setup, !Options.SkipScriptChecks); });
+    // Wildcard entries become one entry per file only now, so that the checks above speak of the
+    // entries as the description writes them.
+    if (diagnostics.Errors().empty())
+      root.Collect([&] { sources.Expand(root.Find("Files").value_or(root), d.Setup.ItemLists, d.Locations); });
   });
 
   if (Options.WarningsAsErrors)

@@ -57,6 +57,8 @@ struct TLoadOptions {
   // Builds a setup whose script, script function names or constants are faulty (for testing how
   // setup.exe handles them); everything else is still checked.
   bool SkipScriptChecks = false;
+  // The folder that the description's relative paths start from; empty: the description's own.
+  std::filesystem::path SourceDir;
 };
 
 // Reads and checks a description. Faults raise one EDescriptionError that lists every fault

@@ -61,10 +61,14 @@ TJsonField EntryField(const TJsonField& Root, const std::string& Key, size_t Ind
   return Root.Find(Key)->Item(Index);
 }
 
-// A field of an entry: the member when given, else a place at its path.
+// A field of an entry: the member when given, else a place at its path. A wildcard file entry
+// writes the folder of its TargetNames in DestDir.
 TJsonField MemberField(const TJsonField& Entry, const std::string& Name) {
-  if (Entry.Value().is_object())
+  if (Entry.Value().is_object()) {
+    if (Name == "TargetName")
+      if (auto destDir = Entry.Find("DestDir")) return *destDir;
     if (auto m = Entry.Find(Name)) return *m;
+  }
   static const TJson none;
   return TJsonField(Entry.Document(), none, Entry.MemberPath(Name));
 }
@@ -160,8 +164,21 @@ std::vector<std::string> SimpleConstantNames() {
   return names;
 }
 
+// Constants other tools know, with what to write here instead.
+const std::pair<const char*, const char*> ForeignConstants[] = {
+    {"{desktop}", "write {userdesktop} (the current user's desktop) or {commondesktop} (all users')"},
+    {"{uninstallexe}",
+     "the uninstaller's name is chosen when installing (uninsNNN.exe); for a shortcut to it give "
+     "Setup.UninstallShortcutName and add \"hfAlwaysUninstallShortcut\" to Setup.Options"},
+    {"{commonpf}", "write {pf} (the Program Files folder)"},
+    {"{autopf}", "write {pf} (the Program Files folder)"},
+    {"{syswow64}", "write {sys} (setup is a 32-bit program, so {sys} is the system folder it sees)"},
+};
+
 std::string ConstantReason(const TConstantFault& F) {
   const std::string& c = F.Constant;
+  for (const auto& [name, instead] : ForeignConstants)
+    if (c == name) return "unknown constant \"" + c + "\": " + instead;
   if (F.Code == "C102") {
     std::string reason = "unknown constant \"" + c + "\"" + DidYouMean(c, SimpleConstantNames());
     return reason + " (a literal brace is written \"{{\")";
@@ -239,6 +256,38 @@ void CheckRequiredValues(const TJsonField& Root, const TSetupData& Setup) {
       MemberField(EntryField(Root, "Files", i), "TargetName").Error("must not be empty (for example \"{app}\\Name.exe\")");
 }
 
+// ---- traps: valid records that would not do what they seem to ----
+
+void CheckFolderTargets(const TJsonField& Root, const TItemLists& L) {
+  for (size_t i = 0; i < L.Files.size(); ++i) {
+    const TJsonField entry = EntryField(Root, "Files", i);
+    const TFileItem& f = L.Files[i];
+    if (f.DataIndex < 0 || !entry.Value().is_object() || !entry.Find("TargetName")) continue;
+    if (f.TargetName.empty() || f.TargetName.back() != '\\') continue;
+    MemberField(entry, "TargetName")
+        .Error("\"" + f.TargetName + "\" names a folder, but TargetName is the installed file's own name (for example \"" +
+               f.TargetName + "ReadMe.txt\"); to install several files into a folder give Source a wildcard and the folder in DestDir");
+  }
+}
+
+void WarnUninstallShortcut(const TJsonField& Root, const TInstallHeader& H) {
+  if (H.UninstallShortcutName.empty()) return;
+  if (H.Options.Contains(hfUninstallable) && H.Options.Contains(hfAlwaysUninstallShortcut)) return;
+  MemberField(*Root.Find("Setup"), "UninstallShortcutName")
+      .Warning("setup creates the uninstall shortcut only with \"hfUninstallable\" and \"hfAlwaysUninstallShortcut\" in "
+               "Options (Windows lists the program among the programs to remove instead); add them, or leave the name out");
+}
+
+void WarnComponentsWithoutType(const TJsonField& Root, const TItemLists& L) {
+  for (size_t i = 0; i < L.Components.size(); ++i) {
+    if (!SplitNames(L.Components[i].Types).empty()) continue;
+    MemberField(EntryField(Root, "Components", i), "Types")
+        .Warning("no setup type includes component \"" + L.Components[i].Name +
+                 "\", so a silent installation leaves it out and only a custom type offers it; list the types that "
+                 "include it, for example \"Types\": [\"full\"]");
+  }
+}
+
 // ---- warnings ----
 
 template <typename T>
@@ -277,7 +326,7 @@ void WarnFilesOutsideApp(const TJsonField& Root, const TSetupData& Setup) {
   const auto& files = Setup.ItemLists.Files;
   for (size_t i = 0; i < files.size(); ++i) {
     const TFileItem& f = files[i];
-    if (f.TargetName.empty() || StartsWith(f.TargetName, "{app}") || StartsWith(f.TargetName, "{tmp}")) continue;
+    if (f.FileKind != fkUserFile || f.TargetName.empty() || StartsWith(f.TargetName, "{app}") || StartsWith(f.TargetName, "{tmp}")) continue;
     if (f.Options.Contains(ffShared) || f.Options.Contains(ffNeverUninstall)) continue;
     MemberField(EntryField(Root, "Files", i), "TargetName")
         .Warning("\"" + f.TargetName + "\" is outside {app} and the uninstaller will delete it; if other programs use it, "
@@ -327,6 +376,9 @@ void CheckDescription(const TJsonField& Root, const TSetupData& Setup, bool Scri
     CheckExpandedFields(Root, Setup, script);
   }
   CheckRequiredValues(Root, Setup);
+  CheckFolderTargets(Root, Setup.ItemLists);
+  WarnUninstallShortcut(Root, Setup.InstallHeader);
+  WarnComponentsWithoutType(Root, Setup.ItemLists);
   WarnUnused(Root, Setup.ItemLists);
   WarnFilesOutsideApp(Root, Setup);
   WarnExclusiveDefaults(Root, Setup.ItemLists);

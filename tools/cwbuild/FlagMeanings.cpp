@@ -104,4 +104,38 @@ std::string FlagMeaning(const std::string& Flag) {
   return found == meanings.end() ? "" : found->second;
 }
 
+std::string FieldNote(const std::string& Record, const std::string& Field) {
+  static const std::map<std::string, const char*> notes = {
+      {"Setup.DefaultInstallDir", "the application folder {app}; used only with hfCreateProductDir, and required then"},
+      {"Setup.UninstallShortcutName",
+       "the uninstall shortcut in the program group; setup creates it only with hfUninstallable and "
+       "hfAlwaysUninstallShortcut (Windows lists the program among the programs to remove instead)"},
+      {"Setup.UninstallerDir", "where the uninstaller and its data go; only with hfUninstallable"},
+      {"Setup.UninstallListName", "the name in the list of programs to remove (default ProductTitle); only with hfUninstallRegKey"},
+      {"Setup.UninstallListIcon", "the icon in the list of programs to remove; only with hfUninstallRegKey"},
+      {"Setup.LogAppendMode", "how a later installation treats the uninstall log; only with hfUninstallable"},
+      {"Setup.UninstallerLook", "the uninstaller's window style; only with hfUninstallable"},
+      {"Setup.PasswordChecksum", "checked only with hfPassword; give Password instead"},
+      {"Setup.BackgroundColor1", "the background's first colour; only with hfBackgroundVisible (hfHorizontalGradient: left, else top)"},
+      {"Setup.BackgroundColor2", "the background's second colour; only with hfBackgroundVisible"},
+      {"Setup.DefaultMenuFolder", "the program group; its page is skipped with hfHideGroupPage"},
+      {"Tasks.GroupDescription", "tasks of one group with tsExclusive are shown as radio buttons"},
+      {"Files.SourceName",
+       "with External the file on the target machine (constants and wildcards allowed); otherwise only a name"},
+      {"Files.TargetName",
+       "the installed file's full name (required, except with a wildcard Source, whose files go to DestDir); "
+       "with External and a wildcard SourceName only its folder is taken, with ffCustomTargetName its name too"},
+      {"Files.FontTitle", "registers the installed file as a font of this name (not with ffDeleteAtEnd); ffNotTrueType for other fonts"},
+      {"Files.ReplaceMode", "keepnewerquietly and normal compare versions; ffCompareTimeStamp and ffReplaceSameVersion refine it"},
+      {"Ini.Value", "written only when given (cwbuild sets ieHasValue); with ieCreateKeyIfMissing only when the key is missing"},
+      {"Registry.ValueData", "needs a Typ other than none; with rgCreateValueIfMissing written only when the value is missing"},
+      {"Registry.Typ", "none (the default) writes only the key: give a value type with ValueData"},
+      {"Run.Description", "the text of the Finished page's box; only with rnPostInstall"},
+      {"Run.Parameters", "with rnShellExec passed to the program that opens the file"},
+      {"Shortcuts.Filename", "with scUseAppPaths looked up among the registered application paths first"},
+  };
+  auto found = notes.find(Record + "." + Field);
+  return found == notes.end() ? "" : found->second;
+}
+
 }  // namespace cw

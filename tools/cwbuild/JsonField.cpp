@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cwbuild/DescriptionError.h"
+#include "cwbuild/Wildcard.h"
 
 namespace cw {
 
@@ -208,7 +209,7 @@ bool TJsonField::Boolean() const {
 std::filesystem::path TJsonField::ExistingFile() const {
   std::string name = Utf8();
   if (name.empty()) Fail("expected a file name, not an empty string");
-  std::filesystem::path p = Doc->Dir / std::filesystem::path(name);
+  std::filesystem::path p = Doc->Dir / PathOfUtf8(name);
   std::error_code ec;
   if (!std::filesystem::exists(p, ec)) Fail("file " + QuotedPath(name) + " not found");
   if (!std::filesystem::is_regular_file(p, ec)) Fail(QuotedPath(name) + " is not a file");

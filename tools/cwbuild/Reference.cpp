@@ -22,6 +22,7 @@ namespace {
 // What each top-level key of a description holds.
 const std::map<std::string, const char*>& TopLevelMeanings() {
   static const std::map<std::string, const char*> meanings = {
+      {"$schema", "the JSON Schema an editor checks and completes the description with (docs/description.schema.json); cwbuild ignores it"},
       {"CodePage", "the Windows code page the texts are converted into (default 1252)"},
       {"Setup", "the setup as a whole (required)"},
       {"WindowFonts", "the fonts of the wizard and the background window"},
@@ -59,10 +60,18 @@ const TExtraField ExtraFields[] = {
     {"Setup", "PreInstallDocFile", "file name", "read PreInstallDoc from this file"},
     {"Setup", "PostInstallDocFile", "file name", "read PostInstallDoc from this file"},
     {"Setup", "ScriptFile", "file name", "read ScriptText (the Pascal script) from this file"},
-    {"Files", "Source", "file name", "the file on the build machine (required unless External)"},
+    {"Files", "Source", "file name",
+     "the file on the build machine (required unless External); * or ? in its last part adds every file it finds (see DestDir)"},
     {"Files", "External", "true or false", "the file is not in the setup; SourceName names it on the user's machine"},
     {"Files", "FileTime", "\"YYYY-MM-DD HH:MM:SS\" or a number",
      "the time stamp the installed file gets (default: the source's)"},
+    {"Files", "DestDir", "string",
+     "with * or ? in the last part of Source: the folder every file found goes to (constants expanded); required then"},
+    {"Files", "Recurse", "true or false", "a wildcard Source searches the subfolders too, keeping their relative paths"},
+    {"Files", "CreateAllSubdirs", "true or false", "with Recurse: folders that receive no file are created too (empty)"},
+    {"Files", "Excludes", "array of patterns",
+     "files and folders a wildcard leaves out: \"*.pdb\" by name anywhere, \"tests\\*\" by path below the Source folder"},
+    {"Files", "SkipIfNoMatch", "true or false", "a wildcard that finds no file is a warning instead of an error"},
     {"Registry", "ValueData", "string, number, hex bytes or array of strings",
      "the data, in the form the value type needs (a dword needs it)"},
 };
@@ -113,6 +122,8 @@ std::string Notes(const TDescriptionRecord& R, const std::string& Field) {
   for (const TExpandedField& x : ExpandedFields())
     if (R.Key == std::string(x.List) && Field == x.Field) add("constants expanded");
   if (Field == "Check") add("name of a script function: Boolean, no parameters");
+  const std::string note = FieldNote(R.Key, Field);
+  if (!note.empty()) add(note);
   return notes;
 }
 

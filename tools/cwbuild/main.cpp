@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
     std::fputs(UsageText, stdout);
     return 0;
   }
+  if (line.SourceDir && !std::filesystem::is_directory(*line.SourceDir)) {
+    std::fprintf(stderr, "cwbuild: --source-dir: folder \"%s\" not found\n", line.SourceDir->string().c_str());
+    return 2;
+  }
   if (line.Reference) {
     std::fputs(AuthoringReference().c_str(), stdout);
     return 0;
@@ -51,6 +55,7 @@ int main(int argc, char** argv) {
     TLoadOptions options;
     options.WarningsAsErrors = line.WarningsAsErrors;
     options.SkipScriptChecks = line.SkipScriptChecks;
+    if (line.SourceDir) options.SourceDir = *line.SourceDir;
     TBuildDescription desc = LoadDescription(line.Description, "", options);
     for (const auto& warning : desc.Warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     try {

@@ -83,6 +83,20 @@ TEST_F(DescriptionCheckTest, EachMistakeIsReportedWithItsPlaceAndFix) {
        "desc.json: Dirs[1].Name: given more than once (a later value would silently replace the earlier)"},
       {R"({"Setup": {"ProductName": "T", "DefaultInstalDir": "x"}})",
        "desc.json: Setup.DefaultInstalDir: unknown field (did you mean \"DefaultInstallDir\"?)"},
+      {WithFile(R"("TargetName": "{app}\\")"),
+       "desc.json: Files[0].TargetName: \"{app}\\\" names a folder, but TargetName is the installed file's own name "
+       "(for example \"{app}\\ReadMe.txt\"); to install several files into a folder give Source a wildcard and the folder "
+       "in DestDir"},
+      {WithFile(R"("TargetName": "{desktop}\\a")"),
+       "desc.json: Files[0].TargetName: unknown constant \"{desktop}\": write {userdesktop} (the current user's desktop) "
+       "or {commondesktop} (all users')"},
+      {WithFile(R"("TargetName": "{uninstallexe}")"),
+       "desc.json: Files[0].TargetName: unknown constant \"{uninstallexe}\": the uninstaller's name is chosen when "
+       "installing (uninsNNN.exe); for a shortcut to it give Setup.UninstallShortcutName and add "
+       "\"hfAlwaysUninstallShortcut\" to Setup.Options"},
+      {R"({"Setup": {"ProductName": "T"}, "Registry": [{"RootKey": "HKCU", "Subkey": "S", "ValueName": "V", "ValueData": "x"}]})",
+       "desc.json: Registry[0].ValueData: without Typ the value type is \"none\", which writes only the key and drops this "
+       "data; add \"Typ\": \"string\" (or \"expandsz\", \"dword\", \"binary\", \"multisz\")"},
       {R"({"Setup": {"ProductName": "T", "Options": ["hfCreateProductDirectory"]}})",
        "desc.json: Setup.Options[0]: unknown flag \"hfCreateProductDirectory\" (did you mean \"hfCreateProductDir\"?)"},
   };
@@ -118,15 +132,23 @@ TEST_F(DescriptionCheckTest, ErrorsStopAtTheCap) {
 
 TEST_F(DescriptionCheckTest, ProbableMistakesAreWarningsAndWerrorMakesThemErrors) {
   WriteFile("a.txt", "a");
-  const std::string json = R"({"Setup": {"ProductName": "T", "Options": ["hfUninstallable"]},
-    "Components": [{"Name": "main"}, {"Name": "extras"}],
+  const std::string json = R"({"Setup": {"ProductName": "T", "Options": ["hfUninstallable"], "UninstallShortcutName": "Remove T"},
+    "Types": [{"Name": "full"}],
+    "Components": [{"Name": "main", "Types": "full"}, {"Name": "extras"}],
     "Tasks": [{"Name": "a", "GroupDescription": "G", "Options": ["tsExclusive"]},
               {"Name": "b", "GroupDescription": "G", "Options": ["tsExclusive"]},
               {"Name": "c", "GroupDescription": "G", "Options": ["tsExclusive", "tsUnchecked"]}],
     "Files": [{"Source": "a.txt", "TargetName": "{app}\\a", "Components": "main", "Tasks": "a, b, c"},
               {"Source": "a.txt", "TargetName": "{sys}\\a.dll"},
-              {"Source": "a.txt", "TargetName": "{sys}\\b.dll", "Options": ["ffShared"]}]})";
+              {"Source": "a.txt", "TargetName": "{sys}\\b.dll", "Options": ["ffShared"]},
+              {"Source": "a.txt", "TargetName": "{sys}\\unins.exe", "FileKind": "uninstallerexe"},
+              {"Source": "a.txt", "TargetName": "{sys}\\reg.exe", "FileKind": "registrarexe"}]})";
   const std::vector<std::string> warnings = {
+      "desc.json: Setup.UninstallShortcutName: warning: setup creates the uninstall shortcut only with \"hfUninstallable\" "
+      "and \"hfAlwaysUninstallShortcut\" in Options (Windows lists the program among the programs to remove instead); "
+      "add them, or leave the name out",
+      "desc.json: Components[1].Types: warning: no setup type includes component \"extras\", so a silent installation "
+      "leaves it out and only a custom type offers it; list the types that include it, for example \"Types\": [\"full\"]",
       "desc.json: Components[1].Name: warning: component \"extras\" is not named by any entry, so choosing it installs nothing",
       "desc.json: Files[1].TargetName: warning: \"{sys}\\a.dll\" is outside {app} and the uninstaller will delete it; "
       "if other programs use it, add \"ffShared\" or \"ffNeverUninstall\" to Options",
