@@ -6,7 +6,7 @@
 #include <string>
 
 #include "forms/StdCtrls.h"
-#include "wizard/win/ChildFrm.h"
+#include "wizard/win/SetupChildForm.h"
 #include "wizard/win/NewFCtrl.h"
 
 namespace cw {

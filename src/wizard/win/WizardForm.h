@@ -19,7 +19,7 @@
 #include "forms/StdCtrls.h"
 #include "wizard/WizardChoices.h"
 #include "wizard/WizardValues.h"
-#include "wizard/win/ChildFrm.h"
+#include "wizard/win/SetupChildForm.h"
 #include "wizard/win/WizardHost.h"
 #include "wizard/win/WizardPage.h"
 

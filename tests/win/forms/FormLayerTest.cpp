@@ -6,7 +6,7 @@
 #include "FormsTestSupport.h"
 #include "forms/ExtCtrls.h"
 #include "forms/StdCtrls.h"
-#include "wizard/win/ChildFrm.h"
+#include "wizard/win/SetupChildForm.h"
 
 namespace cw {
 namespace {

@@ -1,4 +1,4 @@
-#include "wizard/win/ChildFrm.h"
+#include "wizard/win/SetupChildForm.h"
 
 #include "common/RunState.h"
 #include "forms/Application.h"
