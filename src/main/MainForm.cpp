@@ -14,7 +14,7 @@
 #include "main/Gradient.h"
 #include "main/RunHooks.h"
 #include "setupdata/Messages.h"
-#include "wizard/win/NewDisk.h"
+#include "wizard/win/DiskPrompt.h"
 #include "wizard/win/PreviousChoices.h"
 #include "wizard/win/WizardForm.h"
 

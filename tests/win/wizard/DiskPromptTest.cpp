@@ -1,7 +1,7 @@
 // The disk prompt and the folder dialog: OK only with the slice in the typed folder (blanks
 // around it ignored), Cancel only after the exit question, the folder handed back with its
 // backslash, the disk number in the label, and the folder dialog following its directory list.
-#include "wizard/win/NewDisk.h"
+#include "wizard/win/DiskPrompt.h"
 
 #include <gtest/gtest.h>
 

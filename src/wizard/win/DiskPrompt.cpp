@@ -1,4 +1,4 @@
-#include "wizard/win/NewDisk.h"
+#include "wizard/win/DiskPrompt.h"
 
 #include "common/PathFunc.h"
 #include "common/win/MsgBox.h"
