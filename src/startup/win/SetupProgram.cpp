@@ -21,7 +21,7 @@
 #include "setupdata/Messages.h"
 #include "startup/CmdLine.h"
 #include "startup/win/Startup.h"
-#include "wizard/win/SelDir.h"
+#include "wizard/win/FolderBrowser.h"
 #include "wizard/win/ScriptDlgPages.h"
 
 namespace cw {

@@ -5,7 +5,7 @@
 #include "install/FileExtract.h"
 #include "setupdata/Messages.h"
 #include "wizard/win/NewFCtrl.h"
-#include "wizard/win/SelDir.h"
+#include "wizard/win/FolderBrowser.h"
 
 namespace cw {
 

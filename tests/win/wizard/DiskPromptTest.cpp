@@ -10,7 +10,7 @@
 #include "common/TestSupport.h"
 #include "forms/FormsTestSupport.h"
 #include "wizard/WindowPicture.h"
-#include "wizard/win/SelDir.h"
+#include "wizard/win/FolderBrowser.h"
 
 namespace cw {
 namespace {

@@ -1,4 +1,4 @@
-#include "wizard/win/SelDir.h"
+#include "wizard/win/FolderBrowser.h"
 
 #include <shlobj.h>
 
