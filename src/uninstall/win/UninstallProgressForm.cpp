@@ -6,7 +6,7 @@
 #include "forms/Font.h"
 #include "forms/StdCtrls.h"
 #include "setupdata/Messages.h"
-#include "wizard/win/NewGauge.h"
+#include "wizard/win/ProgressGauge.h"
 
 namespace cw {
 

@@ -3,7 +3,7 @@
 // name, progress bar). Only Cancel is offered.
 #include "install/InstallUI.h"
 #include "wizard/win/NewFCtrl.h"
-#include "wizard/win/NewGauge.h"
+#include "wizard/win/ProgressGauge.h"
 #include "wizard/win/WizardPage.h"
 
 namespace cw {

@@ -1,4 +1,4 @@
-#include "wizard/win/NewGauge.h"
+#include "wizard/win/ProgressGauge.h"
 
 #include <cstdio>
 #include <limits>

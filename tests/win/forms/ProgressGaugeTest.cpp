@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "FormsTestSupport.h"
-#include "wizard/win/NewGauge.h"
+#include "wizard/win/ProgressGauge.h"
 
 namespace cw {
 namespace {
