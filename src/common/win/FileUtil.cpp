@@ -77,6 +77,10 @@ std::string GetEnv(const std::string& Name) {
   });
 }
 
+std::string GetCurrentDir() {
+  return QueryGrowingText([](char* Buffer, DWORD Size) { return GetCurrentDirectoryA(Size, Buffer); });
+}
+
 std::string GetFullPath(const std::string& Name) {
   if (Name.empty()) return Name;
   const std::string full = QueryGrowingText([&](char* Buffer, DWORD Size) {

@@ -154,11 +154,7 @@ void InstallFileOperations() {
   });
   SetScriptFunction("RemoveDir", [](TPasCallArgs& A) { A.Result().SetBoolean(RemoveDirectoryA(A[0].GetString().c_str())); });
   SetScriptFunction("ForceDirectories", [](TPasCallArgs& A) { ForceDirectoriesOf(A[0].GetString()); });
-  SetScriptFunction("GetCurrentDir", [](TPasCallArgs& A) {
-    char Buffer[MAX_PATH * 2];
-    DWORD N = GetCurrentDirectoryA(sizeof(Buffer), Buffer);
-    A.Result().SetString(N && N < sizeof(Buffer) ? std::string(Buffer, N) : std::string());
-  });
+  SetScriptFunction("GetCurrentDir", [](TPasCallArgs& A) { A.Result().SetString(GetCurrentDir()); });
   SetScriptFunction("SetCurrentDir", [](TPasCallArgs& A) {
     A.Result().SetBoolean(SetCurrentDirectoryA(A[0].GetString().c_str()));
   });

@@ -4,8 +4,8 @@
 #include "common/win/MsgBox.h"
 #include "install/FileExtract.h"
 #include "setupdata/Messages.h"
-#include "wizard/win/NewFCtrl.h"
 #include "wizard/win/FolderBrowser.h"
+#include "wizard/win/ListPictures.h"
 
 namespace cw {
 

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "forms/StdCtrls.h"
+#include "wizard/win/DirectoryListBox.h"
+#include "wizard/win/DriveComboBox.h"
 #include "wizard/win/SetupChildForm.h"
-#include "wizard/win/NewFCtrl.h"
 
 namespace cw {
 

@@ -2,7 +2,7 @@
 // The page shown while the installation runs: the install engine's display (status line, file
 // name, progress bar). Only Cancel is offered.
 #include "install/InstallUI.h"
-#include "wizard/win/NewFCtrl.h"
+#include "wizard/win/PathLabel.h"
 #include "wizard/win/ProgressGauge.h"
 #include "wizard/win/WizardPage.h"
 

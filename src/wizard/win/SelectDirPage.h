@@ -2,7 +2,8 @@
 // The destination directory: typed, or picked in the folder list. Next checks the name, the
 // drive, the free space and whether the folder exists, in that order, asking or refusing with
 // the message of the first rule that fails.
-#include "wizard/win/NewFCtrl.h"
+#include "wizard/win/DirectoryListBox.h"
+#include "wizard/win/DriveComboBox.h"
 #include "wizard/win/WizardPage.h"
 
 namespace cw {

@@ -1,7 +1,9 @@
 // The folder and drive controls: the directory list over a real folder tree (chain,
 // subdirectories, files and patterns, relative paths, failures that change nothing, opening
 // items), the drive box linked to it, and the path label's shortening.
-#include "wizard/win/NewFCtrl.h"
+#include "wizard/win/DirectoryListBox.h"
+#include "wizard/win/DriveComboBox.h"
+#include "wizard/win/PathLabel.h"
 
 #include <dbt.h>
 #include <gtest/gtest.h>
@@ -171,7 +173,7 @@ TEST(NewPathLabel, ShowsThePathShortenedToItsWidth) {
 }
 
 // Renders the controls to a picture for looking at when CW_PICTURES names a folder.
-TEST(NewFCtrlPicture, RendersTheControls) {
+TEST(FolderControlsPicture, RendersTheControls) {
   const char* folder = getenv("CW_PICTURES");
   if (!folder) GTEST_SKIP() << "CW_PICTURES not set";
   // The shell's icons instead of our bitmaps (decided once per process, so run this test alone).
@@ -189,7 +191,7 @@ TEST(NewFCtrlPicture, RendersTheControls) {
   label->SetText("C:\\Program Files\\Company\\Application\\data\\file.txt");
   form.Show();
   test::PumpUntilQuit();
-  test::SaveWindowPicture(form.Handle(), std::string(folder) + "\\newfctrl.bmp");
+  test::SaveWindowPicture(form.Handle(), std::string(folder) + "\\folder-controls.bmp");
 }
 
 }  // namespace
