@@ -9,7 +9,7 @@
 #include "common/win/Handles.h"
 #include "common/win/IniUtil.h"
 #include "common/win/RegUtil.h"
-#include "install/win/InstUtil.h"
+#include "install/win/RandomNames.h"
 
 namespace cw {
 

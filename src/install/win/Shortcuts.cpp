@@ -19,8 +19,8 @@
 #include "forms/Application.h"
 #include "install/InstallProgress.h"
 #include "install/win/DDE.h"
-#include "install/win/InstUtil.h"
 #include "install/win/InstallSteps.h"
+#include "install/win/PifFile.h"
 
 namespace cw {
 namespace {

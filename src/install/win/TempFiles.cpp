@@ -13,7 +13,7 @@
 #include "common/win/SystemRandom.h"
 #include "common/win/Win32File.h"
 #include "install/UniqueName.h"
-#include "install/win/InstUtil.h"
+#include "install/win/RandomNames.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "common/PathFunc.h"
+#include "common/RunState.h"
 #include "common/StringFunc.h"
 #include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
@@ -14,10 +15,9 @@
 #include "common/win/MsgBox.h"
 #include "common/win/RegUtil.h"
 #include "common/win/Win32File.h"
-#include "common/RunState.h"
-#include "install/win/InstUtil.h"
-#include "install/win/RunEntries.h"
+#include "install/win/FileDeletion.h"
 #include "install/win/Registration.h"
+#include "install/win/RunEntries.h"
 #include "install/win/SharedFiles.h"
 
 namespace cw {

@@ -19,11 +19,11 @@
 #include "common/win/MsgBox.h"
 #include "common/win/RegUtil.h"
 #include "common/win/Win32File.h"
-#include "install/win/InstUtil.h"
-#include "install/win/InstallSteps.h"
 #include "install/UninstallerMessages.h"
+#include "install/win/InstallSteps.h"
 #include "install/win/RegistryIni.h"
 #include "install/win/Rollback.h"
+#include "install/win/SystemNames.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

@@ -15,8 +15,8 @@
 #include "common/win/Win32File.h"
 #include "common/win/WindowsVersion.h"
 #include "install/PendingRegistration.h"
-#include "install/win/InstUtil.h"
 #include "install/win/Registration.h"
+#include "install/win/Restart.h"
 
 namespace cw {
 namespace {

@@ -7,7 +7,9 @@
 #include "common/RunState.h"
 #include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
-#include "install/win/InstUtil.h"
+#include "install/win/FileDeletion.h"
+#include "install/win/RandomNames.h"
+#include "install/win/Restart.h"
 #include "install/win/TempFiles.h"
 #include "install/win/UninstallerFiles.h"
 

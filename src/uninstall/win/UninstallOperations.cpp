@@ -5,7 +5,7 @@
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "common/win/FileUtil.h"
-#include "install/win/InstUtil.h"
+#include "install/win/Restart.h"
 
 namespace cw {
 

@@ -9,7 +9,7 @@
 #include "common/win/FileUtil.h"
 #include "common/win/WinConstantHost.h"
 #include "common/win/WindowsVersion.h"
-#include "install/win/InstUtil.h"
+#include "install/win/RandomNames.h"
 
 namespace {
 

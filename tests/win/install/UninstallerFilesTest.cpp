@@ -14,7 +14,7 @@
 #include "forms/Application.h"
 #include "install/InstallDriver.h"
 #include "install/InstallProgress.h"
-#include "install/win/InstUtil.h"
+#include "install/win/SystemNames.h"
 #include "install/win/UndoOperations.h"
 
 namespace cw::test {

@@ -2,7 +2,12 @@
 // on the Windows 95 family, tree deletion, shared counters, registration of servers and type
 // libraries now and after a restart, mutexes, .pif files, versions and times.
 // Resource lock: pending_renames
-#include "install/win/InstUtil.h"
+#include "install/win/FileDeletion.h"
+#include "install/win/Mutexes.h"
+#include "install/win/PifFile.h"
+#include "install/win/RandomNames.h"
+#include "install/win/Restart.h"
+#include "install/win/SystemNames.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +27,7 @@
 namespace cw::test {
 namespace {
 
-TEST(InstUtil, UniqueNamesUseFiveBase32Digits) {
+TEST(UniqueNames, UniqueNamesUseFiveBase32Digits) {
   EXPECT_TRUE(std::regex_match(GenerateUniqueName("C:\\", ".tmp"), std::regex(R"(C:\\cw-[0-9A-V]{5}\.tmp)")));
   TTempDir Dir;
   const std::string A = GenerateUniqueName(Dir.Path, ".tmp");
@@ -30,7 +35,7 @@ TEST(InstUtil, UniqueNamesUseFiveBase32Digits) {
   for (int I = 0; I < 50; ++I) EXPECT_NE(A, GenerateUniqueName(Dir.Path, ".tmp"));
 }
 
-TEST(InstUtil, CopiesToAUniqueNameSkipWhateverIsPlantedAtAName) {
+TEST(UniqueNames, CopiesToAUniqueNameSkipWhateverIsPlantedAtAName) {
   TTempDir Dir;
   Dir.Write("source.exe", "the program");
   // The first names after the start: a file, a directory, a read-only file.
@@ -50,7 +55,7 @@ TEST(InstUtil, CopiesToAUniqueNameSkipWhateverIsPlantedAtAName) {
 
 // ---- replacement at restart ----
 
-TEST(InstUtil, RestartReplaceOnNTIsADelayedMove) {
+TEST(RestartReplace, RestartReplaceOnNTIsADelayedMove) {
   ASSERT_TRUE(OnNTPlatform);
   TTempDir Dir;
   Dir.Write("new.tmp", "new");
@@ -65,7 +70,7 @@ TEST(InstUtil, RestartReplaceOnNTIsADelayedMove) {
   EXPECT_EQ("old", ReadFileText(Dir.File("app.dll")));
 }
 
-TEST(InstUtil, RestartReplaceOnNTReportsTheFailingCall) {
+TEST(RestartReplace, RestartReplaceOnNTReportsTheFailingCall) {
   try {
     RestartReplace("Q:\\no\\such\\dir\\x.tmp", "Q:\\no\\such\\dir\\x.dll");
     ForgetPendingRenames("Q:\\no\\such");
@@ -93,7 +98,7 @@ TEST(Win98Child, RestartReplaceThroughWinInit) {
   CopyFileA(WinInit.c_str(), PathCombine(Dir, "result3.ini").c_str(), FALSE);
 }
 
-TEST(InstUtil, RestartReplaceOnWindows98UsesWinInit) {
+TEST(RestartReplace, RestartReplaceOnWindows98UsesWinInit) {
   TTempDir Dir;
   for (const char* Name : {"first.tmp", "first.dll", "second.tmp", "second.dll", "third.tmp"}) Dir.Write(Name, "x");
   char Self[MAX_PATH];
@@ -135,7 +140,7 @@ TEST(InstUtil, RestartReplaceOnWindows98UsesWinInit) {
 
 // ---- deleting ----
 
-TEST(InstUtil, DelayDeleteFileStopsOnceTheFileIsGone) {
+TEST(FileDeletion, DelayDeleteFileStopsOnceTheFileIsGone) {
   TTempDir Dir;
   Dir.Write("a.txt", "x");
   DelayDeleteFile(Dir.File("a.txt"), 3);
@@ -145,7 +150,7 @@ TEST(InstUtil, DelayDeleteFileStopsOnceTheFileIsGone) {
   EXPECT_LT(GetTickCount() - Start, 200u);
 }
 
-TEST(InstUtil, DelTreeDeletesReadOnlyFilesAndReportsDirectoriesLeft) {
+TEST(FileDeletion, DelTreeDeletesReadOnlyFilesAndReportsDirectoriesLeft) {
   TTempDir Dir;
   const std::string Root = Dir.File("tree");
   CreateDirectoryA(Root.c_str(), nullptr);
@@ -167,7 +172,7 @@ TEST(InstUtil, DelTreeDeletesReadOnlyFilesAndReportsDirectoriesLeft) {
   EXPECT_EQ((std::vector<std::string>{Root + "\\sub", Root}), Removed);
 }
 
-TEST(InstUtil, DelTreeWithAPatternDeletesOnlyWhatMatches) {
+TEST(FileDeletion, DelTreeWithAPatternDeletesOnlyWhatMatches) {
   TTempDir Dir;
   Dir.Write("a.log", "x");
   Dir.Write("b.log", "x");
@@ -369,7 +374,7 @@ TEST_F(Registration, RegisterFilesAfterRestartWritesTheListAndRunOnce) {
 
 // ---- small queries ----
 
-TEST(InstUtil, MutexesAreFoundByName) {
+TEST(Mutexes, MutexesAreFoundByName) {
   const std::string Name = "cwtest_mutex_" + UniqueSuffix();
   TKernelHandle Mutex(CreateMutexA(nullptr, FALSE, Name.c_str()));
   EXPECT_TRUE(CheckForMutexes("cwtest_absent_1, " + Name));
@@ -378,7 +383,7 @@ TEST(InstUtil, MutexesAreFoundByName) {
   EXPECT_FALSE(CheckForMutexes(""));
 }
 
-TEST(InstUtil, PifFilesGetTheirCloseOnExitBit) {
+TEST(PifFile, PifFilesGetTheirCloseOnExitBit) {
   TTempDir Dir;
   std::vector<uint8_t> Bytes(368, 0);
   WriteFileBytes(Dir.File("short.pif"), Bytes.data(), Bytes.size());
@@ -397,7 +402,7 @@ TEST(InstUtil, PifFilesGetTheirCloseOnExitBit) {
   EXPECT_FALSE(ModifyPifFile(Dir.File("missing.pif"), true));
 }
 
-TEST(InstUtil, VersionsAndTimesOfFiles) {
+TEST(FileInfo, VersionsAndTimesOfFiles) {
   uint32_t MS = 0, LS = 0;
   EXPECT_TRUE(GetVersionNumbers(Fixture("cwfix_v2.exe"), MS, LS));
   EXPECT_EQ(0x00020000u, MS);
@@ -417,7 +422,7 @@ TEST(InstUtil, VersionsAndTimesOfFiles) {
   EXPECT_EQ(0u, Time);
 }
 
-TEST(InstUtil, ComputerAndUserNames) {
+TEST(SystemNames, ComputerAndUserNames) {
   EXPECT_FALSE(GetComputerNameString().empty());
   EXPECT_FALSE(GetUserNameString().empty());
 }

@@ -1,0 +1,37 @@
+#include "install/win/RandomNames.h"
+
+#include <windows.h>
+
+#include <random>
+
+#include "common/win/FileUtil.h"
+#include "common/win/SystemRandom.h"
+#include "install/UniqueName.h"
+
+namespace cw {
+
+namespace {
+
+std::minstd_rand& RunRandom() {
+  static std::minstd_rand Generator;
+  return Generator;
+}
+
+}  // namespace
+
+void Randomize() {
+  uint32_t Seed = 0;
+  if (!SystemRandom(&Seed, sizeof Seed)) Seed = GetTickCount() ^ GetCurrentProcessId() << 16;
+  RunRandom().seed(Seed);
+}
+
+uint32_t RandomNumber(uint32_t Range) {
+  return std::uniform_int_distribution<uint32_t>(0, Range - 1)(RunRandom());
+}
+
+std::string GenerateUniqueName(const std::string& Path, const std::string& Extension) {
+  return GenerateUniqueName(Path, Extension, RandomNumber,
+                            [](const std::string& Name) { return FileOrDirExists(Name); });
+}
+
+}  // namespace cw

@@ -1,0 +1,93 @@
+#include "install/win/Restart.h"
+
+#include <windows.h>
+
+#include "base/Exceptions.h"
+#include "common/ErrorMessages.h"
+#include "common/PathFunc.h"
+#include "common/RunState.h"
+#include "common/win/FileUtil.h"
+#include "common/win/SystemRestart.h"
+#include "common/win/Win32File.h"
+#include "install/WinInit.h"
+#include "install/win/Rollback.h"
+#include "install/win/TempFiles.h"
+#include "setupdata/Messages.h"
+
+namespace cw {
+
+namespace {
+
+std::string WindowsDirectory() { return WindowsDir.empty() ? GetWinDir() : WindowsDir; }
+
+std::string ReadWholeFile(const std::string& Name) {
+  TWin32FileStream File(Name, TWin32FileStream::TMode::fmOpenReadDenyWrite);
+  std::string Text(static_cast<size_t>(File.Size()), '\0');
+  File.ReadBuffer(Text.data(), Text.size());
+  return Text;
+}
+
+void WriteWholeFile(HANDLE File, const std::string& Text) {
+  DWORD Written = 0;
+  if (!WriteFile(File, Text.data(), static_cast<DWORD>(Text.size()), &Written, nullptr)) RaiseLastError();
+  if (Written != Text.size()) throw EInOutError(Win32ErrorText(ERROR_DISK_FULL));
+}
+
+// Puts NewFile in place of Target without a moment in which neither exists: Target is moved
+// aside first and moved back when NewFile cannot take its place.
+void ReplaceFileKeepingOriginal(const std::string& NewFile, const std::string& Target) {
+  const std::string Backup = MoveToUniqueName(Target, ".tmp");
+  if (!MoveFileA(NewFile.c_str(), Target.c_str())) {
+    const DWORD Code = GetLastError();
+    MoveFileA(Backup.c_str(), Target.c_str());
+    RaiseWin32Error(Code);
+  }
+  DeleteFileA(Backup.c_str());
+}
+
+// The Windows 95 family: a "Target=Source" line in the [rename] section of WININIT.INI.
+void RestartReplaceThroughWinInit(const std::string& TempFile, const std::string& DestFile) {
+  const std::string WinDir = WindowsDirectory();
+  const std::string WinInit = AddBackslash(WinDir) + "WININIT.INI";
+  const TWinInitRename Rename{DestFile.empty() ? std::string() : GetShortName(DestFile), GetShortName(TempFile)};
+  if (!FileExistsNotDir(WinInit)) {
+    SaveFileCreation(WinInit);
+    WriteWholeFile(CreateNewFileNamed(WinInit).Get(), AddWinInitRenames("", {Rename}));
+    return;
+  }
+  // The system may hold a cached copy of the file; have it written out first.
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, WinInit.c_str());
+  const std::string Text = ReadWholeFile(WinInit);
+  SaveFileCopy(WinInit);
+  TUniqueFile Out = CreateUniqueFile(WinDir, ".tmp");
+  const std::string& OutName = Out.Name;
+  try {
+    WriteWholeFile(Out.Handle.Get(), AddWinInitRenames(Text, {Rename}));
+    Out.Handle.Reset();
+    ReplaceFileKeepingOriginal(OutName, WinInit);
+  } catch (...) {
+    DeleteFileA(OutName.c_str());
+    throw;
+  }
+}
+
+}  // namespace
+
+void RestartReplace(const std::string& TempFile, const std::string& DestFile) {
+  if (!OnNTPlatform) {
+    RestartReplaceThroughWinInit(TempFile, DestFile);
+    return;
+  }
+  NoteRestartMove(GetFullPath(TempFile));
+  if (!MoveFileExA(TempFile.c_str(), DestFile.empty() ? nullptr : DestFile.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT))
+    RaiseFunctionFailed("MoveFileEx", GetLastError());
+}
+
+void RestartWindows() {
+  if (RequestSystemRestart(OnNTPlatform)) return;
+  MessageBoxA(nullptr, MessageTable[msgErrorRestartingComputer].c_str(), MessageTable[msgErrorTitle].c_str(),
+              MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace cw
