@@ -12,16 +12,18 @@ asan=0 demo=0
 [ "${1:-}" = "--demo" ] && demo=1
 mingw=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release -DCW_WERROR=ON)
 
-cmake -S "$root" -B "$root/build/win32" -G Ninja "${mingw[@]}" >/dev/null
+# The test build: its wizard has the hooks the test kit follows and holds it by (CW_TEST_HOOKS).
+cmake -S "$root" -B "$root/build/win32" -G Ninja "${mingw[@]}" -DCW_TEST_HOOKS=ON >/dev/null
 if [ $demo = 0 ]; then
   cmake --build "$root/build/win32" -j "$jobs"
 else
-  # The demo's wizard pictures are taken by the test kit's window driver.
-  cmake --build "$root/build/win32" -j "$jobs" --target cwtk
+  # The demo's wizard pictures are taken by the test kit's window driver, on the test build of
+  # setup.exe, whose wizard the driver can hold before it installs.
+  cmake --build "$root/build/win32" -j "$jobs" --target cwtk setup
 fi
 
 # The program that ships: the same sources with the win32 thread model (see the toolchain file).
-cmake -S "$root" -B "$root/build/win32-ship" -G Ninja "${mingw[@]}" -DCW_MINGW_THREADS=win32 >/dev/null
+cmake -S "$root" -B "$root/build/win32-ship" -G Ninja "${mingw[@]}" -DCW_MINGW_THREADS=win32 -DCW_TEST_HOOKS=OFF >/dev/null
 ship_targets=(setup uninstall)
 [ $demo = 0 ] && ship_targets+=(cwloader cwreg)
 cmake --build "$root/build/win32-ship" -j "$jobs" --target "${ship_targets[@]}"

@@ -9,7 +9,7 @@
 # ever installed. A password page is passed with --password, else the preview stops there; a
 # page whose check does not let Next pass ends the preview with the message the wizard gave.
 # Message boxes on the way (an existing folder...) are answered Yes (or OK). SETUPDIR is
-# cwbuild's output; the setup.exe beside it is used, else the one of this build tree.
+# cwbuild's output; the walk runs this tree's test build of setup.exe (build/win32) on it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 usage() { echo "usage: scripts/preview.sh [--password TEXT] SETUPDIR OUTDIR" >&2; exit 2; }
@@ -30,8 +30,10 @@ mkdir -p "$root/build"
 work=$(mktemp -d "$root/build/preview.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp -r "$setup_dir/." "$work/"
-[ -f "$work/setup.exe" ] || cp "$root/build/win32-ship/setup.exe" "$work/setup.exe" 2>/dev/null ||
-  cp "$root/build/win32/setup.exe" "$work/setup.exe"
+# Always the test build's setup.exe (also over one beside the data): only its wizard lets the walk
+# hold back the Next that would install; the program that ships has no such hold.
+[ -f "$root/build/win32/setup.exe" ] || { echo "preview: build/win32/setup.exe is missing (scripts/build.sh)" >&2; exit 2; }
+cp "$root/build/win32/setup.exe" "$work/setup.exe"
 
 winpath() { echo "Z:$(echo "$1" | tr '/' '\\')"; }
 

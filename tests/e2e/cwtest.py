@@ -18,6 +18,9 @@ WIN32_DIR = Path(os.environ.get("CW_WIN32_BUILD_DIR", SOURCE_DIR / "build" / "wi
 NATIVE_DIR = Path(os.environ.get("CW_NATIVE_BUILD_DIR", SOURCE_DIR / "build" / "native"))
 CWBUILD = Path(os.environ.get("CW_CWBUILD", NATIVE_DIR / "cwbuild"))
 SETUP_EXE = Path(os.environ.get("CW_SETUP_EXE") or WIN32_DIR / "setup.exe")
+# The test build of setup.exe: the same program with the wizard's test kit hooks (its page marker
+# for "waitpage" and "walk", the hold of the Next that would install), which the one that ships lacks.
+TEST_SETUP_EXE = WIN32_DIR / "setup.exe"
 # The uninstaller cwbuild puts into uninstallable setups: the one built beside setup.exe.
 UNINSTALLER_EXE = SETUP_EXE.parent / "unins.exe"
 CWTK_EXE = WIN32_DIR / "cwtk.exe"
@@ -163,17 +166,23 @@ def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | No
     return result
 
 
-def install_program(setup_dir: Path) -> Path:
-    """Copies setup.exe next to the setup data, as an author ships it."""
+def install_program(setup_dir: Path, program: Path = SETUP_EXE) -> Path:
+    """Copies setup.exe next to the setup data, as an author ships it (TEST_SETUP_EXE for steps
+    that follow the wizard's pages)."""
     target = setup_dir / "setup.exe"
-    shutil.copyfile(SETUP_EXE, target)
+    shutil.copyfile(program, target)
     return target
+
+
+def needs_test_hooks(steps) -> bool:
+    """Steps that read the wizard's page marker run on the test build."""
+    return any(step.split(" ")[0] in ("waitpage", "walk") for step in steps)
 
 
 def run_setup(setup_dir: Path, *args, expect=(), timeout=60, steps=()) -> RunResult:
     exe = setup_dir / "setup.exe"
     if not exe.exists():
-        install_program(setup_dir)
+        install_program(setup_dir, TEST_SETUP_EXE if needs_test_hooks(steps) else SETUP_EXE)
     return run_program(exe, args, expect, timeout, steps=steps)
 
 

@@ -1,7 +1,8 @@
 """What an attacker on the same machine can plant cannot steer setup.exe: the programs that ship
 import only DLLs Windows always takes from the system, DLLs left beside setup.exe are not
-loaded, a link planted in the run's temporary directory does not redirect a write, and a
-script stuck in a loop ends when the user cancels, with everything rolled back."""
+loaded, a link planted in the run's temporary directory does not redirect a write, no other
+program can hold the wizard through a test hook, and a script stuck in a loop ends when the user
+cancels, with everything rolled back."""
 
 import configparser
 import os
@@ -68,6 +69,22 @@ def imported_dlls(path: Path) -> set:
         names.add(name_at(struct.unpack_from("<I", data, o + 4)[0]))
         o += 32
     return names
+
+
+# The window properties through which the test kit follows and holds the wizard (one of them
+# makes Install do nothing): only the test build has them.
+TEST_HOOKS = [b"CwPage", b"CwNextDone", b"CwHoldInstall", b"CwInstallHeld"]
+
+
+def test_shipped_programs_carry_no_test_hook():
+    programs = sorted(SHIP_DIR.glob("*.exe"))
+    assert cwtest.SETUP_EXE in programs
+    for program in programs:
+        data = program.read_bytes()
+        assert not [h for h in TEST_HOOKS if h in data], program.name
+    # The names are looked for as the test build holds them.
+    test_build = cwtest.TEST_SETUP_EXE.read_bytes()
+    assert all(h in test_build for h in TEST_HOOKS)
 
 
 def test_shipped_programs_import_only_known_system_dlls():

@@ -284,7 +284,7 @@ def run_case(dpi: int, long_texts: bool, restart: bool, prefix: Prefix):
     (work / "readme.txt").write_text("read me\n")
     app = work / "app"
     setup = cwtest.build_setup(description(case, long_texts, restart, app), work / "setup", base_dir=work)
-    exe = cwtest.install_program(setup)
+    exe = cwtest.install_program(setup, cwtest.TEST_SETUP_EXE)  # its steps follow the pages
     steps = page_steps(cwtest.winpath(work / "page"), restart)
     if not restart:
         return work, cwtest.run_program(exe, timeout=180, steps=steps, host_env=prefix.env)

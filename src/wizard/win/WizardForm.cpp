@@ -19,6 +19,7 @@
 #include "wizard/win/SelectProgramGroupPage.h"
 #include "wizard/win/SelectTasksPage.h"
 #include "wizard/win/WelcomePage.h"
+#include "wizard/win/WizardTestHooks.h"
 #include "wizard/win/WizardPicture.h"
 
 namespace cw {
@@ -80,9 +81,7 @@ TWizardForm::TWizardForm(TWizardHost& Host) : Host(Host) {
 
 TWizardForm::~TWizardForm() {
   SetWizardValues(nullptr);
-  if (Handle()) {
-    for (const char* name : {"CwPage", "CwHoldInstall", "CwInstallHeld", "CwNextDone"}) RemovePropA(Handle(), name);
-  }
+  if (Handle()) RemoveTestHookProperties(Handle());
   if (WizardForm == this) WizardForm = nullptr;
 }
 
@@ -310,8 +309,7 @@ void TWizardForm::ShowCurPage() {
   Notebook1->SetColor(page.FillsForm() ? clWindow : clBtnFace);
   BeveledLabel->SetVisible(!MessageTable[msgBeveledLabel].empty() && !page.FillsForm());
   if (TControl* focus = page.FocusControl()) SetActiveControl(focus);
-  // For tools that look at the wizard from outside (the preview of an author's pages).
-  SetPropA(Handle(), "CwPage", reinterpret_cast<HANDLE>(static_cast<intptr_t>(page.ID() + 1)));
+  MarkShownPage(Handle(), page.ID());
   PageChanged(page.ID());
 }
 
@@ -325,19 +323,16 @@ bool TWizardForm::PageIsSkipped(int ID) const {
 }
 
 void TWizardForm::NextButtonClick() {
-  // Counted in the property "CwNextDone" when it returns, for the preview (see InstallationHeld).
+  // The test kit's page walk sees when Next has returned (also on a page whose check said no).
   struct TCountNext {
     HWND Window;
-    ~TCountNext() {
-      const auto done = reinterpret_cast<uintptr_t>(GetPropA(Window, "CwNextDone"));
-      SetPropA(Window, "CwNextDone", reinterpret_cast<HANDLE>(done + 1));
-    }
+    ~TCountNext() { CountReturnedNext(Window); }
   } counted{Handle()};
   if (!Cur().Validate()) return;
   if (!ScriptAllowsNext(CurPageID())) return;
   for (;;) {
     if (CurPageID() == wpReady) {
-      if (InstallationHeld()) {
+      if (InstallationHeldByTestKit(Handle())) {
         CurIndex = ShownIndex;
         return;
       }
@@ -357,16 +352,6 @@ void TWizardForm::NextButtonClick() {
     if (!PageIsSkipped()) break;
   }
   ShowCurPage();
-}
-
-// The preview of an author's pages marks the wizard with the window property "CwHoldInstall":
-// a Next that would start the installation then leaves the wizard on the page it shows and sets
-// "CwInstallHeld" instead, so that the preview knows this was the last page and installs nothing.
-// A Next that returns on the same page without either (a check said no) shows in "CwNextDone".
-bool TWizardForm::InstallationHeld() {
-  if (!GetPropA(Handle(), "CwHoldInstall")) return false;
-  SetPropA(Handle(), "CwInstallHeld", reinterpret_cast<HANDLE>(1));
-  return true;
 }
 
 void TWizardForm::BackButtonClick() {

@@ -72,8 +72,6 @@ public:
   bool PageIsSkipped(int ID) const;
 
   void NextButtonClick();
-  // True when a tool showing the pages from outside holds the installation back (see the .cpp).
-  bool InstallationHeld();
   void BackButtonClick();
   void CancelButtonClick();
 
