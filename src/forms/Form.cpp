@@ -248,13 +248,15 @@ bool TForm::RealizeOwnPalette(bool Background) {
 }
 
 // Tools that check the layout from outside (the test kit) cannot read another program's fonts:
-// asked with the registered message "CwControlFont" (WParam: a control of the form), the form
-// answers with a global atom "height,weight,italic,face" of the font the control draws with,
-// which the asker deletes; 0 for a window that is not one of its controls.
+// asked with the registered message "CwControlFont" (WParam: a control of the form, or the form
+// itself for its dialog font), the form answers with a global atom "height,weight,italic,face" of
+// the font the control draws with, which the asker deletes; 0 for a window that is not one of its
+// controls.
 LRESULT TForm::ControlFontAtom(HWND Control) const {
-  if (!IsChild(Handle(), Control)) return 0;
+  const bool own = Control == Handle();
+  if (!own && !IsChild(Handle(), Control)) return 0;
   LOGFONTA font{};
-  const auto handle = reinterpret_cast<HFONT>(SendMessageA(Control, WM_GETFONT, 0, 0));
+  const auto handle = own ? FontHandle() : reinterpret_cast<HFONT>(SendMessageA(Control, WM_GETFONT, 0, 0));
   if (!GetObjectA(handle ? handle : GetStockObject(SYSTEM_FONT), sizeof font, &font)) return 0;
   const std::string text = std::to_string(font.lfHeight) + "," + std::to_string(font.lfWeight) + "," +
                            std::to_string(font.lfItalic ? 1 : 0) + "," + font.lfFaceName;

@@ -3,7 +3,10 @@
 are read back from the real windows through the test kit: no visible control sticks out of its
 parent's client area, none overlaps a visible sibling, and no label, button or check box needs
 more room for its text than it has (a cut-off text passes the rectangle checks, so the text's
-own extent in the control's font is compared too).
+own extent in the control's font is compared too). The form's size is compared with the dialog
+font as Wine draws it, read back through the test kit: which font that is depends on the fonts the
+machine has (Wine substitutes one for a face that is not installed), so no font's metrics are
+assumed.
 
 Each resolution has a Wine prefix of its own (a copy of the shared one with its LogPixels), its
 own wineserver and its own display, so that neither the resolution nor the wizard's windows reach
@@ -204,6 +207,11 @@ def height(r):
     return r[3] - r[1]
 
 
+def scaled(design_pixels: int, font: dict) -> int:
+    """A length of the form's design (at a text height of 13) in the font it is shown in."""
+    return round(design_pixels * font["textHeight"] / 13)
+
+
 def layout_faults(window: dict, controls: list, dpi: int) -> list:
     """What is wrong with one page as shown: clipped, overlapping and cut-off controls."""
     faults = []
@@ -302,9 +310,13 @@ def test_every_page_fits_its_window(runs, dpi, long_texts, restart):
     assert result.exit_code == 0, result.raw[-2000:]
     shown = [e for e in result.events if e["event"] == "controls"]
     assert len(shown) == len(PAGES), f"pages read: {len(shown)}\n{result.raw[-2000:]}"
-    window = shown[0]["window"]
-    # The form grows with the font: at 144 pixels per inch it is about half as large again.
-    assert abs(width(window["client"]) - 495 * dpi // 96) <= 495 * dpi // 96 // 10, window
+    window, font = shown[0]["window"], shown[0]["font"]
+    # The wizard asks for its 8-point dialog font at the screen's resolution, and its form grows
+    # with the height of "0" in the font Wine draws for it: machines with other fonts installed
+    # get another font (and so another size) for the same request.
+    assert font and font["height"] == -round(8 * dpi / 72), font
+    assert abs(width(window["client"]) - scaled(495, font)) <= 1, (window, font)
+    assert abs(height(window["client"]) - scaled(358, font)) <= 1, (window, font)
     finished = {c["name"]: c for c in shown[-1]["controls"]}
     run_box = finished.get("RunCheckBox0", {"visible": False})
     assert finished["NoRadio"]["visible"] == restart and run_box["visible"] != restart
@@ -312,3 +324,23 @@ def test_every_page_fits_its_window(runs, dpi, long_texts, restart):
     for (name, _, _), event in zip(PAGES, shown):
         faults += [f"{name}: {f}" for f in layout_faults(event["window"], event["controls"], dpi)]
     assert not faults, "\n".join(faults)
+
+
+def test_the_form_grows_with_the_resolution(runs):
+    """At 144 pixels per inch the dialog font is taller than at 96, whichever font Wine draws, and
+    the form and its buttons grow with it."""
+    def first_page(dpi):
+        _, result = runs[(dpi, False, dpi == 144)]
+        result.check()
+        pages = [e for e in result.events if e["event"] == "controls"]
+        assert pages, result.raw[-2000:]
+        return pages[0]
+
+    small, large = first_page(96), first_page(144)
+    assert large["font"]["textHeight"] > small["font"]["textHeight"], (small["font"], large["font"])
+    assert width(large["window"]["client"]) > width(small["window"]["client"])
+
+    def button(page):
+        return next(c for c in page["controls"] if c["name"] == "NextButton")["rect"]
+
+    assert width(button(large)) > width(button(small)) and height(button(large)) > height(button(small))

@@ -22,7 +22,8 @@
 //     wait NAME                the control NAME of the current window is visible
 //     text NAME                prints the control ("text" event: name, class, text, visible,
 //                              enabled, checked)
-//     controls                 prints every named control of the current window ("controls")
+//     controls                 prints every named control of the current window ("controls",
+//                              with the window's dialog font as GDI draws it: "font")
 //     click NAME-OR-CAPTION    clicks a button of the current window once it is visible and
 //                              enabled; NAME is the component name (NextButton, CancelButton...)
 //     syscommand N             chooses command N of the current window's system menu

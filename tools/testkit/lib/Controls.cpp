@@ -67,6 +67,26 @@ bool ControlFont(HWND Control, LOGFONTA& Font) {
   return true;
 }
 
+// A font selected into a screen device context, for measuring text in it.
+class TFontOnScreen {
+public:
+  explicit TFontOnScreen(const LOGFONTA& Font)
+      : Dc(GetDC(nullptr)), Font(CreateFontIndirectA(&Font)), Old(SelectObject(Dc, this->Font)) {}
+  ~TFontOnScreen() {
+    SelectObject(Dc, Old);
+    DeleteObject(Font);
+    ReleaseDC(nullptr, Dc);
+  }
+  TFontOnScreen(const TFontOnScreen&) = delete;
+  TFontOnScreen& operator=(const TFontOnScreen&) = delete;
+  HDC Get() const { return Dc; }
+
+private:
+  HDC Dc;
+  HFONT Font;
+  HGDIOBJ Old;
+};
+
 // The size the control's text takes in the control's own font, laid out as the control lays it
 // out (a label wraps at its width unless it is a one-line label, a multi-line check box beside its
 // box; other buttons use one line), with a check box's box and the gap after it included; false
@@ -89,15 +109,9 @@ bool TextExtent(HWND Control, SIZE& Size) {
   const bool wraps = (label && (style & SS_TYPEMASK) != SS_LEFTNOWORDWRAP) || wrappingButton;
   const LONG room = client.right - box;
   RECT r{0, 0, wraps ? room : 0x7FFF, 0};
-  HDC dc = GetDC(nullptr);
-  HFONT own = CreateFontIndirectA(&font);
-  HGDIOBJ old = SelectObject(dc, own);
   UINT format = DT_CALCRECT | DT_EXPANDTABS | (wraps ? DT_WORDBREAK : DT_SINGLELINE);
   if (style & SS_NOPREFIX && label) format |= DT_NOPREFIX;
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
-  SelectObject(dc, old);
-  DeleteObject(own);
-  ReleaseDC(nullptr, dc);
+  DrawTextA(TFontOnScreen(font).Get(), text.c_str(), static_cast<int>(text.size()), &r, format);
   // A label that ends its text (or a path) in "..." shortens it to its width on purpose.
   if (label && (style & SS_ELLIPSISMASK)) r.right = std::min(r.right, r.left + client.right);
   Size = {r.right - r.left + box, r.bottom - r.top};
@@ -175,6 +189,18 @@ std::string WindowJson(HWND Window) {
   return "{\"class\":" + JsonString(ClassOf(Window)) + ",\"caption\":" + JsonString(WindowText(Window)) +
          ",\"hwnd\":" + std::to_string(reinterpret_cast<uintptr_t>(Window)) +
          ",\"client\":" + RectJson(ScreenClientRect(Window)) + "}";
+}
+
+std::string FormFontJson(HWND Form) {
+  LOGFONTA font{};
+  if (!ControlFont(Form, font)) return "null";
+  const TFontOnScreen screen(font);
+  char drawn[LF_FACESIZE] = {};
+  GetTextFaceA(screen.Get(), LF_FACESIZE, drawn);
+  SIZE zero{};
+  GetTextExtentPoint32A(screen.Get(), "0", 1, &zero);
+  return "{\"face\":" + JsonString(font.lfFaceName) + ",\"height\":" + std::to_string(font.lfHeight) +
+         ",\"drawnFace\":" + JsonString(drawn) + ",\"textHeight\":" + std::to_string(zero.cy) + "}";
 }
 
 void ClickControl(HWND Control) { PostMessageA(Control, BM_CLICK, 0, 0); }

@@ -30,6 +30,11 @@ std::vector<HWND> NamedControls(HWND Window);
 std::string ControlJson(HWND Control);
 // {"class":..,"caption":..,"hwnd":..,"client":[..]}
 std::string WindowJson(HWND Window);
+// The form's dialog font as GDI gives it: {"face": the face asked for, "height": its LOGFONT
+// height, "drawnFace": the face the text is drawn in (Wine substitutes one for a face that is not
+// installed), "textHeight": the height of the text "0" in it, which the form layer scales the
+// form's layout by}; null when the window is not a form of the form layer.
+std::string FormFontJson(HWND Form);
 
 // Clicks a button as the mouse would (BM_CLICK).
 void ClickControl(HWND Control);

@@ -148,7 +148,8 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
   if (Step.Verb == vControls) {
     std::string list;
     for (HWND c : NamedControls(CurrentWindow)) list += (list.empty() ? "" : ",") + ControlJson(c);
-    Emit("{\"event\":\"controls\",\"window\":" + WindowJson(CurrentWindow) + ",\"controls\":[" + list + "]}");
+    Emit("{\"event\":\"controls\",\"window\":" + WindowJson(CurrentWindow) + ",\"font\":" +
+         FormFontJson(CurrentWindow) + ",\"controls\":[" + list + "]}");
     return oDone;
   }
   if (Step.Verb >= vType) return TryChoice(Step, FindControl(CurrentWindow, Step.Arg.substr(0, Step.Arg.find('='))));
