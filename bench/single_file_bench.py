@@ -30,6 +30,7 @@ import shutil
 import statistics
 import struct
 import subprocess
+import sys
 import time
 from pathlib import Path
 
@@ -37,6 +38,8 @@ SOURCE_DIR = Path(__file__).resolve().parents[1]
 NATIVE = SOURCE_DIR / "build" / "native"
 WIN32 = SOURCE_DIR / "build" / "win32"
 SHIP = SOURCE_DIR / "build" / "win32-ship"
+sys.path.insert(0, str(SOURCE_DIR / "tests" / "e2e"))
+import cwtest  # noqa: E402  (the sample's files, those of its wildcard entry too)
 
 
 def winpath(path: Path) -> str:
@@ -56,10 +59,10 @@ def nsis_script(sample: dict, src: Path, out: Path, compressor: str) -> str:
     if compressor:
         lines.append(f"SetCompressor /SOLID {compressor}")
     lines += ["Page directory", "Page instfiles", "Section"]
-    for entry in sample["Files"]:
-        target = entry["TargetName"].replace("{app}", "$INSTDIR")
+    for target_name, source in cwtest.source_files(sample, src):
+        target = target_name.replace("{app}", "$INSTDIR")
         folder = target.rsplit("\\", 1)[0]
-        lines += [f'  SetOutPath "{folder}"', f'  File "/oname={target.rsplit(chr(92), 1)[1]}" "{src / entry["Source"]}"']
+        lines += [f'  SetOutPath "{folder}"', f'  File "/oname={target.rsplit(chr(92), 1)[1]}" "{source}"']
     lines += ["SectionEnd", ""]
     return "\n".join(lines)
 
@@ -111,7 +114,7 @@ def main() -> int:
     sample_exe = single_file(src / "sample.json", work / "sample-setup.exe")
     t = trailer(sample_exe)
     total = sample_exe.stat().st_size
-    payload = sum((src / e["Source"]).stat().st_size for e in sample["Files"])
+    payload = sum(source.stat().st_size for _, source in cwtest.source_files(sample, src))
     print(f"Sample: {len(sample['Files'])} files, {payload:,} bytes uncompressed")
     print(f"  single file                 {total:>10,} bytes")
     print(f"    loader program            {t['ProgramOffset']:>10,}")

@@ -23,6 +23,7 @@ import json
 import shutil
 import statistics
 import subprocess
+import sys
 import tempfile
 from pathlib import Path
 
@@ -32,6 +33,8 @@ WIN32 = ROOT / "build" / "win32"
 SETUP_EXE = ROOT / "build" / "win32-ship" / "setup.exe"
 FLOOR_EXE = WIN32 / "fixtures" / "cwfix_windowfloor.exe"
 WORK = NATIVE / "bench-welcome"
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+import cwtest  # noqa: E402  (the sample's files, those of its wildcard entry too)
 
 
 def winpath(path: Path) -> str:
@@ -105,10 +108,10 @@ def nsis_script(sample: dict, src: Path, out: Path) -> str:
              "!insertmacro MUI_PAGE_WELCOME", f'!insertmacro MUI_PAGE_LICENSE "{licence}"',
              "!insertmacro MUI_PAGE_DIRECTORY", "!insertmacro MUI_PAGE_INSTFILES",
              "!insertmacro MUI_PAGE_FINISH", '!insertmacro MUI_LANGUAGE "English"', "Section"]
-    for entry in sample["Files"]:
-        target = entry["TargetName"].replace("{app}", "$INSTDIR")
+    for target_name, source in cwtest.source_files(sample, src):
+        target = target_name.replace("{app}", "$INSTDIR")
         folder, name = target.rsplit("\\", 1)
-        lines += [f'  SetOutPath "{folder}"', f'  File "/oname={name}" "{src / entry["Source"]}"']
+        lines += [f'  SetOutPath "{folder}"', f'  File "/oname={name}" "{source}"']
     lines += ["SectionEnd", ""]
     return "\n".join(lines)
 

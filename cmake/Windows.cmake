@@ -47,6 +47,30 @@ add_executable(uninstall WIN32 ${CMAKE_SOURCE_DIR}/src/uninstall/win/UninstallPr
 set_target_properties(uninstall PROPERTIES OUTPUT_NAME unins)
 target_link_libraries(uninstall PRIVATE cwwin)
 
+# cwbuild.exe: the builder for authors on Windows, from the same sources as the native one; a
+# file of tools/cwbuild/win replaces the portable file of its name (the code page tables are the
+# system's). Built with the POSIX thread model, which its compression threads need: it is a tool
+# for today's Windows, not a program that ships to old ones. scripts/build.sh puts a copy beside
+# the shipping programs, whose siblings it looks for beside itself.
+if(CW_MINGW_THREADS STREQUAL "posix")
+  file(GLOB cwbuild_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/cwbuild/*.cpp)
+  file(GLOB cwbuild_win_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/cwbuild/win/*.cpp)
+  foreach(f IN LISTS cwbuild_win_sources)
+    get_filename_component(name ${f} NAME)
+    list(REMOVE_ITEM cwbuild_sources ${CMAKE_SOURCE_DIR}/tools/cwbuild/${name})
+  endforeach()
+  # nlohmann-json is header-only: its headers, without the rest of the build machine's /usr/include.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/nlohmann-include)
+  file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/nlohmann-include/nlohmann SYMBOLIC)
+  add_executable(cwbuild ${cwbuild_sources} ${cwbuild_win_sources})
+  target_include_directories(cwbuild PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+  target_include_directories(cwbuild SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/nlohmann-include)
+  target_link_libraries(cwbuild PRIVATE cwcore)
+  # SSE2 arithmetic with IEEE doubles, as on the native build, so the default pictures it draws
+  # come out the same to the byte (the x87's wider registers round differently).
+  target_compile_options(cwbuild PRIVATE -msse2 -mfpmath=sse)
+endif()
+
 # The test kit: one console program per file in tools/testkit (shared code in tools/testkit/lib).
 file(GLOB testkit_lib CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/testkit/lib/*.cpp)
 add_library(testkitlib STATIC ${testkit_lib})

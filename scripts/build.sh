@@ -27,6 +27,9 @@ cmake -S "$root" -B "$root/build/win32-ship" -G Ninja "${mingw[@]}" -DCW_MINGW_T
 ship_targets=(setup uninstall)
 [ $demo = 0 ] && ship_targets+=(cwloader cwreg)
 cmake --build "$root/build/win32-ship" -j "$jobs" --target "${ship_targets[@]}"
+# cwbuild.exe (built in the POSIX tree, see cmake/Windows.cmake) beside the programs it puts
+# into an output.
+[ $demo = 0 ] && cp "$root/build/win32/cwbuild.exe" "$root/build/win32-ship/cwbuild.exe"
 
 cmake -S "$root" -B "$root/build/native" -G Ninja \
   -DCW_WIN32_BUILD_DIR="$root/build/win32" \

@@ -14,7 +14,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 mingw-w64-tools
   zlib1g-dev libz-mingw-w64-dev libzstd-dev nlohmann-json3-dev googletest libgtest-dev
   wine wine32:i386 xvfb xauth x11-utils
-  python3 python3-pytest lua5.4 clang libclang-rt-14-dev
+  python3 python3-pytest python3-jsonschema lua5.4 clang libclang-rt-14-dev
   nsis wixl
 )
 

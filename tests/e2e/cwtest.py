@@ -2,6 +2,7 @@
 Windows-side watcher (cwtk.exe), which sees and answers every message box, and reads back what
 happened. The Wine environment (prefix, display, server) is set up by scripts/wine-run."""
 
+import fnmatch
 import json
 import os
 import shutil
@@ -42,12 +43,55 @@ def work_dir(name: str) -> Path:
 
 
 def cwbuild(description: dict, out_dir: Path, *args, base_dir: Path | None = None) -> subprocess.CompletedProcess:
-    """Writes the description next to its sources and builds it into out_dir."""
+    """Writes the description next to its sources and builds it into out_dir. A description that
+    cwbuild accepts must pass the published schema too, so an editor never marks it as wrong."""
     base = base_dir or out_dir.parent
     desc = base / f"{out_dir.name}.json"
     desc.write_text(json.dumps(description, indent=1))
-    return subprocess.run([str(CWBUILD), *args, str(desc), "-o", str(out_dir)],
-                          capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    result = subprocess.run([str(CWBUILD), *args, str(desc), "-o", str(out_dir)],
+                            capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    if result.returncode == 0:
+        problems = schema_problems(description)
+        assert not problems, f"{desc}: cwbuild accepts it, the schema does not: {problems}"
+    return result
+
+
+_schema_validator = None
+
+
+def schema_problems(description: dict) -> list:
+    """What docs/description.schema.json says is wrong with a description (empty: nothing)."""
+    global _schema_validator
+    if _schema_validator is None:
+        import jsonschema  # Debian's python3-jsonschema, installed by scripts/install-deps.sh
+        schema = json.loads((SOURCE_DIR / "docs" / "description.schema.json").read_text())
+        _schema_validator = jsonschema.Draft7Validator(schema)
+    return sorted(f"{'/'.join(map(str, e.absolute_path))}: {e.message}"
+                  for e in _schema_validator.iter_errors(description))
+
+
+def source_files(description: dict, base: Path) -> list:
+    """(TargetName, source file) of every user file with a Source, a wildcard entry's files found
+    as cwbuild finds them (letter case ignored, Excludes by name; enough for the descriptions of
+    the tests and benchmarks)."""
+    files = []
+    for entry in description.get("Files", []):
+        if "Source" not in entry or entry.get("FileKind", "userfile") != "userfile":
+            continue
+        source = entry["Source"].replace("\\", "/")
+        folder, _, pattern = source.rpartition("/")
+        if not any(c in pattern for c in "*?"):
+            files.append((entry["TargetName"], base / source))
+            continue
+        root = base / folder
+        found = root.rglob("*") if entry.get("Recurse") else root.glob("*")
+        excludes = [e.lower() for e in entry.get("Excludes", [])]
+        for path in sorted(p for p in found if p.is_file()):
+            if fnmatch.fnmatch(path.name.lower(), pattern.lower()) and \
+                    not any(fnmatch.fnmatch(path.name.lower(), e) for e in excludes):
+                relative = str(path.relative_to(root)).replace("/", "\\")
+                files.append((entry["DestDir"].rstrip("\\") + "\\" + relative, path))
+    return files
 
 
 def build_setup(description: dict, out_dir: Path, *args, base_dir: Path | None = None) -> Path:

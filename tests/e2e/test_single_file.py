@@ -102,11 +102,11 @@ def test_the_single_file_alone_installs_the_sample_byte_for_byte(mode):
     try:
         result = run(program, mode, f"/DIR={winpath(app)}", f"/GROUP={GROUP}", temp=temp)
         assert result.exit_code == 0 and result.boxes == []
-        for entry in desc["Files"]:
-            if entry.get("FileKind") or entry["TargetName"].endswith("Settings.ini"):
-                continue  # the uninstaller gets a tail; the settings file gets INI entries
-            target = app / PureWindowsPath(entry["TargetName"].replace("{app}\\", "")).as_posix()
-            assert target.read_bytes() == (work / "src" / entry["Source"]).read_bytes(), target
+        for target_name, source in cwtest.source_files(desc, work / "src"):
+            if target_name.endswith("Settings.ini"):
+                continue  # the settings file gets INI entries
+            target = app / PureWindowsPath(target_name.replace("{app}\\", "")).as_posix()
+            assert target.read_bytes() == source.read_bytes(), target
         assert (app / "unins000.exe").is_file() and (app / "unins000.dat").is_file()
         # Nothing of the run is left: no directory of the loader's or of setup's, and the
         # folder the single file was shipped in holds only it.

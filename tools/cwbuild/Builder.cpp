@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <functional>
+#include <random>
 
 #include "base/Exceptions.h"
 #include "cwbuild/FileData.h"
@@ -20,11 +22,20 @@ namespace fs = std::filesystem;
 // A folder for the output under construction, removed with whatever is left in it.
 class TTempFolder {
 public:
+  // A new folder of a name not taken yet (portable: the Windows build has no mkdtemp).
   explicit TTempFolder(const fs::path& Parent) {
-    std::string pattern = (Parent / ".cwbuild-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      throw Exception("cannot create a temporary folder in \"" + Parent.string() + "\": " + std::strerror(errno));
-    Path = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char name[32];
+      std::snprintf(name, sizeof name, ".cwbuild-%08x", static_cast<unsigned>(random()));
+      std::error_code ec;
+      if (fs::create_directory(Parent / name, ec)) {
+        Path = Parent / name;
+        return;
+      }
+      if (ec) throw Exception("cannot create a temporary folder in \"" + Parent.string() + "\": " + ec.message());
+    }
+    throw Exception("cannot create a temporary folder in \"" + Parent.string() + "\"");
   }
   ~TTempFolder() {
     std::error_code ec;

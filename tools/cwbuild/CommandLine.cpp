@@ -9,7 +9,7 @@ namespace cw {
 
 const char* const UsageText =
     "Usage: cwbuild [options] DESCRIPTION.json -o OUTDIR\n"
-    "       cwbuild --reference\n"
+    "       cwbuild --reference | --schema\n"
     "\n"
     "Builds the setup data described by a JSON file: SETUP.0, SETUP.MSG and the slice files\n"
     "<SliceBaseName>-<n>.bin, or in loader mode one combined file with its offsets file.\n"
@@ -38,6 +38,8 @@ const char* const UsageText =
     "                          and {code:} or the constants are faulty (to test setup.exe itself)\n"
     "  --reference             print the reference of every field, flag, constant, setup.exe\n"
     "                          switch and script function (Markdown) and exit\n"
+    "  --schema                print the JSON Schema of the description\n"
+    "                          (docs/description.schema.json) and exit\n"
     "  -h, --help              show this text\n"
     "\n"
     "The description is checked completely before anything is written; every fault found is\n"
@@ -77,6 +79,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
     };
     if (arg == "-h" || arg == "--help") line.Help = true;
     else if (arg == "--reference") line.Reference = true;
+    else if (arg == "--schema") line.Schema = true;
     else if (arg == "--werror") line.WarningsAsErrors = true;
     else if (arg == "--no-script-checks") line.SkipScriptChecks = true;
     else if (arg == "-o" || arg == "--output") line.OutputDir = takeValue();
@@ -100,7 +103,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
       haveDescription = true;
     }
   }
-  if (!line.Help && !line.Reference && !haveDescription) throw EUsageError("no description given");
+  if (!line.Help && !line.Reference && !line.Schema && !haveDescription) throw EUsageError("no description given");
   if (line.LoaderFile && line.LoaderFile->find_first_of("/\\") != std::string::npos)
     throw EUsageError("--loader-file: expected a file name without a folder");
   return line;

@@ -20,6 +20,7 @@ public:
 struct TCommandLine {
   bool Help = false;
   bool Reference = false;         // print the authoring reference instead of building
+  bool Schema = false;            // print the description's JSON Schema instead of building
   bool WarningsAsErrors = false;  // --werror
   bool SkipScriptChecks = false;  // --no-script-checks
   std::filesystem::path Description;

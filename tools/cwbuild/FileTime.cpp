@@ -1,7 +1,5 @@
 #include "cwbuild/FileTime.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <ctime>
 
 #include "base/Exceptions.h"
+#include "cwbuild/ModifiedTime.h"
 
 namespace cw {
 
@@ -44,23 +43,32 @@ bool SourceDateEpoch(int64_t& Seconds) {
   return true;
 }
 
+// Seconds the build machine's wall clock is ahead of UTC at instant T.
+int64_t LocalOffset(std::time_t T) {
+  std::tm local{};
+#ifdef _WIN32
+  if (localtime_s(&local, &T) != 0) return 0;
+#else
+  if (!localtime_r(&T, &local)) return 0;
+#endif
+  const int64_t wall = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                                     static_cast<unsigned>(local.tm_mday)) * 86400 +
+                       local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+  return wall - static_cast<int64_t>(T);
+}
+
 }  // namespace
 
 uint64_t LocalFileTimeOfInstant(int64_t Seconds, uint32_t Nanoseconds) {
-  std::time_t t = static_cast<std::time_t>(Seconds);
-  std::tm local{};
-  long offset = localtime_r(&t, &local) ? local.tm_gmtoff : 0;
-  int64_t localSeconds = Seconds + offset;
+  int64_t localSeconds = Seconds + LocalOffset(static_cast<std::time_t>(Seconds));
   return FileTimeOfUnixEpoch + static_cast<uint64_t>(localSeconds * int64_t(TicksPerSecond)) +
          Nanoseconds / 100;
 }
 
 uint64_t SourceFileTime(const std::filesystem::path& File) {
-  struct stat st {};
-  if (stat(File.c_str(), &st) != 0)
-    throw Exception("cannot read the time of \"" + File.string() + "\": " + std::strerror(errno));
-  int64_t seconds = st.st_mtim.tv_sec;
-  uint32_t nanoseconds = static_cast<uint32_t>(st.st_mtim.tv_nsec);
+  const TInstant written = ModifiedTime(File);
+  int64_t seconds = written.Seconds;
+  uint32_t nanoseconds = written.Nanoseconds;
   int64_t limit = 0;
   if (SourceDateEpoch(limit) && seconds >= limit) {
     seconds = limit;

@@ -7,6 +7,7 @@
 
 #include "base/AsciiCase.h"
 #include "base/LittleEndian.h"
+#include "cwbuild/FlagMeanings.h"
 
 namespace cw {
 
@@ -313,6 +314,86 @@ std::string FieldTypeText(const TRecordLayout& Layout, const std::string& Field)
   if (name == "Attributes") return "number or array of \"readonly\", \"hidden\", \"system\", \"archive\"";
   if (const TNamedField* named = NamedFieldOf(name)) return "number or one of " + NameChoices(named->Values);
   return "integer (" + RangeText(f->Kind) + ")";
+}
+
+namespace {
+
+TJson IntegerSchema(int64_t Min, int64_t Max) { return {{"type", "integer"}, {"minimum", Min}, {"maximum", Max}}; }
+
+void IntegerRange(TFieldKind Kind, int64_t& Min, int64_t& Max) {
+  switch (Kind) {
+    case TFieldKind::Int32: Min = INT32_MIN, Max = INT32_MAX; return;
+    case TFieldKind::UInt32: Min = 0, Max = UINT32_MAX; return;
+    case TFieldKind::UInt16: Min = 0, Max = UINT16_MAX; return;
+    case TFieldKind::Byte: Min = 0, Max = UINT8_MAX; return;
+    default: Min = 0, Max = INT64_MAX; return;
+  }
+}
+
+// Names an editor completes, accepted in any letter case as reading does.
+TJson NameSchema(const std::vector<std::string>& Names) {
+  std::string pattern = "^(";
+  for (size_t i = 0; i < Names.size(); ++i) {
+    if (i) pattern += "|";
+    for (char c : Names[i]) {
+      const char up = UpCaseAscii(c), low = LowCaseAscii(c);
+      pattern += up == low ? (std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c) : "\\" + std::string(1, c))
+                           : std::string("[") + up + low + "]";
+    }
+  }
+  return {{"anyOf", {{{"enum", Names}}, {{"type", "string"}, {"pattern", pattern + ")$"}}}}};
+}
+
+const TJson VersionPartSchema = {{"anyOf", {{{"type", "string"}, {"pattern", "^[0-9]+(\\.[0-9]+){0,2}$"}}, IntegerSchema(0, UINT32_MAX)}}};
+
+}  // namespace
+
+TJson FieldSchema(const TRecordLayout& Layout, const std::string& Field) {
+  if (Layout.FindString(Field)) {
+    const TJson text = {{"type", "string"}};
+    return IsNameList(Field) ? TJson{{"anyOf", {text, {{"type", "array"}, {"items", text}}}}} : text;
+  }
+  const TFixedField* f = Layout.FindFixed(Field);
+  if (!f) return nullptr;
+  const std::string name = f->Name;
+  int64_t min = 0, max = 0;
+  IntegerRange(f->Kind, min, max);
+  switch (f->Kind) {
+    case TFieldKind::Version:
+      return {{"type", "object"},
+              {"additionalProperties", false},
+              {"properties",
+               {{"Win9xPart", VersionPartSchema},
+                {"WinNTPart", VersionPartSchema},
+                {"WinNTServicePack",
+                 {{"anyOf", {{{"type", "string"}, {"pattern", "^[0-9]+(\\.[0-9]+)?$"}}, IntegerSchema(0, UINT16_MAX)}}}}}}};
+    case TFieldKind::Flags: {
+      TJson names = TJson::array(), meanings = TJson::array();
+      for (uint32_t b = 0; b < f->FlagCount; ++b)
+        if (f->FlagNames[b]) {
+          names.push_back(f->FlagNames[b]);
+          meanings.push_back(FlagMeaning(f->FlagNames[b]));
+        }
+      return {{"type", "array"}, {"items", {{"enum", names}, {"enumDescriptions", meanings}}}};
+    }
+    case TFieldKind::Bytes:
+      return {{"type", "array"}, {"items", IntegerSchema(0, f->Width * 8 - 1)}};
+    default:
+      break;
+  }
+  if (f->Kind == TFieldKind::Int32 && name.find("Color") != std::string::npos)
+    return {{"anyOf", {{{"type", "string"}, {"pattern", "^#[0-9A-Fa-f]{6}$"}}, IntegerSchema(0, UINT32_MAX)}}};
+  if (name == "Attributes") {
+    std::vector<std::string> names;
+    for (const auto& a : AttributeNames) names.push_back(a.Name);
+    return {{"anyOf", {IntegerSchema(0, INT32_MAX), {{"type", "array"}, {"items", NameSchema(names)}}}}};
+  }
+  if (const TNamedField* named = NamedFieldOf(name)) {
+    std::vector<std::string> names;
+    for (const auto& v : named->Values) names.push_back(v.Name);
+    return {{"anyOf", {IntegerSchema(min, max), NameSchema(names)}}};
+  }
+  return IntegerSchema(min, max);
 }
 
 std::string FieldValueText(const TRecordLayout& Layout, const std::string& Field, const void* Record) {

@@ -31,6 +31,10 @@ void ReadRecordFields(const TJsonField& Object, T& Record, const TRecordRules& R
 // How a field is written in a description, for the reference: "string", "integer (0..255)",
 // "flags", "version", ... including the readable value names it accepts.
 std::string FieldTypeText(const TRecordLayout& Layout, const std::string& Field);
+// The JSON Schema of a field's value: the same types, ranges, flag names (with their meanings in
+// "enumDescriptions", which editors show) and readable value names (in any letter case) that
+// reading accepts. Null for a field the layout does not have.
+TJson FieldSchema(const TRecordLayout& Layout, const std::string& Field);
 // The value of a record's field as a description would write it ("\"{app}\"", "\"normal\"",
 // "[\"hfUninstallable\"]", "4.0 / 3.51" ...).
 std::string FieldValueText(const TRecordLayout& Layout, const std::string& Field, const void* Record);

@@ -47,44 +47,52 @@ const std::map<std::string, const char*>& TopLevelMeanings() {
   return meanings;
 }
 
-struct TExtraField {
-  const char* Record;
-  const char* Field;
-  const char* Type;
-  const char* Meaning;
-};
-// The fields cwbuild reads itself, beside the record's own.
-const TExtraField ExtraFields[] = {
-    {"Setup", "Password", "string", "the password the user must type; stored only as its checksum, sets hfPassword"},
-    {"Setup", "LicenseDocFile", "file name", "read LicenseDoc from this file"},
-    {"Setup", "PreInstallDocFile", "file name", "read PreInstallDoc from this file"},
-    {"Setup", "PostInstallDocFile", "file name", "read PostInstallDoc from this file"},
-    {"Setup", "ScriptFile", "file name", "read ScriptText (the Pascal script) from this file"},
+// The fields cwbuild reads itself beside the records' own, and the fields of Output: the type as
+// the reference writes it, its meaning, and its JSON Schema.
+const TExtraField ExtraFieldTable[] = {
+    {"Setup", "Password", "string", "the password the user must type; stored only as its checksum, sets hfPassword",
+     R"({"type": "string"})"},
+    {"Setup", "LicenseDocFile", "file name", "read LicenseDoc from this file", R"({"type": "string", "minLength": 1})"},
+    {"Setup", "PreInstallDocFile", "file name", "read PreInstallDoc from this file", R"({"type": "string", "minLength": 1})"},
+    {"Setup", "PostInstallDocFile", "file name", "read PostInstallDoc from this file", R"({"type": "string", "minLength": 1})"},
+    {"Setup", "ScriptFile", "file name", "read ScriptText (the Pascal script) from this file",
+     R"({"type": "string", "minLength": 1})"},
     {"Files", "Source", "file name",
-     "the file on the build machine (required unless External); * or ? in its last part adds every file it finds (see DestDir)"},
-    {"Files", "External", "true or false", "the file is not in the setup; SourceName names it on the user's machine"},
+     "the file on the build machine (required unless External); * or ? in its last part adds every file it finds (see DestDir)",
+     R"({"type": "string", "minLength": 1})"},
+    {"Files", "External", "true or false", "the file is not in the setup; SourceName names it on the user's machine",
+     R"({"type": "boolean"})"},
     {"Files", "FileTime", "\"YYYY-MM-DD HH:MM:SS\" or a number",
-     "the time stamp the installed file gets (default: the source's)"},
+     "the time stamp the installed file gets (default: the source's)",
+     R"({"anyOf": [{"type": "string", "pattern": "^[0-9]{4}-[0-9]{2}-[0-9]{2}[ T][0-9]{2}:[0-9]{2}:[0-9]{2}$"},
+                   {"type": "integer", "minimum": 0}]})"},
     {"Files", "DestDir", "string",
-     "with * or ? in the last part of Source: the folder every file found goes to (constants expanded); required then"},
-    {"Files", "Recurse", "true or false", "a wildcard Source searches the subfolders too, keeping their relative paths"},
-    {"Files", "CreateAllSubdirs", "true or false", "with Recurse: folders that receive no file are created too (empty)"},
+     "with * or ? in the last part of Source: the folder every file found goes to (constants expanded); required then",
+     R"({"type": "string", "minLength": 1})"},
+    {"Files", "Recurse", "true or false", "a wildcard Source searches the subfolders too, keeping their relative paths",
+     R"({"type": "boolean"})"},
+    {"Files", "CreateAllSubdirs", "true or false", "with Recurse: folders that receive no file are created too (empty)",
+     R"({"type": "boolean"})"},
     {"Files", "Excludes", "array of patterns",
-     "files and folders a wildcard leaves out: \"*.pdb\" by name anywhere, \"tests\\*\" by path below the Source folder"},
-    {"Files", "SkipIfNoMatch", "true or false", "a wildcard that finds no file is a warning instead of an error"},
+     "files and folders a wildcard leaves out: \"*.pdb\" by name anywhere, \"tests\\*\" by path below the Source folder",
+     R"({"type": "array", "items": {"type": "string", "minLength": 1}})"},
+    {"Files", "SkipIfNoMatch", "true or false", "a wildcard that finds no file is a warning instead of an error",
+     R"({"type": "boolean"})"},
     {"Registry", "ValueData", "string, number, hex bytes or array of strings",
-     "the data, in the form the value type needs (a dword needs it)"},
-};
-
-const char* const OutputFields[][3] = {
-    {"Dir", "folder name", "the folder to write into (-o)"},
-    {"SliceSize", "integer", "the largest size of one slice file in bytes (--slice-size)"},
-    {"DiskLayout", "true or false", "slice n goes into DISKn/ (--disks)"},
-    {"Loader", "true or false", "write one combined file for the loader (--loader)"},
-    {"LoaderPrefix", "file name", "copied to the start of the combined file (--loader-prefix)"},
-    {"LoaderFile", "file name", "the combined file's name (--loader-file)"},
-    {"SingleFile", "file name", "write one program that carries everything (--single-file)"},
-    {"SetupIconFile", "file name", "an .ico file: the single program's icon"},
+     "the data, in the form the value type needs (a dword needs it)",
+     R"({"anyOf": [{"type": "string"}, {"type": "integer"}, {"type": "array", "items": {"type": ["string", "integer"]}}]})"},
+    {"Output", "Dir", "folder name", "the folder to write into (-o)", R"({"type": "string"})"},
+    {"Output", "SliceSize", "integer", "the largest size of one slice file in bytes (--slice-size)",
+     R"({"type": "integer", "minimum": 17, "maximum": 2147483647})"},
+    {"Output", "DiskLayout", "true or false", "slice n goes into DISKn/ (--disks)", R"({"type": "boolean"})"},
+    {"Output", "Loader", "true or false", "write one combined file for the loader (--loader)", R"({"type": "boolean"})"},
+    {"Output", "LoaderPrefix", "file name", "copied to the start of the combined file (--loader-prefix)",
+     R"({"type": "string", "minLength": 1})"},
+    {"Output", "LoaderFile", "file name", "the combined file's name (--loader-file)",
+     R"({"type": "string", "pattern": "^[^/\\\\]+$"})"},
+    {"Output", "SingleFile", "file name", "write one program that carries everything (--single-file)",
+     R"({"type": "string", "pattern": "^[^/\\\\]+$"})"},
+    {"Output", "SetupIconFile", "file name", "an .ico file: the single program's icon", R"({"type": "string", "minLength": 1})"},
 };
 
 // setup.exe's exit codes.
@@ -115,7 +123,9 @@ bool Contains(const std::vector<std::string>& list, const std::string& s) {
   return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-std::string Notes(const TDescriptionRecord& R, const std::string& Field) {
+}  // namespace
+
+std::string FieldNotes(const TDescriptionRecord& R, const std::string& Field) {
   std::string notes;
   auto add = [&](const std::string& n) { notes += (notes.empty() ? "" : "; ") + n; };
   if (Contains(R.Rules.Required, Field)) add("required");
@@ -126,6 +136,8 @@ std::string Notes(const TDescriptionRecord& R, const std::string& Field) {
   if (!note.empty()) add(note);
   return notes;
 }
+
+namespace {
 
 // Defaults that are another field's value or depend on the description.
 const std::map<std::string, const char*> DerivedDefaults = {
@@ -146,9 +158,9 @@ void FieldTable(std::string& Out, const TDescriptionRecord& R, const T& Defaults
     const std::string value =
         derived != DerivedDefaults.end() ? derived->second : FieldValueText(*R.Layout, field, &Defaults);
     Out += "| " + Code(field) + " | " + Cell(FieldTypeText(*R.Layout, field)) + " | " + Cell(value) + " | " +
-           Cell(Notes(R, field)) + " |\n";
+           Cell(FieldNotes(R, field)) + " |\n";
   }
-  for (const TExtraField& x : ExtraFields)
+  for (const TExtraField& x : ExtraFields())
     if (R.Key == std::string(x.Record))
       Out += "| " + Code(x.Field) + " | " + Cell(x.Type) + " | | " + Cell(x.Meaning) + " |\n";
   if (!R.Rules.Computed.empty()) {
@@ -195,12 +207,12 @@ void RecordSection(std::string& Out, const TDescriptionRecord& R) {
 void DescriptionSection(std::string& Out) {
   Out += "## The description\n\nA JSON object; unknown keys are errors. Its keys:\n\n| key | holds |\n|---|---|\n";
   for (const std::string& key : DescriptionTopLevelKeys()) {
-    auto found = TopLevelMeanings().find(key);
-    Out += "| " + Code(key) + " | " + Cell(found == TopLevelMeanings().end() ? "" : found->second) + " |\n";
+    Out += "| " + Code(key) + " | " + Cell(TopLevelMeaning(key)) + " |\n";
   }
   Out += "\nA default that names another field is that field's value.\n";
   Out += "\n### Output\n\n| field | type | meaning |\n|---|---|---|\n";
-  for (const auto& f : OutputFields) Out += "| " + Code(f[0]) + " | " + f[1] + " | " + Cell(f[2]) + " |\n";
+  for (const TExtraField& f : ExtraFields())
+    if (f.Record == std::string("Output")) Out += "| " + Code(f.Field) + " | " + f.Type + " | " + Cell(f.Meaning) + " |\n";
   for (const TDescriptionRecord& r : DescriptionRecords()) RecordSection(Out, r);
 }
 
@@ -250,6 +262,16 @@ void MessageSection(std::string& Out) {
 }
 
 }  // namespace
+
+const std::vector<TExtraField>& ExtraFields() {
+  static const std::vector<TExtraField> fields(std::begin(ExtraFieldTable), std::end(ExtraFieldTable));
+  return fields;
+}
+
+std::string TopLevelMeaning(const std::string& Key) {
+  auto found = TopLevelMeanings().find(Key);
+  return found == TopLevelMeanings().end() ? "" : found->second;
+}
 
 std::string AuthoringReference() {
   std::string out =

@@ -3,9 +3,29 @@
 // record's fields with their types and defaults, every flag, every constant, setup.exe's
 // switches and exit codes, the script's events and support functions. Markdown.
 #include <string>
+#include <vector>
+
+#include "cwbuild/Description.h"
 
 namespace cw {
 
 std::string AuthoringReference();
+
+// The fields cwbuild reads itself beside a record's own (Record "Setup", "Files", ...) and the
+// fields of Output (Record "Output"): the type as the reference writes it, the meaning, and the
+// field's JSON Schema as JSON text.
+struct TExtraField {
+  const char* Record;
+  const char* Field;
+  const char* Type;
+  const char* Meaning;
+  const char* Schema;
+};
+const std::vector<TExtraField>& ExtraFields();
+
+// What a top-level key of the description holds.
+std::string TopLevelMeaning(const std::string& Key);
+// The reference's notes on a record's field: required, constants expanded, what it depends on.
+std::string FieldNotes(const TDescriptionRecord& R, const std::string& Field);
 
 }  // namespace cw

@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "cwbuild/Builder.h"
 #include "cwbuild/CommandLine.h"
 #include "cwbuild/DefaultUninstaller.h"
 #include "cwbuild/Description.h"
 #include "cwbuild/DescriptionError.h"
 #include "cwbuild/Reference.h"
+#include "cwbuild/Schema.h"
 #include "cwbuild/SiblingPrograms.h"
 
 namespace {
@@ -18,8 +23,14 @@ namespace {
 cw::TProgramSearch ProgramSearch(const char* Argv0) {
   namespace fs = std::filesystem;
   std::error_code ec;
+#ifdef _WIN32
+  wchar_t name[32768];
+  const DWORD length = GetModuleFileNameW(nullptr, name, 32768);
+  fs::path self = length > 0 && length < 32768 ? fs::path(name) : fs::absolute(Argv0, ec);
+#else
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) self = fs::absolute(Argv0, ec);
+#endif
   cw::TProgramSearch search;
   search.ToolDir = self.parent_path();
 #ifdef CW_PROGRAMS_DIR
@@ -49,6 +60,10 @@ int main(int argc, char** argv) {
   }
   if (line.Reference) {
     std::fputs(AuthoringReference().c_str(), stdout);
+    return 0;
+  }
+  if (line.Schema) {
+    std::fputs(DescriptionSchema().c_str(), stdout);
     return 0;
   }
   try {

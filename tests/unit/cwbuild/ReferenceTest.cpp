@@ -1,4 +1,5 @@
-// The committed authoring reference is the one the tables generate, and it leaves nothing out.
+// The committed authoring reference and schema are the ones the tables generate, and they leave
+// nothing out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "cwbuild/Description.h"
 #include "cwbuild/FlagMeanings.h"
 #include "cwbuild/Reference.h"
+#include "cwbuild/Schema.h"
 
 namespace cw::test {
 namespace {
@@ -15,6 +17,12 @@ TEST(Reference, TheCommittedReferenceIsTheGeneratedOne) {
   const auto committed = std::filesystem::path(__FILE__).parent_path() / "../../../docs/reference.md";
   EXPECT_TRUE(ReadFileText(committed) == AuthoringReference())
       << "docs/reference.md is stale: run build/native/cwbuild --reference > docs/reference.md";
+}
+
+TEST(Reference, TheCommittedSchemaIsTheGeneratedOne) {
+  const auto committed = std::filesystem::path(__FILE__).parent_path() / "../../../docs/description.schema.json";
+  EXPECT_TRUE(ReadFileText(committed) == DescriptionSchema())
+      << "docs/description.schema.json is stale: run build/native/cwbuild --schema > docs/description.schema.json";
 }
 
 TEST(Reference, EveryFlagHasAMeaning) {
