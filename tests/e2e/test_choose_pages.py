@@ -172,3 +172,66 @@ def test_a_previous_installation_presets_type_and_ticks_and_warns_of_what_stays(
         assert len(r.items) == 2, "No keeps the page"
     finally:
         subprocess.run(["wine", "reg", "delete", key, "/f"], capture_output=True, stdin=subprocess.DEVNULL)
+
+
+# Two exclusive groups (the first with its second button checked, the second with none checked)
+# and a task whose Check says yes only when first asked (at startup), counted for the Ready memo.
+# The script's own screen on the first Next from the tasks page comes back with full restore.
+TASK_RULES_SCRIPT = """
+var
+  Checks: Integer;
+  Asked: Boolean;
+
+function FirstCallOnly: Boolean;
+begin
+  Checks := Checks + 1;
+  Result := Checks = 1;
+end;
+
+function NextButtonClick(CurPage: Integer): Boolean;
+var
+  S: String;
+begin
+  Result := True;
+  if (CurPage = wpSelectTasks) and not Asked then begin
+    Asked := True;
+    InputQuery('E2E anything:', S);
+    ScriptDlgPageClose(True);
+    Result := False;
+  end;
+end;
+
+function UpdateReadyMemo(Space: String): String;
+begin
+  Result := 'E2E checks ' + IntToStr(Checks) + ': ' + WizardSelectedTasks(False);
+end;
+"""
+
+
+def test_tasks_page_shows_the_list_it_decided_once_and_focuses_no_unchecked_radio():
+    work = cwtest.work_dir("choose_task_rules")
+    group = lambda name, g, *options: {"Name": name, "Description": name, "GroupDescription": g,
+                                       "Options": ["tsExclusive", *options]}
+    desc = {
+        "Setup": {"ProductName": "Task Rules", "ProductIdent": "CwChooseE2ETaskRules",
+                  "DefaultInstallDir": winpath(work / "app"), "ScriptText": TASK_RULES_SCRIPT,
+                  "Options": ["hfCreateProductDir", "hfHideDirPage", "hfHideGroupPage"]},
+        "Tasks": [group("a1", "First:", "tsUnchecked"), group("a2", "First:"),
+                  group("b1", "Second:", "tsUnchecked"), group("b2", "Second:", "tsUnchecked"),
+                  {"Name": "once", "Description": "Asked once", "Check": "FirstCallOnly"}],
+    }
+    out = cwtest.build_setup(desc, work / "setup", base_dir=work)
+    r = run_wizard(out, [
+        "click NextButton", "wait TaskButton4", "waitfocus TaskButton1", "controls",
+        "click TaskButton3", "waitchecked TaskButton3=1", "controls",
+        # Back to Welcome and on again: the page is there again, its Check not asked again.
+        "click BackButton", "wait WelcomeLabel1", "click NextButton", "wait TaskButton4",
+        # The script's screen, left with Back and closed with full restore: the same focus.
+        "click NextButton", "wait ScriptDlgEdit0", "click BackButton", "wait TaskButton4", "waitfocus TaskButton1",
+        "click NextButton", "wait ReadyMemo", "text ReadyMemo", *CANCEL])
+    first, clicked = ({c["name"]: c for c in cs} for cs in r.controls)
+    tab_stops = lambda cs: [cs[f"TaskButton{i}"]["tabstop"] for i in range(5)]
+    # The checked radio of a group is its tab stop; a group without one has its first button.
+    assert tab_stops(first) == [False, True, True, False, True]
+    assert tab_stops(clicked) == [False, True, False, True, True]
+    assert r.texts["ReadyMemo"]["text"] == "E2E checks 1: a2,b2,once"

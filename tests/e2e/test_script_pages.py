@@ -75,7 +75,7 @@ def test_query_and_options_page_between_directory_and_ready():
         # Second visit: the name was kept; Next shows the options, none ticked yet.
         "click NextButton", "waittext ScriptDlgEdit0=Alice", "click NextButton", "wait ScriptDlgOption2",
         "waitchecked ScriptDlgOption0=0", "waitchecked ScriptDlgOption1=0", "waitchecked ScriptDlgOption2=0",
-        "click ScriptDlgOption1", "waitchecked ScriptDlgOption1=1",
+        "controls", "click ScriptDlgOption1", "waitchecked ScriptDlgOption1=1",
         # Cancel asks to exit; No stays on the script page.
         "click CancelButton", "box E2E really quit?=No",
         "click BackButton", "waittext PageNameLabel=T-SelectDir",
@@ -87,6 +87,9 @@ def test_query_and_options_page_between_directory_and_ready():
     ]
     result = run_setup(setup, timeout=120, steps=steps).check()
     assert result.exit_code == 0
+    options = {c["name"]: c for c in result.controls[0]}
+    assert [options[f"ScriptDlgOption{i}"]["tabstop"] for i in range(3)] == [True, False, False], \
+        "with none checked, the keyboard reaches the options at the first one"
     t = {name: c["text"] for name, c in result.texts.items()}
     assert t["PageDescriptionLabel"] == "E2E A few questions"
     assert t["ScriptDlgSubCaptionLabel"] == "E2E Answer, then click Next."
@@ -177,3 +180,34 @@ def forget_key():
     """Removes the test's registry key (from an earlier run, and after this one)."""
     subprocess.run(["wine", "reg", "delete", "HKCU\\" + KEY, "/f"], capture_output=True,
                    stdin=subprocess.DEVNULL)
+
+
+def test_cancel_during_a_script_screens_wait_ends_the_run_and_the_input_call():
+    work = cwtest.work_dir("script_pages_cancel")
+    mark = work / "left-the-wait"
+    script = f"""
+function NextButtonClick(CurPage: Integer): Boolean;
+var
+  S: String;
+begin
+  Result := True;
+  if CurPage = wpSelectDir then begin
+    Result := InputQuery('E2E wait here', S);
+    if Terminated and not Result then CreateDir('{winpath(mark)}');
+  end;
+end;
+"""
+    desc = {
+        "Setup": {"ProductName": "Script Pages", "ProductIdent": "E2E Script Pages Cancel",
+                  "DefaultInstallDir": winpath(work / "app"), "ExistingDirWarning": 1,
+                  "Options": ["hfCreateProductDir", "hfHideGroupPage"], "ScriptText": script},
+        "Messages": MESSAGES,
+    }
+    setup = cwtest.build_setup(desc, work / "setup", base_dir=work)
+    result = run_setup(setup, timeout=90, steps=[
+        "window TWizardForm", "click NextButton", "waittext PageNameLabel=T-SelectDir",
+        "click NextButton", "wait ScriptDlgEdit0", "type ScriptDlgEdit0=half typed",
+        "click CancelButton", "box E2E really quit?=Yes"]).check()
+    assert result.exit_code == 2
+    assert mark.is_dir(), "the input call returned False with Terminated set"
+    assert not (work / "app").exists()

@@ -1,5 +1,9 @@
 #include "wizard/win/GroupRadioButton.h"
 
+#include <algorithm>
+
+#include "forms/StdCtrls.h"
+
 namespace cw {
 
 TGroupRadioButton::TGroupRadioButton(TWinContainer* Parent, const TGroupRadioButtonArgs& Args)
@@ -17,15 +21,42 @@ TGroupRadioButton::TGroupRadioButton(TWinContainer* Parent, const TGroupRadioBut
 void TGroupRadioButton::SetChecked(bool Checked) {
   if (Checked == IsChecked) return;
   IsChecked = Checked;
-  const LONG style = GetWindowLongA(Handle(), GWL_STYLE);
-  SetWindowLongA(Handle(), GWL_STYLE, Checked ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+  SetTabStop(Checked);
   SendMessageA(Handle(), BM_SETCHECK, Checked ? BST_CHECKED : BST_UNCHECKED, 0);
   if (!Checked) return;
   if (TWinContainer* parent = Parent())
     for (const auto& c : parent->Controls())
-      if (auto* other = dynamic_cast<TGroupRadioButton*>(c.get()); other && other != this && other->GroupName == GroupName)
+      if (auto* other = dynamic_cast<TGroupRadioButton*>(c.get()); other && other != this && other->GroupName == GroupName) {
         other->SetChecked(false);
+        other->SetTabStop(false);  // also the stand-in tab stop of a group that had no checked button
+      }
   if (OnClick) OnClick();
+}
+
+void TGroupRadioButton::SetTabStop(bool TabStop) {
+  const LONG style = GetWindowLongA(Handle(), GWL_STYLE);
+  SetWindowLongA(Handle(), GWL_STYLE, TabStop ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+}
+
+TControl* FirstCheckBoxOrCheckedRadio(const std::vector<TControl*>& Controls) {
+  for (TControl* c : Controls) {
+    if (dynamic_cast<TCheckBox*>(c) && !dynamic_cast<TRadioButton*>(c)) return c;
+    if (auto* radio = dynamic_cast<TGroupRadioButton*>(c); radio && radio->Checked()) return c;
+  }
+  return nullptr;
+}
+
+void GiveUncheckedGroupsATabStop(const std::vector<TControl*>& Controls) {
+  std::vector<TGroupRadioButton*> radios;
+  for (TControl* c : Controls)
+    if (auto* radio = dynamic_cast<TGroupRadioButton*>(c)) radios.push_back(radio);
+  for (TGroupRadioButton* radio : radios) {
+    const auto sameGroup = [radio](const TGroupRadioButton* r) { return r->Group() == radio->Group(); };
+    const bool first = *std::find_if(radios.begin(), radios.end(), sameGroup) == radio;
+    if (first && std::none_of(radios.begin(), radios.end(),
+                              [&](const TGroupRadioButton* r) { return sameGroup(r) && r->Checked(); }))
+      radio->SetTabStop(true);
+  }
 }
 
 void TGroupRadioButton::OnCommand(int NotifyCode) {

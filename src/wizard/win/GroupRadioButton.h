@@ -4,6 +4,7 @@
 // one unchecks the others of the same parent and exactly the same Group.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "forms/Control.h"
 
@@ -26,6 +27,8 @@ public:
   // A change is shown, takes the tab stop along, and when checking unchecks the group's others
   // and fires OnClick; the same value again does nothing.
   void SetChecked(bool Checked);
+  // Whether Tab stops at the button (the checked one of its group does).
+  void SetTabStop(bool TabStop);
 
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;
@@ -37,5 +40,13 @@ private:
   std::string GroupName;
   bool IsChecked = false;
 };
+
+// For a screen of check boxes and radio buttons in this order:
+// - the control that gets the focus: the first check box or checked radio button, never an
+//   unchecked radio button (Space there would change the user's choice); nullptr when none is;
+TControl* FirstCheckBoxOrCheckedRadio(const std::vector<TControl*>& Controls);
+// - a group of radio buttons none of which is checked gets its first button as its tab stop, so
+//   that the keyboard reaches the group.
+void GiveUncheckedGroupsATabStop(const std::vector<TControl*>& Controls);
 
 }  // namespace cw

@@ -166,7 +166,7 @@ bool TScriptDlgPage::OptionArray(const std::vector<std::string>& Prompts, std::v
   const int step = W.Scaled(24), height = W.Scaled(17);
   std::vector<TGroupRadioButton*> radios;
   std::vector<TCheckBox*> boxes;
-  TControl* focus = nullptr;
+  std::vector<TControl*> controls;
   for (size_t i = 0; i < Prompts.size(); ++i) {
     const int top = dirEdit.Top() + static_cast<int>(i) * step + y0;
     const std::string name = "ScriptDlgOption" + std::to_string(i);
@@ -177,18 +177,19 @@ bool TScriptDlgPage::OptionArray(const std::vector<std::string>& Prompts, std::v
       ra.Text = Prompts[i];
       ra.Checked = checked;  // given at creation: several may start checked
       radios.push_back(AddAt<TGroupRadioButton>(*W.PnlScriptDlg, ra, dirEdit, top, height));
-      if (checked && !focus) focus = radios.back();
+      controls.push_back(radios.back());
     } else {
       TCheckArgs ca;
       ca.Name = name;
       ca.Text = Prompts[i];
       ca.Checked = checked;
       boxes.push_back(AddAt<TCheckBox>(*W.PnlScriptDlg, ca, dirEdit, top, height));
-      if (!focus) focus = boxes.back();
+      controls.push_back(boxes.back());
     }
   }
+  GiveUncheckedGroupsATabStop(controls);
   ShowScreen(W);
-  if (focus) W.SetActiveControl(focus);
+  if (TControl* focus = FirstCheckBoxOrCheckedRadio(controls)) W.SetActiveControl(focus);
   const bool next = Wait();
   for (size_t i = 0; i < Prompts.size(); ++i) {
     const bool checked = Exclusive ? radios[i]->Checked() : boxes[i]->Checked();

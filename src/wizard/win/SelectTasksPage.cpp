@@ -1,6 +1,5 @@
 #include "wizard/win/SelectTasksPage.h"
 
-#include "common/EntrySelection.h"
 #include "setupdata/Messages.h"
 #include "wizard/win/WizardForm.h"
 #include "wizard/WizardText.h"
@@ -83,14 +82,15 @@ void TSelectTasksPage::BuildTaskControls() {
     // A description too long for one line wraps, and the next control moves down by the growth.
     y += Scaled(24) + GrowCheckToCaption(*control);
   }
+  GiveUncheckedGroupsATabStop(TaskButtons);
   Built = true;
 }
 
+// The list the page shows decides: tasks whose Check said no were dropped at startup, and no
+// Check runs again here (one that shows a message would show it on every pass).
 bool TSelectTasksPage::SkippedByRule() {
-  const TNameList components = Form().CheckedComponentNames();
-  for (const TTaskItem& task : Data().ItemLists.Tasks)
-    if (ShouldProcessEntry(&components, nullptr, task.Components, "", task.Check)) return false;
-  return true;
+  Arrive();
+  return Choices.TaskList().empty();
 }
 
 void TSelectTasksPage::Arrive() {
@@ -99,6 +99,6 @@ void TSelectTasksPage::Arrive() {
   BuildTaskControls();
 }
 
-TControl* TSelectTasksPage::FocusControl() { return TaskButtons.empty() ? nullptr : TaskButtons.front(); }
+TControl* TSelectTasksPage::FocusControl() { return FirstCheckBoxOrCheckedRadio(TaskButtons); }
 
 }  // namespace cw

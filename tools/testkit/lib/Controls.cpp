@@ -169,7 +169,8 @@ std::string ControlJson(HWND Control) {
   std::string s = "{\"name\":" + JsonString(ControlName(Control)) + ",\"class\":" +
                   JsonString(ClassOf(Control)) + ",\"text\":" + JsonString(ControlText(Control)) +
                   ",\"visible\":" + Bool(IsWindowVisible(Control)) + ",\"enabled\":" +
-                  Bool(IsWindowEnabled(Control));
+                  Bool(IsWindowEnabled(Control)) + ",\"tabstop\":" +
+                  Bool(GetWindowLongA(Control, GWL_STYLE) & WS_TABSTOP);
   if (IsCheckable(Control))
     s += std::string(",\"checked\":") + Bool(SendMessageA(Control, BM_GETCHECK, 0, 0) == BST_CHECKED);
   RECT r{};
