@@ -148,7 +148,7 @@ std::string ExpandParamConst(const std::string& Args, const TCustomConstants& Cu
   const std::string prefix = "/" + ExpandConstantsEx(split.Left, Custom) + "=";
   const std::string def = ExpandConstantsEx(split.Right, Custom);
   if (Checking) return def;
-  for (int i = FirstSwitchParam; i <= CmdLineParamCount(); ++i) {
+  for (int i = RunFacts.Start.FirstSwitchParam; i <= CmdLineParamCount(); ++i) {
     const std::string param = CmdLineParam(i);
     if (AnsiSameText(param.substr(0, prefix.size()), prefix)) return param.substr(prefix.size());
   }
@@ -187,7 +187,7 @@ std::optional<std::string> ShellFolderConst(const std::string& Name) {
       std::string path = GetShellFolder(common, folderID);
       if (path.empty()) {
         if (folderID != sfFonts) BadConstant("C101");
-        path = FontsFallbackDir;
+        path = RunFacts.Dirs.FontsFallbackDir;
       }
       return path;
     }
@@ -200,16 +200,16 @@ struct TDirectoryConst {
   const char* Meaning;
 };
 const TDirectoryConst DirectoryConsts[] = {
-    {"src", &SetupSourceDir, "the folder setup was started from"},
-    {"srcexe", &SetupProgramFile, "the full path of the setup program"},
-    {"tmp", &RunTempDir, "the run's own temporary folder, removed when setup ends"},
+    {"src", &RunFacts.Start.SetupSourceDir, "the folder setup was started from"},
+    {"srcexe", &RunFacts.Start.SetupProgramFile, "the full path of the setup program"},
+    {"tmp", &RunFacts.Dirs.RunTempDir, "the run's own temporary folder, removed when setup ends"},
     {"app", &WizardDirValue, "the application folder the user chose"},
-    {"win", &WindowsDir, "the Windows folder"},
-    {"sys", &SystemDir, "the Windows system folder"},
-    {"sd", &SystemDrive, "the system drive, e.g. C:"},
-    {"pf", &ProgramFilesDir, "the Program Files folder"},
-    {"cf", &CommonFilesDir, "the Common Files folder"},
-    {"dao", &DaoDir, "the DAO folder (Common Files\\Microsoft Shared\\DAO)"}};
+    {"win", &RunFacts.Dirs.WindowsDir, "the Windows folder"},
+    {"sys", &RunFacts.Dirs.SystemDir, "the Windows system folder"},
+    {"sd", &RunFacts.Dirs.SystemDrive, "the system drive, e.g. C:"},
+    {"pf", &RunFacts.Dirs.ProgramFilesDir, "the Program Files folder"},
+    {"cf", &RunFacts.Dirs.CommonFilesDir, "the Common Files folder"},
+    {"dao", &RunFacts.Dirs.DaoDir, "the DAO folder (Common Files\\Microsoft Shared\\DAO)"}};
 
 const std::string* DirectoryConst(const std::string& Name) {
   for (const auto& dir : DirectoryConsts)

@@ -1,6 +1,8 @@
 #pragma once
-// The run state that startup sets and the rest of the program reads: how the program was
-// started, the switches, the platform and the directory values. One definition, used everywhere.
+// The run as values. Startup makes one TRunFacts (how the program was started, the switches, the
+// directory values, the summary of the loaded setup) and hands it to whoever needs it; the wizard
+// makes one TInstallChoices that the install step receives; TRunOutcome collects how the run ends.
+// What stays process-wide is marked "Process-wide" with its reason.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,66 +12,64 @@
 
 namespace cw {
 
-// How the program was started.
-extern bool LoaderMode;
-extern uintptr_t LoaderWindow;  // the loader's window handle
-extern std::string SetupProgramFile;
-extern std::string SetupSourceDir;
-extern int64_t MessagesOffset, SetupDataOffset, FileDataOffset;
-extern int FirstSwitchParam;
-
-// The switches.
-extern bool CmdSilent, CmdVerySilent, CmdNoRestart, CmdNoIcons, CmdDetachedMsg;
-extern std::vector<std::string> CmdComponents;
-extern std::string CmdDir, CmdGroup, CmdLoadInf, CmdSaveInf;
-extern std::string CmdLog;  // "/LOG=": the install trace's file; empty: no trace
-
-// The platform.
-extern bool OnNTPlatform;
-extern uint32_t OSVersion;
-extern uint16_t OSServicePack;
-extern bool UsingNewGUI;
-extern bool UserIsAdmin;
-TOSVersionInfo CurrentOSVersion();
-
-// Directory values.
-extern std::string WindowsDir, SystemDir, SystemDrive, RunTempDir, ProgramFilesDir,
-    CommonFilesDir, FontsFallbackDir, DaoDir;
-
-// The wizard's choices that constants expand to: {app} and the program group name.
-extern std::string WizardDirValue, WizardGroupValue;
-// The rest of the choices taken over from the wizard: the no-icons check box, the selected
-// components and tasks.
-extern bool WizardNoIcons;
-extern std::vector<std::string> WizardComponents, WizardTasks;
-// The setup type chosen in the wizard (an entry of SetupData's type list), or nullptr.
-extern const TTypeItem* WizardSetupType;
-
-// The steps of the run and the wizard's pages, in the order the script sees them as integers.
-enum TCurStep : uint8_t { csStart, csWizard, csCopy, csFinished, csTerminate };
-enum TWizardPage : uint8_t {
-  wpWelcome, wpLicense, wpPassword, wpInfoBefore, wpSelectDir, wpSelectComponents,
-  wpSelectProgramGroup, wpSelectTasks, wpReady, wpInstalling, wpInfoAfter, wpFinished
+// How the program was started: directly, or by the loader with "/SL3 <window> <file> <offsets>".
+struct TStartMode {
+  bool LoaderMode = false;
+  uintptr_t LoaderWindow = 0;  // the loader's window handle
+  std::string SetupProgramFile;
+  std::string SetupSourceDir;
+  int64_t MessagesOffset = 0, SetupDataOffset = 0, FileDataOffset = 0;
+  int FirstSwitchParam = 1;  // the first parameter that is a user switch
 };
-constexpr int WizardPageCount = wpFinished + 1;
 
-// The loaded setup data (header, font settings, bitmaps, entry lists).
-extern TSetupData SetupData;
+// The user's switches, as the command-line parser returns them (and a /LoadInf= file changes
+// them before anyone reads them).
+struct TCommandLine {
+  bool CmdSilent = false, CmdVerySilent = false, CmdNoRestart = false, CmdNoIcons = false,
+       CmdDetachedMsg = false;
+  std::vector<std::string> CmdComponents;
+  std::string CmdDir, CmdGroup, CmdLoadInf, CmdSaveInf;
+  std::string CmdLog;  // "/LOG=": the install trace's file; empty: no trace
+};
 
-// Summary of the loaded setup.
-extern bool ScriptPresent, PasswordNeeded, RestartNeeded;
-extern std::string UninstallKeyName;
-extern bool CustomTypeExists, ComponentsExist, ShortcutsExist, TaskShortcutsExist, TasksExist;
-extern uint32_t RequiredDiskSpace;
-extern std::vector<std::string> FilesToDeleteAtEnd, DirsToDeleteAtEnd;
+// The Windows this process runs on and the rights it has; detected once at program start.
+struct TPlatform : TOSVersionInfo {
+  bool UsingNewGUI = false;  // Windows 4.0 or later: the new shell
+  bool UserIsAdmin = false;
+};
 
-// Set by the main window when the user has confirmed cancelling during the install step; the
-// engine's event pump raises the silent abort when it sees it.
-extern bool AbortRequested;
-// Set by the main window when Windows tells it that the session is ending.
-extern bool SessionEnding;
-// Set by the main window when the run ends with a restart of Windows (done at shutdown).
-extern bool RestartRequested;
+// The directories startup works out.
+struct TDirectories {
+  std::string WindowsDir, SystemDir, SystemDrive, RunTempDir, ProgramFilesDir, CommonFilesDir,
+      FontsFallbackDir, DaoDir;
+};
+
+// What startup works out from the loaded setup data once its entry lists are final.
+struct TSetupSummary {
+  bool ScriptPresent = false, PasswordNeeded = false;
+  std::string UninstallKeyName;
+  bool CustomTypeExists = false, ComponentsExist = false, ShortcutsExist = false,
+       TaskShortcutsExist = false, TasksExist = false;
+  uint32_t RequiredDiskSpace = 0;
+};
+
+// The run's facts: made once by startup, read-only afterwards.
+struct TRunFacts {
+  TStartMode Start;
+  TCommandLine Switches;
+  TDirectories Dirs;
+  TSetupSummary Summary;
+  std::string ApplicationTitle = "Setup";  // the title the system shows for the program's windows
+};
+
+// The wizard's result (or, without a wizard, the choice model's): what the installation does.
+struct TInstallChoices {
+  std::string Dir;    // {app}
+  std::string Group;  // {group}: the program group's name
+  bool NoIcons = false;
+  const TTypeItem* SetupType = nullptr;  // an entry of SetupData's type list, or nullptr
+  std::vector<std::string> Components, Tasks;
+};
 
 // The process's exit code; the README lists them for deployment tools.
 enum TSetupExitCode : int {
@@ -80,6 +80,40 @@ enum TSetupExitCode : int {
   ecInstallCancelled = 4,        // cancelled during the installation, rolled back
   ecFailedAfterInstall = 5,      // installed, but a later step of the run failed
 };
-extern TSetupExitCode SetupExitCode;
+
+// How the run ends, filled in by its steps and acted on at shutdown.
+struct TRunOutcome {
+  TSetupExitCode ExitCode = ecStartupFailed;
+  bool RestartNeeded = false;     // a file or the setup needs Windows restarted
+  bool RestartRequested = false;  // the run ends with a restart of Windows (done at shutdown)
+  bool SessionEnding = false;     // Windows told the main window that the session ends
+  std::vector<std::string> FilesToDeleteAtEnd, DirsToDeleteAtEnd;
+};
+
+// The steps of the run and the wizard's pages, in the order the script sees them as integers.
+enum TCurStep : uint8_t { csStart, csWizard, csCopy, csFinished, csTerminate };
+enum TWizardPage : uint8_t {
+  wpWelcome, wpLicense, wpPassword, wpInfoBefore, wpSelectDir, wpSelectComponents,
+  wpSelectProgramGroup, wpSelectTasks, wpReady, wpInstalling, wpInfoAfter, wpFinished
+};
+constexpr int WizardPageCount = wpFinished + 1;
+
+// Process-wide: the machine's facts, read by every layer of setup and of the uninstaller down to
+// the file and registry helpers; set by DetectWindowsVersion before anything else runs.
+extern TPlatform Platform;
+TOSVersionInfo CurrentOSVersion();
+
+// Process-wide: the loaded setup data (header, font settings, bitmaps, entry lists), read by
+// every layer; written only by startup, which reads it and filters its entry lists.
+extern TSetupData SetupData;
+
+// Still shared while the values are being handed down.
+extern TRunFacts RunFacts;
+extern TRunOutcome RunOutcome;
+extern std::string WizardDirValue, WizardGroupValue;
+extern bool WizardNoIcons;
+extern std::vector<std::string> WizardComponents, WizardTasks;
+extern const TTypeItem* WizardSetupType;
+extern bool AbortRequested;
 
 }  // namespace cw

@@ -66,8 +66,8 @@ bool ShellFolderUsesFolderPath(TShellFolderID ID) {
 void SetShellFolderLookup(TShellFolderLookup Lookup) { FolderLookup = std::move(Lookup); }
 
 std::string GetShellFolder(bool Common, TShellFolderID ID) {
-  if (!UsingNewGUI) return std::string();
-  if (!UserIsAdmin) Common = false;
+  if (!Platform.UsingNewGUI) return std::string();
+  if (!Platform.UserIsAdmin) Common = false;
   std::string path = LookupOnce(Common, ID);
   if (path.empty() && Common) path = LookupOnce(false, ID);
   return path;

@@ -67,7 +67,7 @@ std::string SliceFileName(int32_t SliceNumber) {
 }
 
 std::string TFileExtractor::LocationSourceName(const TFileDataItem& Location) {
-  if (FileDataOffset != 0) return SetupProgramFile;
+  if (RunFacts.Start.FileDataOffset != 0) return RunFacts.Start.SetupProgramFile;
   if (Source && OpenSliceNo == Location.FirstSliceNo) return SourceName;
   CloseSource();
   return LocateSliceFile(Location.FirstSliceNo);
@@ -78,16 +78,16 @@ std::string TFileExtractor::LocateSliceFile(int32_t SliceNumber) {
   const std::string DiskDir = "..\\DISK" + std::to_string(SliceNumber) + "\\";
   const std::string Candidates[] = {
       AddBackslash(LastSliceDir) + SliceName,
-      AddBackslash(SetupSourceDir) + SliceName,
+      AddBackslash(RunFacts.Start.SetupSourceDir) + SliceName,
       FileSystem.ExpandFileName(AddBackslash(LastSliceDir) + DiskDir + SliceName),
-      FileSystem.ExpandFileName(AddBackslash(SetupSourceDir) + DiskDir + SliceName),
+      FileSystem.ExpandFileName(AddBackslash(RunFacts.Start.SetupSourceDir) + DiskDir + SliceName),
   };
   for (const std::string& Name : Candidates)
     if (FileSystem.FileExists(Name)) return Name;
 
   // None has it: the user is asked for the disk.
   std::string Path;
-  if (!NewDiskPrompt || !NewDiskPrompt(SliceNumber, SliceName, SetupSourceDir, Path)) throw EAbort();
+  if (!NewDiskPrompt || !NewDiskPrompt(SliceNumber, SliceName, RunFacts.Start.SetupSourceDir, Path)) throw EAbort();
   LastSliceDir = Path;
   return AddBackslash(Path) + SliceName;
 }
@@ -118,12 +118,12 @@ void TFileExtractor::CheckSliceHeader() {
 
 void TFileExtractor::ExtractLocationData(const TFileDataItem& Location) {
   if (!LocationIsConsistent(Location)) RaiseSourceCorrupted();
-  if (FileDataOffset == 0 && OpenSliceNo != Location.FirstSliceNo) {
+  if (RunFacts.Start.FileDataOffset == 0 && OpenSliceNo != Location.FirstSliceNo) {
     CheckSliceHeader();
     OpenSliceNo = Location.FirstSliceNo;
   }
 
-  Source->Seek(FileDataOffset + Location.SliceOffset, TSeekOrigin::soBeginning);
+  Source->Seek(RunFacts.Start.FileDataOffset + Location.SliceOffset, TSeekOrigin::soBeginning);
   uint8_t Tag[sizeof CompressedFileTag];
   if (ReadFully(*Source, Tag, sizeof Tag) != sizeof Tag ||
       std::memcmp(Tag, CompressedFileTag, sizeof Tag) != 0)
@@ -169,7 +169,7 @@ size_t TFileExtractor::ReadSliceData(void* Buffer, size_t Count, TExtractState& 
 
 void TFileExtractor::SwitchToNextSlice(TExtractState& Data) {
   // A record lives in one loader file, and never beyond its last slice.
-  if (FileDataOffset != 0 || Data.CurSlice >= Data.LastSliceNo) RaiseSourceCorrupted();
+  if (RunFacts.Start.FileDataOffset != 0 || Data.CurSlice >= Data.LastSliceNo) RaiseSourceCorrupted();
   CloseSource();
   ++Data.CurSlice;
   OpenSource(LocateSliceFile(Data.CurSlice));

@@ -4,6 +4,6 @@
 
 namespace cw {
 
-std::string UninstallSubkeyPath() { return std::string(UninstallRegKeyPath) + "\\" + UninstallKeyName + "_cw1"; }
+std::string UninstallSubkeyPath() { return std::string(UninstallRegKeyPath) + "\\" + RunFacts.Summary.UninstallKeyName + "_cw1"; }
 
 }  // namespace cw

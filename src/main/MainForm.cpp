@@ -67,7 +67,7 @@ void DrawShadowedText(HDC DC, const std::string& Text, RECT R, int Offset, UINT 
 
 // ---- creation ----
 
-bool RunsWithoutWindows() { return Header().QuietLevel == qlVerySilent && !ScriptPresent; }
+bool RunsWithoutWindows() { return Header().QuietLevel == qlVerySilent && !RunFacts.Summary.ScriptPresent; }
 
 TMainForm::TMainForm() : Windowless(RunsWithoutWindows()) {
   if (!Windowless) MakeWindow();
@@ -206,7 +206,7 @@ bool TMainForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Resul
       FormKeyDown();
       return true;
     case WM_ENDSESSION:
-      if (WParam) SessionEnding = true;
+      if (WParam) RunOutcome.SessionEnding = true;
       return false;
   }
   return false;
@@ -216,7 +216,7 @@ void TMainForm::OnNextStep() {
   try {
     AdvanceStep();
   } catch (...) {
-    if (SetupExitCode == ecCompleted) SetupExitCode = ecFailedAfterInstall;
+    if (RunOutcome.ExitCode == ecCompleted) RunOutcome.ExitCode = ecFailedAfterInstall;
     Application.HandleException(std::current_exception());
     try {
       ScriptEvents().CurStepChanged(csTerminate);
@@ -396,7 +396,7 @@ void TMainForm::LeaveWizardStep() {
     WindowlessChoices->SaveToRunState();
   else
     WizardForm->SaveChoices();
-  if (!CmdSaveInf.empty()) SaveChoicesFile(CmdSaveInf);
+  if (!RunFacts.Switches.CmdSaveInf.empty()) SaveChoicesFile(RunFacts.Switches.CmdSaveInf, TInstallChoices{WizardDirValue, WizardGroupValue, WizardNoIcons, WizardSetupType, WizardComponents, WizardTasks});
   if (!Windowless) WizardForm->ReleaseDocuments();
 }
 
@@ -454,13 +454,13 @@ void TMainForm::RunEntriesAfterInstall() {
 
 bool TMainForm::EnterFinishedStep() {
   if (Windowless) {
-    if (!RestartNeeded)
+    if (!RunOutcome.RestartNeeded)
       for (const TRunItem& entry : SetupData.ItemLists.Runs)
         if (OfferedAfterInstall(&WizardComponents, &WizardTasks, entry) && !entry.Options.Contains(rnUnchecked))
           WindowlessRunEntries.push_back(&entry);
     return true;
   }
-  if (RestartNeeded) {
+  if (RunOutcome.RestartNeeded) {
     WizardForm->ShowRestartChoice(ExpandWizardText(MessageTable[msgFinishedRestartLabel]));
   } else {
     WizardForm->CreateRunCheckBoxes(WizardComponents, WizardTasks);
@@ -471,7 +471,7 @@ bool TMainForm::EnterFinishedStep() {
     WizardForm->LoadInfoAfter();
     nextPage = wpInfoAfter;
   } else {
-    const bool skipped = (!RestartNeeded && HasOption(hfHideFinishedPage)) || ScriptEvents().SkipCurPage(wpFinished);
+    const bool skipped = (!RunOutcome.RestartNeeded && HasOption(hfHideFinishedPage)) || ScriptEvents().SkipCurPage(wpFinished);
     if (skipped) return true;
   }
   Application.Restore();
@@ -483,14 +483,14 @@ bool TMainForm::EnterFinishedStep() {
 }
 
 void TMainForm::LeaveFinishedStep() {
-  if (!RestartNeeded) {
+  if (!RunOutcome.RestartNeeded) {
     TFlagScope running(EntriesRunning);
     for (const TRunItem* entry : Windowless ? WindowlessRunEntries : WizardForm->CheckedRunEntries())
       if (RunHooks.RunEntry) RunHooks.RunEntry(*entry);
     return;
   }
-  RestartRequested = DecideRestart(
-      Header().QuietLevel, CmdNoRestart, [] { return WizardForm->RestartChosen(); },
+  RunOutcome.RestartRequested = DecideRestart(
+      Header().QuietLevel, RunFacts.Switches.CmdNoRestart, [] { return WizardForm->RestartChosen(); },
       [] {
         return MsgBox(ExpandWizardText(MessageTable[msgFinishedRestartMessage]), "", mbConfirmation,
                       MB_YESNO) == IDYES;

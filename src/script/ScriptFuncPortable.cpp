@@ -79,9 +79,9 @@ void InstallRunFunctions() {
   SetScriptFunction("ParamStr", [](TPasCallArgs& Args) {
     Args.Result().SetString(CmdLineParam(Args[0].GetLongint()));
   });
-  SetBooleanValue("UsingWinNT", OnNTPlatform);
-  SetBooleanValue("UsingNewGUI", UsingNewGUI);
-  SetBooleanValue("UsingWindows4", UsingNewGUI);
+  SetBooleanValue("UsingWinNT", Platform.OnNTPlatform);
+  SetBooleanValue("UsingNewGUI", Platform.UsingNewGUI);
+  SetBooleanValue("UsingWindows4", Platform.UsingNewGUI);
   SetScriptFunction("WizardSilent", [](TPasCallArgs& Args) {
     Args.Result().SetBoolean(SetupData.InstallHeader.QuietLevel != qlNormal);
   });

@@ -6,7 +6,6 @@
 #include "base/Exceptions.h"
 #include "common/CommaText.h"
 #include "common/PathFunc.h"
-#include "common/RunState.h"
 
 namespace cw {
 
@@ -42,60 +41,61 @@ long long StrToInt64Strict(const std::string& Text) {
   return v;
 }
 
-void DetermineStartMode() {
+TStartMode DetermineStartMode() {
+  TStartMode Start;
   if (CmdLineParamCount() >= 6 && CmdLineParam(1) == "/SL3") {
-    LoaderMode = true;
-    FirstSwitchParam = 6;
-    LoaderWindow = static_cast<uintptr_t>(StrToInt64Strict(CmdLineParam(2)));
-    SetupProgramFile = CmdLineParam(3);
-    MessagesOffset = StrToInt64Strict(CmdLineParam(4));
-    SetupDataOffset = StrToInt64Strict(CmdLineParam(5));
-    FileDataOffset = StrToInt64Strict(CmdLineParam(6));
+    Start.LoaderMode = true;
+    Start.FirstSwitchParam = 6;
+    Start.LoaderWindow = static_cast<uintptr_t>(StrToInt64Strict(CmdLineParam(2)));
+    Start.SetupProgramFile = CmdLineParam(3);
+    Start.MessagesOffset = StrToInt64Strict(CmdLineParam(4));
+    Start.SetupDataOffset = StrToInt64Strict(CmdLineParam(5));
+    Start.FileDataOffset = StrToInt64Strict(CmdLineParam(6));
   } else {
-    LoaderMode = false;
-    FirstSwitchParam = 1;
-    SetupProgramFile = CmdLineParam(0);
-    MessagesOffset = SetupDataOffset = FileDataOffset = 0;
+    Start.SetupProgramFile = CmdLineParam(0);
   }
-  SetupSourceDir = RemoveBackslashUnlessRoot(ExtractFilePath(SetupProgramFile));
+  Start.SetupSourceDir = RemoveBackslashUnlessRoot(ExtractFilePath(Start.SetupProgramFile));
+  return Start;
 }
 
 const std::vector<TCmdSwitch>& CmdSwitches() {
   static const std::vector<TCmdSwitch> switches = {
-      {"/Silent", "no wizard; the progress window is shown", [](const std::string&) { CmdSilent = true; }},
+      {"/Silent", "no wizard; the progress window is shown", [](TCommandLine& S, const std::string&) { S.CmdSilent = true; }},
       {"/VerySilent", "no wizard and no progress window (\"/Silent\" wins when both are given)",
-       [](const std::string&) { CmdVerySilent = true; }},
+       [](TCommandLine& S, const std::string&) { S.CmdVerySilent = true; }},
       {"/NoRestart", "never restart the computer at the end, even when a file needs it",
-       [](const std::string&) { CmdNoRestart = true; }},
-      {"/NoIcons", "tick the wizard's box for no Start Menu folder", [](const std::string&) { CmdNoIcons = true; }},
+       [](TCommandLine& S, const std::string&) { S.CmdNoRestart = true; }},
+      {"/NoIcons", "tick the wizard's box for no Start Menu folder", [](TCommandLine& S, const std::string&) { S.CmdNoIcons = true; }},
       {"/DETACHEDMSG", "the uninstaller's messages go into a file of their own",
-       [](const std::string&) { CmdDetachedMsg = true; }},
+       [](TCommandLine& S, const std::string&) { S.CmdDetachedMsg = true; }},
       {"/Components=", "the components to select, comma-separated",
-       [](const std::string& V) { CmdComponents = SetCommaText(V); }},
-      {"/LoadInf=", "read the wizard's choices from this file", [](const std::string& V) { CmdLoadInf = V; }},
-      {"/SaveInf=", "save the wizard's choices into this file", [](const std::string& V) { CmdSaveInf = V; }},
-      {"/DIR=", "the application folder offered first", [](const std::string& V) { CmdDir = V; }},
-      {"/GROUP=", "the Start Menu folder offered first", [](const std::string& V) { CmdGroup = V; }},
+       [](TCommandLine& S, const std::string& V) { S.CmdComponents = SetCommaText(V); }},
+      {"/LoadInf=", "read the wizard's choices from this file", [](TCommandLine& S, const std::string& V) { S.CmdLoadInf = V; }},
+      {"/SaveInf=", "save the wizard's choices into this file", [](TCommandLine& S, const std::string& V) { S.CmdSaveInf = V; }},
+      {"/DIR=", "the application folder offered first", [](TCommandLine& S, const std::string& V) { S.CmdDir = V; }},
+      {"/GROUP=", "the Start Menu folder offered first", [](TCommandLine& S, const std::string& V) { S.CmdGroup = V; }},
       {"/LOG=", "write an install trace into this file: every step, file decision, registry and INI write, "
                 "error and undo action, with times (and how long after the program started each step of "
                 "the run ended)",
-       [](const std::string& V) { CmdLog = V; }},
+       [](TCommandLine& S, const std::string& V) { S.CmdLog = V; }},
   };
   return switches;
 }
 
-void ScanSwitches() {
+TCommandLine ScanSwitches(int FirstSwitchParam) {
+  TCommandLine Switches;
   for (int i = FirstSwitchParam; i <= CmdLineParamCount(); ++i) {
     const std::string p = CmdLineParam(i);
     for (const TCmdSwitch& s : CmdSwitches()) {
       std::string rest;
       const bool prefix = std::string(s.Name).back() == '=';
       if (prefix ? StartsWithIgnoreCase(p, s.Name, rest) : EqualsIgnoreCase(p, s.Name)) {
-        s.Apply(rest);
+        s.Apply(Switches, rest);
         break;
       }
     }
   }
+  return Switches;
 }
 
 }  // namespace cw

@@ -4,24 +4,26 @@
 #include <string>
 
 #include "common/CmdLineParams.h"
+#include "common/RunState.h"
 
 namespace cw {
 
-// Sets LoaderMode, LoaderWindow, SetupProgramFile, the offsets, FirstSwitchParam and
-// SetupSourceDir. A malformed loader number raises EConvertError.
-void DetermineStartMode();
+// How the program was started, from the parameters: LoaderMode with its window, file and offsets
+// ("/SL3 ..."), SetupProgramFile, SetupSourceDir and FirstSwitchParam. A malformed loader
+// number raises EConvertError.
+TStartMode DetermineStartMode();
 // A user switch: a whole parameter ("/Silent") or, when the name ends in "=", a prefix whose
 // rest is the value ("/DIR=C:\Tool"). Names compare without regard to case.
 struct TCmdSwitch {
   const char* Name;
   const char* Meaning;
-  void (*Apply)(const std::string& Value);
+  void (*Apply)(TCommandLine& Switches, const std::string& Value);
 };
 // Every switch, in the order ScanSwitches tries them.
 const std::vector<TCmdSwitch>& CmdSwitches();
-// Sets the Cmd... switch values from the parameters from FirstSwitchParam on; for each
-// parameter the first switch that matches counts, a later parameter overrides an earlier one.
-void ScanSwitches();
+// The switches of the parameters from FirstSwitchParam on; for each parameter the first switch
+// that matches counts, a later parameter overrides an earlier one.
+TCommandLine ScanSwitches(int FirstSwitchParam);
 
 // Decimal 32-bit integer (signed or unsigned) as the loader writes it; raises EConvertError
 // otherwise.

@@ -39,21 +39,21 @@ std::string UninstallKeyNameOf(const std::string& ProductIdent) {
   return ProductIdent.substr(0, 48) + "~" + crc;
 }
 
-void ComputeSummaryFlags() {
+void ComputeSummaryFlags(bool UsingNewGUI, TSetupSummary& Summary) {
   const TItemLists& lists = SetupData.ItemLists;
   const TFlagSet<THeaderFlag>& options = SetupData.InstallHeader.Options;
-  CustomTypeExists = std::any_of(lists.Types.begin(), lists.Types.end(),
+  Summary.CustomTypeExists = std::any_of(lists.Types.begin(), lists.Types.end(),
                                  [](const TTypeItem& t) { return t.Options.Contains(tyCustom); });
-  ComponentsExist = !lists.Components.empty();
-  ShortcutsExist = !lists.Shortcuts.empty() ||
+  Summary.ComponentsExist = !lists.Components.empty();
+  Summary.ShortcutsExist = !lists.Shortcuts.empty() ||
                    (options.Contains(hfUninstallable) &&
                     (options.Contains(hfAlwaysUninstallShortcut) || !UsingNewGUI));
-  TaskShortcutsExist = std::any_of(lists.Shortcuts.begin(), lists.Shortcuts.end(),
+  Summary.TaskShortcutsExist = std::any_of(lists.Shortcuts.begin(), lists.Shortcuts.end(),
                                    [](const TShortcutItem& s) { return !s.Tasks.empty(); });
-  TasksExist = !lists.Tasks.empty();
+  Summary.TasksExist = !lists.Tasks.empty();
 }
 
-void ComputeDiskSpace(const TExternalFilesSizeFunc& ExternalFilesSize) {
+uint32_t ComputeDiskSpace(const TExternalFilesSizeFunc& ExternalFilesSize) {
   TItemLists& lists = SetupData.ItemLists;
   const std::vector<int64_t> fileSizes = FileEntrySizes(lists, ExternalFilesSize);
   int64_t required = SetupData.InstallHeader.ExtraSpaceNeeded;
@@ -84,7 +84,7 @@ void ComputeDiskSpace(const TExternalFilesSizeFunc& ExternalFilesSize) {
         [](const TTypeItem& a, const TTypeItem& b) { return a.Size < b.Size; });
     required += smallest->Size;
   }
-  RequiredDiskSpace = static_cast<uint32_t>(std::clamp<int64_t>(required, 0, 0xFFFFFFFF));
+  return static_cast<uint32_t>(std::clamp<int64_t>(required, 0, 0xFFFFFFFF));
 }
 
 }  // namespace cw

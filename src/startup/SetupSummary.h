@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "common/RunState.h"
 #include "setupdata/SetupRecords.h"
 
 namespace cw {
@@ -14,17 +15,17 @@ namespace cw {
 // CRC-32 of the whole identifier as 8 upper-case hexadecimal digits.
 std::string UninstallKeyNameOf(const std::string& ProductIdent);
 
-// CustomTypeExists, ComponentsExist, ShortcutsExist, TaskShortcutsExist and TasksExist from
+// Sets the summary's CustomTypeExists, ComponentsExist, ShortcutsExist, TaskShortcutsExist and TasksExist from
 // SetupData and UsingNewGUI.
-void ComputeSummaryFlags();
+void ComputeSummaryFlags(bool UsingNewGUI, TSetupSummary& Summary);
 
 // The total size of the files an external file entry stands for (its SourceName, wildcards
 // allowed); 0 when nothing matches or the lookup fails.
 using TExternalFilesSizeFunc = std::function<int64_t(const TFileItem& File)>;
 
-// Sets each external file entry's ExternalFileSize, each component's and type's Size, and
-// RequiredDiskSpace: the header's ExtraSpaceNeeded, the files that belong to no component, task
+// Sets each external file entry's ExternalFileSize and each component's and type's Size, and
+// returns the required disk space: the header's ExtraSpaceNeeded, the files that belong to no component, task
 // or check, and the smallest type.
-void ComputeDiskSpace(const TExternalFilesSizeFunc& ExternalFilesSize);
+uint32_t ComputeDiskSpace(const TExternalFilesSizeFunc& ExternalFilesSize);
 
 }  // namespace cw

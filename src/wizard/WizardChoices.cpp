@@ -10,10 +10,10 @@ namespace cw {
 
 TChoiceSwitches TChoiceSwitches::FromRunState() {
   TChoiceSwitches s;
-  s.Dir = CmdDir;
-  s.Group = CmdGroup;
-  s.NoIcons = CmdNoIcons;
-  s.Components = CmdComponents;
+  s.Dir = RunFacts.Switches.CmdDir;
+  s.Group = RunFacts.Switches.CmdGroup;
+  s.NoIcons = RunFacts.Switches.CmdNoIcons;
+  s.Components = RunFacts.Switches.CmdComponents;
   return s;
 }
 
@@ -62,7 +62,7 @@ TWizardChoices::TWizardChoices(const TSetupData& Data, const TChoiceSwitches& Sw
 
 void TWizardChoices::InitDir(const TChoiceSwitches& Switches) {
   if (!HasOption(hfCreateProductDir)) {
-    DirValue = WindowsDir;
+    DirValue = RunFacts.Dirs.WindowsDir;
     return;
   }
   std::string d;

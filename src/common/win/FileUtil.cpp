@@ -96,7 +96,7 @@ std::string GetShortName(const std::string& Path) {
 }
 
 std::string ReadWindowsPathValue(const std::string& ValueName) {
-  if (!UsingNewGUI) return std::string();
+  if (!Platform.UsingNewGUI) return std::string();
   const TRegKey key = OpenRegKey(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion",
                                  KEY_QUERY_VALUE);
   if (!key) return std::string();

@@ -87,7 +87,7 @@ bool RegHasValue(HKEY Key, const std::string& Name) {
 bool RegDeleteKeyTree(HKEY Root, const std::string& Name) {
   // An empty name would mean Root itself: never wipe a whole root or an open key's contents.
   if (Name.empty()) return false;
-  if (OnNTPlatform) DeleteSubkeys(Root, Name);
+  if (Platform.OnNTPlatform) DeleteSubkeys(Root, Name);
   return RegDeleteKeyA(Root, Name.c_str()) == ERROR_SUCCESS;
 }
 

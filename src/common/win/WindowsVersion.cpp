@@ -41,18 +41,18 @@ uint16_t NTServicePack(const OSVERSIONINFOA& info) {
 void DetectWindowsVersion() {
   // The plain query: its low byte is the major version; the top bit is set off NT.
   const DWORD plain = GetVersion();
-  UsingNewGUI = LOBYTE(LOWORD(plain)) >= 4;
+  Platform.UsingNewGUI = LOBYTE(LOWORD(plain)) >= 4;
 
   OSVERSIONINFOA info{};
   info.dwOSVersionInfoSize = sizeof(info);
   if (!GetVersionExA(&info)) {
-    OnNTPlatform = (plain & 0x80000000u) == 0;
+    Platform.OnNTPlatform = (plain & 0x80000000u) == 0;
     return;
   }
-  OnNTPlatform = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
-  OSVersion = (info.dwMajorVersion << 24) | ((info.dwMinorVersion & 0xFF) << 16) |
+  Platform.OnNTPlatform = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+  Platform.OSVersion = (info.dwMajorVersion << 24) | ((info.dwMinorVersion & 0xFF) << 16) |
               (info.dwBuildNumber & 0xFFFF);
-  if (OnNTPlatform) OSServicePack = NTServicePack(info);
+  if (Platform.OnNTPlatform) Platform.OSServicePack = NTServicePack(info);
 }
 
 bool OnWin32sPlatform() {
@@ -62,7 +62,7 @@ bool OnWin32sPlatform() {
 }
 
 bool IsAdminLoggedOn() {
-  if (!OnNTPlatform) return true;
+  if (!Platform.OnNTPlatform) return true;
   TServiceHandle manager(
       OpenSCManagerA(nullptr, nullptr, GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE));
   return manager.Valid();

@@ -42,12 +42,12 @@ std::set<std::string> KnownDestDirs;
 
 
 std::string FontValueOf(const std::string& Filename) {
-  if (ComparePaths(ExtractFilePath(Filename), AddBackslash(FontsFallbackDir)) == 0) return ExtractFileName(Filename);
+  if (ComparePaths(ExtractFilePath(Filename), AddBackslash(RunFacts.Dirs.FontsFallbackDir)) == 0) return ExtractFileName(Filename);
   return Filename;
 }
 
 void WriteFontRegistration(const std::string& FontName, const std::string& FontValue) {
-  if (OnNTPlatform) {
+  if (Platform.OnNTPlatform) {
     SaveIniValue("", "Fonts", FontName);
     WriteProfileStringA("Fonts", FontName.c_str(), FontValue.c_str());
     return;
@@ -227,7 +227,7 @@ bool TFileInstaller::ChooseDestPath() {
       DestPath = State.UninstallerExePath;
       return true;
     case fkRegistrarExe:
-      if (State.PendingRegistrations.empty() || !RestartNeeded) return false;
+      if (State.PendingRegistrations.empty() || !RunOutcome.RestartNeeded) return false;
       DestPath = RegistrarExeName();
       return true;
     default:
@@ -243,7 +243,7 @@ const std::string& TFileInstaller::RegistrarExeName() {
   if (State.RegistrarExeName.empty()) {
     std::string Name;
     try {
-      Name = CreateUniqueFile(WindowsDir, ".exe").Name;
+      Name = CreateUniqueFile(RunFacts.Dirs.WindowsDir, ".exe").Name;
     } catch (const Exception&) {
       Name = CreateUniqueFile(GetTempDir(), ".exe").Name;
     }
@@ -347,7 +347,7 @@ void TFileInstaller::PutInPlace(TCopySource Source) {
       const bool InUse = Code == ERROR_ACCESS_DENIED || Code == ERROR_SHARING_VIOLATION;
       if (!Entry.Options.Contains(ffRestartReplace) || !InUse) RaiseWin32Error(Code);
       LastOperation = msgErrorRestartReplace;
-      RestartNeeded = true;
+      RunOutcome.RestartNeeded = true;
       RestartReplace(TempFile, DestPath);
       ReplaceOnRestart = true;
     }
@@ -373,7 +373,7 @@ void TFileInstaller::PutInPlace(TCopySource Source) {
   TempCreated = false;
   TempFile.clear();
   if (FromCompressedData) Extracted.Set(Entry.DataIndex, FullDestPath);
-  if (Entry.Options.Contains(ffDeleteAtEnd)) FilesToDeleteAtEnd.push_back(DestPath);
+  if (Entry.Options.Contains(ffDeleteAtEnd)) RunOutcome.FilesToDeleteAtEnd.push_back(DestPath);
 }
 
 // An existing registration program file is the empty one that reserved its name.
@@ -406,7 +406,7 @@ void TFileInstaller::QueueRegistrationAndShare() {
   if (Entry.Options.Contains(ffRegisterServer) || Entry.Options.Contains(ffRegisterTypeLib))
     State.PendingRegistrations.push_back(
         {DestPath, Entry.Options.Contains(ffRegisterTypeLib), Entry.Options.Contains(ffNoRegisterError)});
-  if (!Entry.Options.Contains(ffShared) || !UsingNewGUI) return;
+  if (!Entry.Options.Contains(ffShared) || !Platform.UsingNewGUI) return;
   IncrementSharedCount(DestPath, DestExistedBefore());
   if (Entry.Options.Contains(ffNeverUninstall))
     State.InstallLog.AddEntry(utReleaseSharedFile, {DestPath}, 0);
@@ -484,7 +484,7 @@ void InstallOneFile(TInstallState& State, const TFileItem& Entry, const std::str
 
 void InstallFiles(TInstallState& State) {
   TFileExtractor& Extractor = FileExtractor();
-  Extractor.LastSliceDir = SetupSourceDir;
+  Extractor.LastSliceDir = RunFacts.Start.SetupSourceDir;
   // The slice kept open from file to file is closed when the step ends, however it ends.
   struct TSourceCloser {
     TFileExtractor& Extractor;

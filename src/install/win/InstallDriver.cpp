@@ -44,7 +44,7 @@ void StartLog(TInstallState& State) {
   TSetupUninstallLog& Log = State.InstallLog;
   Log.ProductName = Header().ProductName;
   Log.ProductIdent = Header().ProductIdent;
-  if (UserIsAdmin) Log.Flags.Include(ufInstalledByAdmin);
+  if (Platform.UserIsAdmin) Log.Flags.Include(ufInstalledByAdmin);
   if (Header().UninstallerLook == 1) Log.Flags.Include(ufStyleByteSet);
   Log.AddEntry(utInstallBegin,
                {GetComputerNameString(), GetUserNameString(),
@@ -54,15 +54,15 @@ void StartLog(TInstallState& State) {
 
 // Steps 4 to 6: the script, the selected components and the selected tasks may ask for a restart.
 void DecideRestartNeeded() {
-  if (!RestartNeeded) RestartNeeded = ScriptEvents().NeedRestart();
+  if (!RunOutcome.RestartNeeded) RunOutcome.RestartNeeded = ScriptEvents().NeedRestart();
   PumpEvents();
   for (const TComponentItem& Component : SetupData.ItemLists.Components)
     if (Component.Options.Contains(cpRestart) && ShouldProcessEntry(&WizardComponents, nullptr, Component.Name, "", ""))
-      RestartNeeded = true;
+      RunOutcome.RestartNeeded = true;
   PumpEvents();
   for (const TTaskItem& Task : SetupData.ItemLists.Tasks)
     if (Task.Options.Contains(tsRestart) && ShouldProcessEntry(nullptr, &WizardTasks, "", Task.Name, ""))
-      RestartNeeded = true;
+      RunOutcome.RestartNeeded = true;
   PumpEvents();
 }
 
@@ -170,7 +170,7 @@ void PerformInstallation(TInstallState& State) {
 
   if (Header().Options.Contains(hfUninstallable)) {
     PrepareUninstallerFiles(State);
-    State.CreateUninstallIcon = !UsingNewGUI;
+    State.CreateUninstallIcon = !Platform.UsingNewGUI;
   }
 
   SetStatus(msgStatusExtractFiles);
@@ -178,7 +178,7 @@ void PerformInstallation(TInstallState& State) {
   SetFilenameText("");
   PumpEvents();
 
-  if (ShortcutsExist) {
+  if (RunFacts.Summary.ShortcutsExist) {
     SetStatus(msgStatusCreateIcons);
     InstallShortcuts(State);
     PumpEvents();
@@ -206,7 +206,7 @@ void PerformInstallation(TInstallState& State) {
 
   State.InstallCommitted = true;
   TraceInstall("Step", "the installation is complete");
-  SetupExitCode = ecCompleted;
+  RunOutcome.ExitCode = ecCompleted;
   Log.ClearEntries();
   CommitRollbackJournal();
   if (Header().Options.Contains(hfChangesAssociations)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
@@ -271,10 +271,10 @@ TInstallOutcome RunInstallation() {
   } catch (const EAbort&) {
     TraceInstall("Error", "the installation was cancelled");
     // A confirmed cancel, or Abort after an error.
-    SetupExitCode = FailureExitCode(State, AbortRequested);
+    RunOutcome.ExitCode = FailureExitCode(State, AbortRequested);
   } catch (...) {
     outcome = TInstallOutcome::Failed;
-    SetupExitCode = FailureExitCode(State, false);
+    RunOutcome.ExitCode = FailureExitCode(State, false);
     TraceInstall("Error", "the installation failed: " + ErrorTextOf(std::current_exception()));
     try {
       ReportFailure(std::current_exception());

@@ -49,7 +49,7 @@ void CreateInstallDir(TUninstallLog& Log, const std::string& DirName, TCreateDir
   }
 
   if (Options & cdoDeleteAfterInstall)
-    DirsToDeleteAtEnd.push_back(Dir);
+    RunOutcome.DirsToDeleteAtEnd.push_back(Dir);
   else if (!(Options & cdoNeverUninstall))
     Log.AddEntry(utDeleteDirOrPattern, {Dir},
                  DeleteDirFlag::IsDir | ((Options & cdoNotifyShell) ? DeleteDirFlag::NotifyShell : 0));

@@ -275,7 +275,7 @@ bool UnregisterTypeLibrary(const std::string& Filename) {
 }
 
 void RegisterFiles(const TPendingRegistrations& Items, const std::string& RegistrarExeName) {
-  if (RestartNeeded) {
+  if (RunOutcome.RestartNeeded) {
     PrepareRegistrationAfterRestart(Items, RegistrarExeName);
     return;
   }

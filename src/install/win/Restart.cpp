@@ -18,7 +18,7 @@ namespace cw {
 
 namespace {
 
-std::string WindowsDirectory() { return WindowsDir.empty() ? GetWinDir() : WindowsDir; }
+std::string WindowsDirectory() { return RunFacts.Dirs.WindowsDir.empty() ? GetWinDir() : RunFacts.Dirs.WindowsDir; }
 
 std::string ReadWholeFile(const std::string& Name) {
   TWin32FileStream File(Name, TWin32FileStream::TMode::fmOpenReadDenyWrite);
@@ -74,7 +74,7 @@ void RestartReplaceThroughWinInit(const std::string& TempFile, const std::string
 }  // namespace
 
 void RestartReplace(const std::string& TempFile, const std::string& DestFile) {
-  if (!OnNTPlatform) {
+  if (!Platform.OnNTPlatform) {
     RestartReplaceThroughWinInit(TempFile, DestFile);
     return;
   }
@@ -85,7 +85,7 @@ void RestartReplace(const std::string& TempFile, const std::string& DestFile) {
 }
 
 void RestartWindows() {
-  if (RequestSystemRestart(OnNTPlatform)) return;
+  if (RequestSystemRestart(Platform.OnNTPlatform)) return;
   MessageBoxA(nullptr, MessageTable[msgErrorRestartingComputer].c_str(), MessageTable[msgErrorTitle].c_str(),
               MB_OK | MB_ICONEXCLAMATION);
 }

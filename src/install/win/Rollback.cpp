@@ -287,8 +287,8 @@ void SaveFileCreation(const std::string& Path) {
 
 void SaveFileCopy(const std::string& Path) {
   Guarded([&] {
-    if (RunTempDir.empty() || !FileExistsNotDir(Path)) return;
-    const std::string Backup = GenerateUniqueName(RunTempDir, ".bak");
+    if (RunFacts.Dirs.RunTempDir.empty() || !FileExistsNotDir(Path)) return;
+    const std::string Backup = GenerateUniqueName(RunFacts.Dirs.RunTempDir, ".bak");
     if (!CopyFileA(Path.c_str(), Backup.c_str(), TRUE)) return;
     TJournalEntry E = Entry(TJournalKind::FileMovedAside);
     E.Path = Path;
@@ -309,10 +309,10 @@ void SaveFileAttributes(const std::string& Path) {
 }
 
 bool MoveFileAside(const std::string& Path) {
-  if (!Active || RunTempDir.empty()) return DeleteFileA(Path.c_str()) != FALSE;
+  if (!Active || RunFacts.Dirs.RunTempDir.empty()) return DeleteFileA(Path.c_str()) != FALSE;
   std::string Backup;
   try {
-    Backup = GenerateUniqueName(RunTempDir, ".bak");
+    Backup = GenerateUniqueName(RunFacts.Dirs.RunTempDir, ".bak");
   } catch (...) {
     return DeleteFileA(Path.c_str()) != FALSE;
   }

@@ -35,7 +35,7 @@ bool StartsWithGroupPrefix(const std::string& Name) { return Name.compare(0, Gro
 // with Program Manager, which ends with it.
 class TShortcutMaker {
 public:
-  explicit TShortcutMaker(TUninstallLog& Log) : Log(Log), GroupMode(!UsingNewGUI) {}
+  explicit TShortcutMaker(TUninstallLog& Log) : Log(Log), GroupMode(!Platform.UsingNewGUI) {}
   ~TShortcutMaker() {
     if (Conv) DDE().Disconnect(Conv);
     if (Service) DDE().FreeStringHandle(Service);
@@ -70,7 +70,7 @@ void TShortcutMaker::OpenProgramGroup() {
   Service = DDE().CreateStringHandle(ProgmanService);
   Conv = DDE().Connect(Service, Service);
   // On NT a personal menu asks for the user's own group rather than a common one.
-  const bool Personal = SetupData.InstallHeader.Options.Contains(hfUsePersonalMenu) && OnNTPlatform;
+  const bool Personal = SetupData.InstallHeader.Options.Contains(hfUsePersonalMenu) && Platform.OnNTPlatform;
   CreateGroupCommand = CreateGroupCommandText(WizardGroupValue, Personal);
   DDE().Execute(Conv, CreateGroupCommand, false);
   DDE().Execute(Conv, ShowGroupCommandText(WizardGroupValue, Personal), false);

@@ -92,7 +92,7 @@ bool RenameOpenFile(HANDLE File, const std::string& NewName) {
   // NtSetInformationFile is there on every NT system (SetFileInformationByHandle, which makes
   // the same request, only from Windows Vista on), and its name is the native one on all of them.
   using TNtSetInformationFile = LONG(WINAPI*)(HANDLE, TIoStatusBlock*, void*, ULONG, ULONG);
-  if (!OnNTPlatform) return false;
+  if (!Platform.OnNTPlatform) return false;
   static const auto SetInformation = SystemProc<TNtSetInformationFile>("ntdll.dll", "NtSetInformationFile");
   if (!SetInformation) return false;
   const std::string Native = NativePathOf(NewName);
@@ -143,14 +143,14 @@ TFileHandle CreateNewFileNamed(const std::string& Name) {
 
 void ReplaceByRename(const std::string& Source, const std::string& Dest) {
   // The Windows 95 family has no replacing move, and no links either.
-  if (!OnNTPlatform) DeleteFileA(Dest.c_str());
-  const BOOL Moved = OnNTPlatform ? MoveFileExA(Source.c_str(), Dest.c_str(), MOVEFILE_REPLACE_EXISTING)
+  if (!Platform.OnNTPlatform) DeleteFileA(Dest.c_str());
+  const BOOL Moved = Platform.OnNTPlatform ? MoveFileExA(Source.c_str(), Dest.c_str(), MOVEFILE_REPLACE_EXISTING)
                                   : MoveFileA(Source.c_str(), Dest.c_str());
   if (!Moved) RaiseWin32Error(GetLastError());
 }
 
 std::string CreatePrivateTempDir(const std::string& Parent) {
-  TPrivateDirCreator Creator(OnNTPlatform);
+  TPrivateDirCreator Creator(Platform.OnNTPlatform);
   return TakeUniqueName(
       Parent, ".tmp", SystemRandomNumber,
       [&](const std::string& Name) {

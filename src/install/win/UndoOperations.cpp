@@ -103,7 +103,7 @@ bool TWin32UndoOperations::UnregisterTypeLibrary(const std::string& Filename) {
 
 // The Windows 95 family keeps fonts in the registry; NT maps WIN.INI's [Fonts] onto its own key.
 bool TWin32UndoOperations::DeleteFontRegistration(const std::string& FontName) {
-  if (OnNTPlatform) {
+  if (Platform.OnNTPlatform) {
     cw::DeleteIniEntry("Fonts", FontName, "");
     return true;
   }

@@ -101,7 +101,7 @@ void RemoveEarlierUninstallKeys(HKEY Root, HKEY Parent) {
     char Name[256];
     DWORD NameSize = sizeof Name;
     if (RegEnumKeyExA(Parent, Index, Name, &NameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) return;
-    const bool Earlier = IsEarlierUninstallKey(Name, UninstallKeyName);
+    const bool Earlier = IsEarlierUninstallKey(Name, RunFacts.Summary.UninstallKeyName);
     if (Earlier) SaveRegKeyTree(Root, std::string(UninstallRegKeyPath) + "\\" + Name);
     if (!(Earlier && RegDeleteKeyTree(Parent, Name))) ++Index;
   }
@@ -139,7 +139,7 @@ TUninstallValues UninstallKeyValues(const TInstallState& State) {
     Values.push_back({UninstallValueSelectedComponents, GetCommaText(WizardComponents)});
     Values.push_back({UninstallValueDeselectedComponents, DeselectedComponents()});
   }
-  if (TasksExist) {
+  if (RunFacts.Summary.TasksExist) {
     Values.push_back({UninstallValueSelectedTasks, GetCommaText(WizardTasks)});
     Values.push_back({UninstallValueDeselectedTasks, DeselectedTasks()});
   }
@@ -205,7 +205,7 @@ void StoreUninstallerMessages(TInstallState& State) {
   const std::vector<uint8_t>& Messages = MessageTable.RawData;
   const std::vector<uint8_t> Tail =
       UninstallerMsgTail(SetupData.WindowFontSettings.DialogFontName, SetupData.WindowFontSettings.DialogFontSize);
-  if (CmdDetachedMsg) {
+  if (RunFacts.Switches.CmdDetachedMsg) {
     // A file left by an earlier installation is overwritten but not removed by a rollback.
     const bool Existed = FileOrDirExists(State.UninstallerMsgPath);
     if (Existed) MoveFileAside(State.UninstallerMsgPath);
@@ -236,7 +236,7 @@ bool IsEarlierUninstallKey(const std::string& Subkey, const std::string& KeyName
 
 void WriteUninstallKey(TInstallState& State) {
   if (!Header().Options.Contains(hfUninstallRegKey)) return;
-  const HKEY Root = UserIsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  const HKEY Root = Platform.UserIsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
   TRegKey Uninstall;
   DWORD Disposition = 0;
   SaveRegKeyCreation(Root, UninstallRegKeyPath);
@@ -245,7 +245,7 @@ void WriteUninstallKey(TInstallState& State) {
                       &Disposition) != ERROR_SUCCESS)
     RaiseRegError(msgErrorRegCreateKey, Root, UninstallRegKeyPath);
   RemoveEarlierUninstallKeys(Root, Uninstall.Get());
-  if (UserIsAdmin) {
+  if (Platform.UserIsAdmin) {
     TRegKey UserUninstall =
         OpenRegKey(HKEY_CURRENT_USER, UninstallRegKeyPath, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS);
     if (UserUninstall) RemoveEarlierUninstallKeys(HKEY_CURRENT_USER, UserUninstall.Get());

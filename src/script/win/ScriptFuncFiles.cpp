@@ -20,7 +20,7 @@ namespace {
 
 TFindHandle FileSearch;
 
-bool IsSetupProgram(const std::string& Name) { return ComparePaths(Name, SetupProgramFile) == 0; }
+bool IsSetupProgram(const std::string& Name) { return ComparePaths(Name, RunFacts.Start.SetupProgramFile) == 0; }
 
 std::string FindDataName(const WIN32_FIND_DATAA& Data) { return Data.cFileName; }
 

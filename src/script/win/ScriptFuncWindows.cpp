@@ -39,7 +39,7 @@ int32_t HandleValue(const void* Handle) {
   return static_cast<int32_t>(reinterpret_cast<uintptr_t>(Handle));
 }
 
-bool IsSetupProgram(const std::string& Name) { return ComparePaths(Name, SetupProgramFile) == 0; }
+bool IsSetupProgram(const std::string& Name) { return ComparePaths(Name, RunFacts.Start.SetupProgramFile) == 0; }
 
 void ProcessMessagesForWait() { Application.ProcessMessages(); }
 

@@ -29,7 +29,7 @@ void InstallScriptHost() {
   Services.ShowError = ShowScriptError;
   Services.ProcessMessages = [] { Application.ProcessMessages(); };
   Services.ReleaseFunctionState = CloseScriptFileSearch;
-  Services.EndRequested = [] { return AbortRequested || SessionEnding || Application.Terminated(); };
+  Services.EndRequested = [] { return AbortRequested || RunOutcome.SessionEnding || Application.Terminated(); };
   SetScriptHostServices(std::move(Services));
   InstallPortableScriptFunctions();
   InstallFileScriptFunctions();

@@ -52,7 +52,7 @@ std::string ModuleFileName() {
 // After startup: the main form takes the first step at once; every later step starts from the
 // message loop.
 void StartRun() {
-  Application.SetTitle(ApplicationTitle);
+  Application.SetTitle(RunFacts.ApplicationTitle);
   RunHooks.RunInstallation = [] {
     NoteStep("wizard step done, installation begins");
     const TInstallOutcome Outcome = RunInstallation();
@@ -84,7 +84,7 @@ int RunProgram() {
     // A run with windows has COM from the start (the shell's controls use it); a windowless
     // one starts it when it first makes a shell link, registers a file or starts a program.
     if (!RunsWithoutWindows()) UseCom();
-    SetupExitCode = ecStoppedBeforeInstall;
+    RunOutcome.ExitCode = ecStoppedBeforeInstall;
     StartRun();
     started = true;
   });
@@ -94,7 +94,7 @@ int RunProgram() {
   FreeForms();
   EndComUse();
   NoteStep("program ends (windows destroyed, COM ended)");
-  return SetupExitCode;
+  return RunOutcome.ExitCode;
 }
 
 }  // namespace

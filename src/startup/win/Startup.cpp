@@ -37,8 +37,6 @@
 
 namespace cw {
 
-std::string ApplicationTitle = "Setup";
-
 namespace {
 
 using TFile = TWin32FileStream;
@@ -54,10 +52,10 @@ TInstallHeader& Header() { return SetupData.InstallHeader; }
 // ---- Steps 2 and 3: messages ----
 
 void LoadMessages() {
-  const std::string file = LoaderMode ? SetupProgramFile : AddBackslash(SetupSourceDir) + "SETUP.MSG";
+  const std::string file = RunFacts.Start.LoaderMode ? RunFacts.Start.SetupProgramFile : AddBackslash(RunFacts.Start.SetupSourceDir) + "SETUP.MSG";
   if (!FileExistsNotDir(file)) throw Exception(MessagesFileMissingText(file));
   auto f = OpenReadDenyWrite(file);
-  LoadMessageTable(*f, LoaderMode ? MessagesOffset : 0);
+  LoadMessageTable(*f, RunFacts.Start.LoaderMode ? RunFacts.Start.MessagesOffset : 0);
 }
 
 void SetMessageBoxCaptions() {
@@ -70,33 +68,33 @@ void SetMessageBoxCaptions() {
 // ---- Steps 7 and 8: switches ----
 
 void TakeOverSwitches() {
-  ScanSwitches();
-  if (!CmdLog.empty() && OpenInstallTrace(GetFullPath(CmdLog))) {
-    TraceInstall("Start", SetupProgramFile + " " + GetCmdTail());
+  RunFacts.Switches = ScanSwitches(RunFacts.Start.FirstSwitchParam);
+  if (!RunFacts.Switches.CmdLog.empty() && OpenInstallTrace(GetFullPath(RunFacts.Switches.CmdLog))) {
+    TraceInstall("Start", RunFacts.Start.SetupProgramFile + " " + GetCmdTail());
     WriteKeptStepsToTrace();
   }
-  if (!CmdLoadInf.empty()) {
+  if (!RunFacts.Switches.CmdLoadInf.empty()) {
     // A relative name means the current directory, not the Windows directory the INI
     // functions would look in.
-    CmdLoadInf = GetFullPath(CmdLoadInf);
-    LoadChoicesFile(CmdLoadInf);
+    RunFacts.Switches.CmdLoadInf = GetFullPath(RunFacts.Switches.CmdLoadInf);
+    LoadChoicesFile(RunFacts.Switches.CmdLoadInf, RunFacts.Switches);
   }
   // Saved at the end of the run, when the current directory may have changed.
-  if (!CmdSaveInf.empty()) CmdSaveInf = GetFullPath(CmdSaveInf);
+  if (!RunFacts.Switches.CmdSaveInf.empty()) RunFacts.Switches.CmdSaveInf = GetFullPath(RunFacts.Switches.CmdSaveInf);
 }
 
 // ---- Steps 9..13: the setup data ----
 
 std::unique_ptr<TFile> OpenSetupData() {
-  std::string file = SetupProgramFile;
-  if (!LoaderMode) {
-    file = AddBackslash(SetupSourceDir) + "SETUP.0";
+  std::string file = RunFacts.Start.SetupProgramFile;
+  if (!RunFacts.Start.LoaderMode) {
+    file = AddBackslash(RunFacts.Start.SetupSourceDir) + "SETUP.0";
     if (!FileExistsNotDir(file)) ShowStartupError(msgSetupFileMissing, "SETUP.0");
   }
   auto f = OpenReadDenyWrite(file);
   bool tagOk = false;
   try {
-    f->Seek(LoaderMode ? SetupDataOffset : 0, TSeekOrigin::soBeginning);
+    f->Seek(RunFacts.Start.LoaderMode ? RunFacts.Start.SetupDataOffset : 0, TSeekOrigin::soBeginning);
     tagOk = ReadSetupDataTag(*f);
   } catch (const EInOutError&) {
     tagOk = false;  // shorter than the identification: not our setup data
@@ -111,23 +109,23 @@ void CheckWholeSetupVersion() {
   switch (InstallOnThisVersion(min, below, CurrentOSVersion())) {
     case irInstall: return;
     case irNotOnThisPlatform:
-      ShowStartupError(OnNTPlatform ? msgNotOnThisPlatform : msgOnlyOnThisPlatform, "Windows NT");
+      ShowStartupError(Platform.OnNTPlatform ? msgNotOnThisPlatform : msgOnlyOnThisPlatform, "Windows NT");
     case irVerTooLow:
-      if (OnNTPlatform)
+      if (Platform.OnNTPlatform)
         ShowVersionError(msgWinVersionTooLowError, "Windows NT", min.WinNTPart, min.WinNTServicePack);
       ShowVersionError(msgWinVersionTooLowError, "Windows", min.Win9xPart, 0);
     case irVerTooHigh:
-      if (OnNTPlatform)
+      if (Platform.OnNTPlatform)
         ShowVersionError(msgWinVersionTooHighError, "Windows NT", below.WinNTPart, below.WinNTServicePack);
       ShowVersionError(msgWinVersionTooHighError, "Windows", below.Win9xPart, 0);
   }
 }
 
 void CheckAdminAndRestart() {
-  PasswordNeeded = Header().Options.Contains(hfPassword);
-  if (Header().Options.Contains(hfAdminRequired) && !UserIsAdmin)
+  RunFacts.Summary.PasswordNeeded = Header().Options.Contains(hfPassword);
+  if (Header().Options.Contains(hfAdminRequired) && !Platform.UserIsAdmin)
     ShowStartupError(msgAdminPrivilegesRequired);
-  RestartNeeded = Header().Options.Contains(hfAlwaysRestart);
+  RunOutcome.RestartNeeded = Header().Options.Contains(hfAlwaysRestart);
 }
 
 void ReadSetupData(TFile& File) {
@@ -154,9 +152,9 @@ void ReadSetupData(TFile& File) {
 // ---- Step 14: install mode ----
 
 void DecideInstallMode() {
-  if (CmdSilent)
+  if (RunFacts.Switches.CmdSilent)
     Header().QuietLevel = qlSilent;
-  else if (CmdVerySilent)
+  else if (RunFacts.Switches.CmdVerySilent)
     Header().QuietLevel = qlVerySilent;
   if (Header().QuietLevel != qlNormal) Header().Options.Exclude(hfBackgroundVisible);
 }
@@ -167,7 +165,7 @@ void CheckRunningApplication() {
   while (CheckForMutexes(Header().ProductMutexes)) {
     if (MsgBox(FormatMsg1(msgSetupAppRunningError, Header().ProductName),
                MessageTable[msgSetupAppTitle], mbError, MB_OKCANCEL) != IDOK) {
-      SetupExitCode = ecStoppedBeforeInstall;
+      RunOutcome.ExitCode = ecStoppedBeforeInstall;
       throw EAbort();
     }
   }
@@ -186,44 +184,44 @@ bool CanCreateFileIn(const std::string& Dir) {
 }
 
 void FindWindowsDirectories() {
-  WindowsDir = GetWinDir();
-  SystemDir = GetSystemDir();
+  RunFacts.Dirs.WindowsDir = GetWinDir();
+  RunFacts.Dirs.SystemDir = GetSystemDir();
   // A system directory outside the Windows directory may be a shared read-only one.
-  if (SystemDir.compare(0, WindowsDir.size(), WindowsDir) != 0 && !CanCreateFileIn(SystemDir))
-    SystemDir = WindowsDir;
-  SystemDrive = OnNTPlatform ? GetEnv("SystemDrive") : "";
-  if (SystemDrive.empty()) SystemDrive = ExtractFileDrive(WindowsDir);
-  if (SystemDrive.empty()) SystemDrive = "C:";
+  if (RunFacts.Dirs.SystemDir.compare(0, RunFacts.Dirs.WindowsDir.size(), RunFacts.Dirs.WindowsDir) != 0 && !CanCreateFileIn(RunFacts.Dirs.SystemDir))
+    RunFacts.Dirs.SystemDir = RunFacts.Dirs.WindowsDir;
+  RunFacts.Dirs.SystemDrive = Platform.OnNTPlatform ? GetEnv("SystemDrive") : "";
+  if (RunFacts.Dirs.SystemDrive.empty()) RunFacts.Dirs.SystemDrive = ExtractFileDrive(RunFacts.Dirs.WindowsDir);
+  if (RunFacts.Dirs.SystemDrive.empty()) RunFacts.Dirs.SystemDrive = "C:";
 }
 
 void CreateRunTempDir() {
-  RunTempDir = CreatePrivateTempDir(GetTempDir());
-  if (UsingNewGUI) LoadShellFolderLibrary();
+  RunFacts.Dirs.RunTempDir = CreatePrivateTempDir(GetTempDir());
+  if (Platform.UsingNewGUI) LoadShellFolderLibrary();
 }
 
 void ComputeDirectoryValues() {
-  ProgramFilesDir = ReadWindowsPathValue("ProgramFilesDir");
-  if (ProgramFilesDir.empty()) ProgramFilesDir = SystemDrive + "\\Program Files";
-  CommonFilesDir = ReadWindowsPathValue("CommonFilesDir");
-  if (CommonFilesDir.empty()) CommonFilesDir = PathCombine(ProgramFilesDir, "Common Files");
-  FontsFallbackDir = GetShellFolder(false, sfFonts);
-  if (FontsFallbackDir.empty()) FontsFallbackDir = SystemDir;
-  DaoDir = UsingNewGUI ? PathCombine(CommonFilesDir, "Microsoft Shared\\DAO")
-                       : PathCombine(WindowsDir, "MSAPPS\\DAO");
+  RunFacts.Dirs.ProgramFilesDir = ReadWindowsPathValue("ProgramFilesDir");
+  if (RunFacts.Dirs.ProgramFilesDir.empty()) RunFacts.Dirs.ProgramFilesDir = RunFacts.Dirs.SystemDrive + "\\Program Files";
+  RunFacts.Dirs.CommonFilesDir = ReadWindowsPathValue("CommonFilesDir");
+  if (RunFacts.Dirs.CommonFilesDir.empty()) RunFacts.Dirs.CommonFilesDir = PathCombine(RunFacts.Dirs.ProgramFilesDir, "Common Files");
+  RunFacts.Dirs.FontsFallbackDir = GetShellFolder(false, sfFonts);
+  if (RunFacts.Dirs.FontsFallbackDir.empty()) RunFacts.Dirs.FontsFallbackDir = RunFacts.Dirs.SystemDir;
+  RunFacts.Dirs.DaoDir = Platform.UsingNewGUI ? PathCombine(RunFacts.Dirs.CommonFilesDir, "Microsoft Shared\\DAO")
+                       : PathCombine(RunFacts.Dirs.WindowsDir, "MSAPPS\\DAO");
 }
 
 // ---- Steps 20 and 21: script and check filters ----
 
 void StartScriptIfPresent() {
-  ScriptPresent = !Header().ScriptText.empty();
-  if (!ScriptPresent) return;
+  RunFacts.Summary.ScriptPresent = !Header().ScriptText.empty();
+  if (!RunFacts.Summary.ScriptPresent) return;
   UseCom();  // the script may make shell links or register files from its first event on
   TScriptEvents& script = ScriptEvents();
   script.Start();
   if (script.HasRoutine("CheckPassword"))
-    PasswordNeeded = true;
+    RunFacts.Summary.PasswordNeeded = true;
   if (!script.InitializeSetup()) {
-    SetupExitCode = ecStoppedBeforeInstall;
+    RunOutcome.ExitCode = ecStoppedBeforeInstall;
     throw EAbort();
   }
 }
@@ -255,7 +253,7 @@ int64_t ExternalFilesSize(const TFileItem& File) {
 
 void ComputeDiskSpaceQuietly() {
   TCriticalErrorModeScope noCriticalErrors;
-  ComputeDiskSpace(ExternalFilesSize);
+  RunFacts.Summary.RequiredDiskSpace = ComputeDiskSpace(ExternalFilesSize);
 }
 
 }  // namespace
@@ -273,13 +271,13 @@ void ShowVersionError(TSetupMessageID MsgID, const std::string& PlatformName, ui
 }
 
 void RunStartup() {
-  DetermineStartMode();
+  RunFacts.Start = DetermineStartMode();
   LoadMessages();
   NoteStep("messages loaded");
   SetMessageBoxCaptions();
   if (OnWin32sPlatform()) ShowStartupError(msgNotOnThisPlatform, "Win32s");
-  ApplicationTitle = MessageTable[msgSetupAppTitle];
-  UserIsAdmin = IsAdminLoggedOn();
+  RunFacts.ApplicationTitle = MessageTable[msgSetupAppTitle];
+  Platform.UserIsAdmin = IsAdminLoggedOn();
   Randomize();
   NoteStep("administrator test and random seed");
   TakeOverSwitches();
@@ -302,8 +300,8 @@ void RunStartup() {
   RemoveFailingChecks(SetupData.ItemLists.Types);
   RemoveFailingChecks(SetupData.ItemLists.Components);
   RemoveFailingChecks(SetupData.ItemLists.Tasks);
-  UninstallKeyName = UninstallKeyNameOf(Header().ProductIdent);
-  ComputeSummaryFlags();
+  RunFacts.Summary.UninstallKeyName = UninstallKeyNameOf(Header().ProductIdent);
+  ComputeSummaryFlags(Platform.UsingNewGUI, RunFacts.Summary);
   ComputeDiskSpaceQuietly();
   NoteStep("start-up done (checks, summary, disk space)");
 }
@@ -311,22 +309,22 @@ void RunStartup() {
 void RunShutdown() {
   NoteStep("shutdown begins");
   ScriptEvents().DeInitializeSetup();
-  for (const std::string& f : FilesToDeleteAtEnd) DeleteFileA(f.c_str());
-  for (const std::string& d : DirsToDeleteAtEnd) RemoveDirectoryA(d.c_str());
-  FilesToDeleteAtEnd.clear();
-  DirsToDeleteAtEnd.clear();
+  for (const std::string& f : RunOutcome.FilesToDeleteAtEnd) DeleteFileA(f.c_str());
+  for (const std::string& d : RunOutcome.DirsToDeleteAtEnd) RemoveDirectoryA(d.c_str());
+  RunOutcome.FilesToDeleteAtEnd.clear();
+  RunOutcome.DirsToDeleteAtEnd.clear();
   ScriptEvents().Stop();
   UnloadShellFolderLibrary();
-  if (!RunTempDir.empty()) {
-    DelTree(RunTempDir, true, true, true);
-    RunTempDir.clear();
+  if (!RunFacts.Dirs.RunTempDir.empty()) {
+    DelTree(RunFacts.Dirs.RunTempDir, true, true, true);
+    RunFacts.Dirs.RunTempDir.clear();
   }
   NoteStep("shutdown done (script ended, temporary directory removed)");
   CloseInstallTrace();
-  if (RestartRequested) {
-    RestartRequested = false;
-    if (LoaderMode)
-      SendMessageA(reinterpret_cast<HWND>(LoaderWindow), WM_LOADER_RESTART, 10000, 0);
+  if (RunOutcome.RestartRequested) {
+    RunOutcome.RestartRequested = false;
+    if (RunFacts.Start.LoaderMode)
+      SendMessageA(reinterpret_cast<HWND>(RunFacts.Start.LoaderWindow), WM_LOADER_RESTART, 10000, 0);
     else
       RestartWindows();
   }

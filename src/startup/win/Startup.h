@@ -7,9 +7,6 @@
 
 namespace cw {
 
-// The application title the system shows for the program's windows.
-extern std::string ApplicationTitle;
-
 void RunStartup();
 void RunShutdown();
 

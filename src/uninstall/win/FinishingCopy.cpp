@@ -31,7 +31,7 @@ void RestartDeleteQuietly(const std::string& Name) {
 void LeaveForRestart(const std::string& Exe, const std::vector<std::string>& Dirs) {
   RestartDeleteQuietly(Exe);
   // The Windows 95 family deletes only files at a restart.
-  if (!OnNTPlatform) return;
+  if (!Platform.OnNTPlatform) return;
   RestartDeleteQuietly(ExtractFileDir(Exe));
   for (const std::string& Dir : Dirs) RestartDeleteQuietly(Dir);
 }

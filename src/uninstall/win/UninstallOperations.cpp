@@ -47,7 +47,7 @@ std::vector<std::string> TUninstallOperations::DirsLeft() const {
 }
 
 void TUninstallOperations::QueueDirsOfRestartDeletes() {
-  if (!OnNTPlatform || PendingFiles.empty()) return;
+  if (!Platform.OnNTPlatform || PendingFiles.empty()) return;
   for (const std::string& Dir : DirsLeft()) {
     const bool HoldsPending =
         std::any_of(PendingFiles.begin(), PendingFiles.end(), [&](const std::string& F) { return IsBelow(F, Dir); });

@@ -48,7 +48,7 @@ bool BrowseWithForm(const std::string& Prompt, std::string& Directory) {
 }  // namespace
 
 bool BrowseForDirectory(const std::string& Prompt, std::string& Directory, HWND ParentWindow) {
-  return UsingNewGUI ? BrowseWithShell(Prompt, Directory, ParentWindow) : BrowseWithForm(Prompt, Directory);
+  return Platform.UsingNewGUI ? BrowseWithShell(Prompt, Directory, ParentWindow) : BrowseWithForm(Prompt, Directory);
 }
 
 void InstallSelectDirFunction() {

@@ -20,7 +20,7 @@ constexpr int MinItemHeight = 16;
 // COM for the shell's icons, taken once for the whole program (it ends with the program).
 struct TShellIconState {
   bool Use = false;
-  TShellIconState() { Use = UsingNewGUI && TryUseCom(); }
+  TShellIconState() { Use = Platform.UsingNewGUI && TryUseCom(); }
 };
 
 // A bitmap of Width x Height filled with Back on which Draw paints.
@@ -62,7 +62,7 @@ TPicturePair ShellIconPictures(HIMAGELIST List, int Index, COLORREF Back) {
 
 TPicturePair ResourcePictures(const std::string& Name, COLORREF Back) {
   TPicturePair pair;
-  const std::string resource = UsingNewGUI ? Name + "95" : Name;
+  const std::string resource = Platform.UsingNewGUI ? Name + "95" : Name;
   TBitmapHandle bitmap(static_cast<HBITMAP>(
       LoadImageA(GetModuleHandleA(nullptr), resource.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   if (!bitmap) return pair;

@@ -33,7 +33,7 @@ bool TPasswordPage::Validate() {
   const bool ok = PasswordAccepted(password);
   PasswordEdit->SetText("");
   if (ok) {
-    PasswordNeeded = false;
+    RunFacts.Summary.PasswordNeeded = false;
     return true;
   }
   // A pause before the answer makes guessing slow. The edit is ready for the next try before the

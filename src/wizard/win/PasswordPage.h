@@ -11,7 +11,7 @@ public:
   int ID() const override { return wpPassword; }
   std::string Caption() const override { return MessageTable[msgWizardPassword]; }
   std::string Description() const override { return MessageTable[msgPasswordLabel1]; }
-  bool SkippedByRule() override { return !PasswordNeeded; }
+  bool SkippedByRule() override { return !RunFacts.Summary.PasswordNeeded; }
   TControl* FocusControl() override { return PasswordEdit; }
   bool Validate() override;
 

@@ -10,8 +10,8 @@ namespace {
 bool HasOption(THeaderFlag Flag) { return SetupData.InstallHeader.Options.Contains(Flag); }
 
 bool NothingToSummarise() {
-  return HasOption(hfHideDirPage) && !ComponentsExist && (!ShortcutsExist || HasOption(hfHideGroupPage)) &&
-         !TasksExist;
+  return HasOption(hfHideDirPage) && !RunFacts.Summary.ComponentsExist && (!RunFacts.Summary.ShortcutsExist || HasOption(hfHideGroupPage)) &&
+         !RunFacts.Summary.TasksExist;
 }
 
 const char* const MemoOwnerProp = "CwReadyPage";
@@ -26,13 +26,13 @@ std::string ReadyMemoText(const TWizardChoices& Choices, const std::string& Spac
     for (const std::string& line : Lines) memo += "\r\n" + Space + line;
   };
   if (HasOption(hfReadyShowsDir) || !HasOption(hfHideDirPage)) section(msgReadyMemoDir, {Choices.DirValue});
-  if (ComponentsExist) {
+  if (RunFacts.Summary.ComponentsExist) {
     const TTypeItem* type = Choices.CurrentSetupType();
     section(msgReadyMemoType, {type ? type->Description : ""});
     const TNameList components = Choices.CheckedComponentNames(true);
     if (!components.empty()) section(msgReadyMemoComponents, components);
   }
-  if (ShortcutsExist && !Choices.NoIcons && (HasOption(hfReadyShowsGroup) || !HasOption(hfHideGroupPage)))
+  if (RunFacts.Summary.ShortcutsExist && !Choices.NoIcons && (HasOption(hfReadyShowsGroup) || !HasOption(hfHideGroupPage)))
     section(msgReadyMemoGroup, {Choices.GroupValue});
   const TNameList tasks = Choices.CheckedTaskNames(true);
   if (!tasks.empty()) section(msgReadyMemoTasks, tasks);

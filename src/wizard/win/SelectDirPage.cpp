@@ -124,11 +124,11 @@ bool TSelectDirPage::TryDirList(const std::string& Path) {
 // hfNoAppendDir asks for the folder itself).
 void TSelectDirPage::PositionDirList(const std::string& D) {
   TryDirList("\\");
-  TryDirList(AddBackslash(SystemDrive));
+  TryDirList(AddBackslash(RunFacts.Dirs.SystemDrive));
   const std::string& d = D;
-  if (!CmdDir.empty() && !HasOption(hfHideDirPage)) {
-    TryDirList(ExtractFilePath(CmdDir));
-    TryDirList(CmdDir);
+  if (!RunFacts.Switches.CmdDir.empty() && !HasOption(hfHideDirPage)) {
+    TryDirList(ExtractFilePath(RunFacts.Switches.CmdDir));
+    TryDirList(RunFacts.Switches.CmdDir);
     return;
   }
   if (HasOption(hfNoAppendDir) && TryDirList(d)) return;
@@ -175,7 +175,7 @@ bool TSelectDirPage::CheckDirectory(std::string& S) {
   PutBack(S);
   const size_t minLength = HasOption(hfAllowRootDir) ? 3 : 4;
   if (S.size() < minLength || S[1] != ':' || S[2] != '\\') return Refuse(msgInvalidPath);
-  const std::string forbidden = ForbiddenDirChars(UsingNewGUI);
+  const std::string forbidden = ForbiddenDirChars(Platform.UsingNewGUI);
   if (FindForbiddenChar(S, forbidden, 3) != std::string::npos)
     return Refuse(msgBadDirName32, {SpacedOut(forbidden)});
   const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(S[0])));
@@ -184,8 +184,8 @@ bool TSelectDirPage::CheckDirectory(std::string& S) {
     return Refuse(msgInvalidDrive);
   S = RemoveBackslashUnlessRoot(S);
   PutBack(S);
-  if (free < RequiredDiskSpace &&
-      !Confirm(FormatMsg(msgDiskSpaceWarning, {std::to_string(RequiredDiskSpace / 1024), std::to_string(free / 1024)}),
+  if (free < RunFacts.Summary.RequiredDiskSpace &&
+      !Confirm(FormatMsg(msgDiskSpaceWarning, {std::to_string(RunFacts.Summary.RequiredDiskSpace / 1024), std::to_string(free / 1024)}),
                msgDiskSpaceWarningTitle, MB_YESNO | MB_DEFBUTTON2))
     return false;
   const bool exists = DirExists(S);

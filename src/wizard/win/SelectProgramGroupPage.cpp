@@ -76,7 +76,7 @@ std::vector<std::string> ProgmanGroups() {
 
 }  // namespace
 
-std::vector<std::string> ExistingProgramGroups() { return UsingNewGUI ? FolderGroups() : ProgmanGroups(); }
+std::vector<std::string> ExistingProgramGroups() { return Platform.UsingNewGUI ? FolderGroups() : ProgmanGroups(); }
 
 TSelectProgramGroupPage::TSelectProgramGroupPage(const TWizardPageContext& Context)
     : TWizardPageContent(Context) {
@@ -96,7 +96,7 @@ TSelectProgramGroupPage::TSelectProgramGroupPage(const TWizardPageContext& Conte
   TCheckArgs check;
   check.Name = "NoIconsCheck";
   check.Bounds = {36, 223, 413, 17};
-  check.Text = MessageTable[TaskShortcutsExist ? msgNoProgramGroupCheck2 : msgNoIconsCheck];
+  check.Text = MessageTable[RunFacts.Summary.TaskShortcutsExist ? msgNoProgramGroupCheck2 : msgNoIconsCheck];
   check.Visible = HasOption(hfAllowNoShortcuts);
   check.Checked = HasOption(hfAllowNoShortcuts) && Choices().NoIcons;
   check.OnClick = [this] { NoIconsCheckClick(); };
@@ -180,7 +180,7 @@ bool TSelectProgramGroupPage::Validate() {
     return false;
   }
   std::string forbidden = ForbiddenDirChars(true) + ",";
-  if (!UsingNewGUI) forbidden = "\\" + forbidden;
+  if (!Platform.UsingNewGUI) forbidden = "\\" + forbidden;
   if (FindForbiddenChar(s, forbidden) != std::string::npos) {
     MsgBox(FormatMsg(msgBadGroupName, {SpacedOut(forbidden)}), "", mbError, MB_OK);
     return false;

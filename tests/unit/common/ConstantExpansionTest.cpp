@@ -72,13 +72,13 @@ protected:
     SetConstantHost(&Host);
     WizardDirValue = "C:\\App";
     WizardGroupValue = "My Group";
-    WindowsDir = "C:\\WINDOWS";
-    SystemDir = "C:\\WINDOWS\\system32";
-    ProgramFilesDir = "C:\\Program Files";
-    FontsFallbackDir = "C:\\WINDOWS\\system32";
-    SetupSourceDir = "D:\\";
-    UsingNewGUI = true;
-    UserIsAdmin = true;
+    RunFacts.Dirs.WindowsDir = "C:\\WINDOWS";
+    RunFacts.Dirs.SystemDir = "C:\\WINDOWS\\system32";
+    RunFacts.Dirs.ProgramFilesDir = "C:\\Program Files";
+    RunFacts.Dirs.FontsFallbackDir = "C:\\WINDOWS\\system32";
+    RunFacts.Start.SetupSourceDir = "D:\\";
+    Platform.UsingNewGUI = true;
+    Platform.UserIsAdmin = true;
     Folders = {{0x10, "C:\\Users\\Ann\\Desktop"},
                {0x19, "C:\\Users\\Public\\Desktop"},
                {0x02, "C:\\Users\\Ann\\Programs\\"},
@@ -92,14 +92,14 @@ protected:
       return it == Folders.end() ? std::string() : it->second;
     });
     SetCommandLine("setup.exe /Lang=de /x", "C:\\setup.exe");
-    FirstSwitchParam = 1;
+    RunFacts.Start.FirstSwitchParam = 1;
   }
   void TearDown() override {
     SetConstantHost(nullptr);
     SetShellFolderLookup(nullptr);
     ClearShellFolderCache();
     SetScriptEvents(nullptr);
-    ScriptPresent = false;
+    RunFacts.Summary.ScriptPresent = false;
     SetupData = TSetupData();
     MessageTable.Texts[msgErrorInternal].clear();
   }
@@ -235,13 +235,13 @@ TEST_F(ConstantExpansion, Param) {
   EXPECT_EQ(ExpandConstants("{param:LANG|en}"), "de");
   EXPECT_EQ(ExpandConstants("{param:Country|{app}}"), "C:\\App");
   EXPECT_EQ(ExpandConstants("{param:x|d}"), "d");  // "/x" has no "="
-  FirstSwitchParam = 2;
+  RunFacts.Start.FirstSwitchParam = 2;
   EXPECT_EQ(ExpandConstants("{param:Lang|en}"), "en");
 }
 
 TEST_F(ConstantExpansion, Code) {
   EXPECT_EQ(ExpandConstants("{code:GetDir|{app}}"), "C:\\App");  // no script: the parameter
-  ScriptPresent = true;
+  RunFacts.Summary.ScriptPresent = true;
   std::vector<std::string> calls;
   TTestScriptEvents script;
   script.OnCode = [&](const std::string& F, const std::string& P) {
@@ -279,12 +279,12 @@ TEST_F(ConstantExpansion, ShellFoldersAreCached) {
 }
 
 TEST_F(ConstantExpansion, NonAdministratorGetsUserFolders) {
-  UserIsAdmin = false;
+  Platform.UserIsAdmin = false;
   EXPECT_EQ(ExpandConstants("{commondesktop}"), "C:\\Users\\Ann\\Desktop");
 }
 
 TEST_F(ConstantExpansion, WithoutTheNewShellOnlyFontsHasAFolder) {
-  UsingNewGUI = false;
+  Platform.UsingNewGUI = false;
   EXPECT_EQ(ErrorOf("{userdesktop}"), "C101");
   EXPECT_EQ(ErrorOf("{localappdata}"), "C101");
   EXPECT_EQ(ExpandConstants("{fonts}"), "C:\\WINDOWS\\system32");

@@ -12,7 +12,7 @@ namespace {
 class EntrySelection : public ::testing::Test {
 protected:
   void SetUp() override {
-    ScriptPresent = true;
+    RunFacts.Summary.ScriptPresent = true;
     Script.OnCheck = [this](const std::string& Name) {
       Calls.push_back(Name);
       return Name == "IsTrue";
@@ -20,7 +20,7 @@ protected:
     SetScriptEvents(&Script);
   }
   void TearDown() override {
-    ScriptPresent = false;
+    RunFacts.Summary.ScriptPresent = false;
     SetScriptEvents(nullptr);
     SetupData.InstallHeader.QuietLevel = qlNormal;
   }
@@ -62,7 +62,7 @@ TEST_F(EntrySelection, CheckRunsOnlyWhenTheSelectionPasses) {
 }
 
 TEST_F(EntrySelection, WithoutAScriptACheckIsTrue) {
-  ScriptPresent = false;
+  RunFacts.Summary.ScriptPresent = false;
   EXPECT_TRUE(ShouldProcessEntry(nullptr, nullptr, "", "", "IsFalse"));
   EXPECT_TRUE(Calls.empty());
 }

@@ -19,12 +19,12 @@ protected:
   void SetUp() override {
     MessageTable.Texts[msgSourceIsCorrupted] = CorruptText;
     SetupData.InstallHeader.SliceBaseName = "app";
-    SetupSourceDir = "C:\\media\\DISK1";
-    SetupProgramFile = "C:\\media\\DISK1\\setup.exe";
-    FileDataOffset = 0;
+    RunFacts.Start.SetupSourceDir = "C:\\media\\DISK1";
+    RunFacts.Start.SetupProgramFile = "C:\\media\\DISK1\\setup.exe";
+    RunFacts.Start.FileDataOffset = 0;
     AbortRequested = false;
     NewDiskPrompt = nullptr;
-    Extractor.LastSliceDir = SetupSourceDir;
+    Extractor.LastSliceDir = RunFacts.Start.SetupSourceDir;
     ProgressGauge = TProgressGauge{0, 1 << 30};
   }
   void TearDown() override {
@@ -73,7 +73,7 @@ TEST_F(FileExtractTest, ExtractsARecordWithinOneSlice) {
   B.AddFile(PatternBytes(100, 7));
   const TBytes Contents = PatternBytes(200000, 3);
   const TFileDataItem L = B.AddFile(Contents);
-  PlaceSlice(B.Finish(), 1, SetupSourceDir);
+  PlaceSlice(B.Finish(), 1, RunFacts.Start.SetupSourceDir);
 
   Extractor.ProgressOnRead = true;
   EXPECT_EQ(Contents, Extract(L));
@@ -83,7 +83,7 @@ TEST_F(FileExtractTest, ExtractsARecordWithinOneSlice) {
 TEST_F(FileExtractTest, EmptyFileExtractsToNothing) {
   TSliceBuilder B(1 << 20);
   const TFileDataItem L = B.AddFile({});
-  PlaceSlice(B.Finish(), 1, SetupSourceDir);
+  PlaceSlice(B.Finish(), 1, RunFacts.Start.SetupSourceDir);
   EXPECT_TRUE(Extract(L).empty());
 }
 
@@ -131,7 +131,7 @@ TEST_F(FileExtractTest, AsksForADiskThatIsNowhereToBeFound) {
   const TBytes Contents = PatternBytes(60000, 5);
   const TFileDataItem L = B.AddFile(Contents);
   const auto Slices = B.Finish();
-  PlaceSlice(Slices, 1, SetupSourceDir);
+  PlaceSlice(Slices, 1, RunFacts.Start.SetupSourceDir);
   PlaceSlice(Slices, 2, "E:\\disk2");
 
   NewDiskPrompt = TestPrompt;
@@ -146,7 +146,7 @@ TEST_F(FileExtractTest, AsksForADiskThatIsNowhereToBeFound) {
 }
 
 TEST_F(FileExtractTest, CancelledOrMissingDiskPromptAbortsSilently) {
-  Extractor.LastSliceDir = SetupSourceDir;
+  Extractor.LastSliceDir = RunFacts.Start.SetupSourceDir;
   EXPECT_THROW(Extractor.LocateSliceFile(4), EAbort);  // no prompt installed
   NewDiskPrompt = TestPrompt;
   PromptAnswer = false;
@@ -181,7 +181,7 @@ TEST_F(FileExtractTest, ReportsEveryKindOfDamageAsACorruptedSource) {
     auto Slices = B.Finish();
     C.Damage(Slices, L);
     FS.Files.clear();
-    PlaceSlice(Slices, 1, SetupSourceDir);
+    PlaceSlice(Slices, 1, RunFacts.Start.SetupSourceDir);
     ExpectCorrupted(L);
   }
 }
@@ -191,8 +191,8 @@ TEST_F(FileExtractTest, DamagedSecondSliceIsReportedAfterTheSwitch) {
   const TFileDataItem L = B.AddFile(PatternBytes(60000, 5));
   auto Slices = B.Finish();
   Slices[1][0] = 'X';
-  PlaceSlice(Slices, 1, SetupSourceDir);
-  PlaceSlice(Slices, 2, SetupSourceDir);
+  PlaceSlice(Slices, 1, RunFacts.Start.SetupSourceDir);
+  PlaceSlice(Slices, 2, RunFacts.Start.SetupSourceDir);
   ExpectCorrupted(L);
 }
 
@@ -201,11 +201,11 @@ TEST_F(FileExtractTest, LoaderModeReadsFromTheProgramFileWithoutSliceHeaders) {
   const TBytes Contents = PatternBytes(30000, 2);
   const TBytes Stream = ZlibCompress(Contents);
   TBytes File(777 + 4 + Stream.size(), 0xCC);
-  FileDataOffset = 777;
+  RunFacts.Start.FileDataOffset = 777;
   const uint8_t Tag[] = {'z', 'l', 'b', 0x1A};
   std::copy(std::begin(Tag), std::end(Tag), File.begin() + 777);
   std::copy(Stream.begin(), Stream.end(), File.begin() + 781);
-  FS.Files[SetupProgramFile] = File;
+  FS.Files[RunFacts.Start.SetupProgramFile] = File;
 
   TFileDataItem L;
   L.FirstSliceNo = L.LastSliceNo = 1;
@@ -213,7 +213,7 @@ TEST_F(FileExtractTest, LoaderModeReadsFromTheProgramFileWithoutSliceHeaders) {
   L.CompressedSize = static_cast<int32_t>(Stream.size());
   L.UncompressedSize = static_cast<int32_t>(Contents.size());
   L.DataChecksum = static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), Contents.data(), static_cast<uInt>(Contents.size())));
-  EXPECT_EQ(SetupProgramFile, Extractor.LocationSourceName(L));
+  EXPECT_EQ(RunFacts.Start.SetupProgramFile, Extractor.LocationSourceName(L));
   EXPECT_EQ(Contents, Extract(L));
 
   // A record claiming to run past the end of the loader's file is damaged, not a missing disk.
@@ -225,7 +225,7 @@ TEST_F(FileExtractTest, LoaderModeReadsFromTheProgramFileWithoutSliceHeaders) {
 TEST_F(FileExtractTest, CancelTakesEffectAtTheNextBlock) {
   TSliceBuilder B(1 << 22);
   const TFileDataItem L = B.AddFile(PatternBytes(3 << 20, 4));
-  PlaceSlice(B.Finish(), 1, SetupSourceDir);
+  PlaceSlice(B.Finish(), 1, RunFacts.Start.SetupSourceDir);
   static int Pumps;
   Pumps = 0;
   PumpInterval = std::chrono::milliseconds(0);
@@ -248,8 +248,8 @@ TEST_F(FileExtractTest, KeepsTheSliceOpenFromRecordToRecord) {
   const auto Slices = B.Finish();
   ASSERT_EQ(1, LC.FirstSliceNo);
   ASSERT_EQ(2, LD.LastSliceNo);
-  PlaceSlice(Slices, 1, SetupSourceDir);
-  PlaceSlice(Slices, 2, SetupSourceDir);
+  PlaceSlice(Slices, 1, RunFacts.Start.SetupSourceDir);
+  PlaceSlice(Slices, 2, RunFacts.Start.SetupSourceDir);
 
   auto ExtractKeepingSource = [&](const TFileDataItem& L) {
     TBytes Out;
@@ -266,7 +266,7 @@ TEST_F(FileExtractTest, KeepsTheSliceOpenFromRecordToRecord) {
   EXPECT_EQ(2u, FS.Opened.size());
 
   // Slice 2 is open now; a record of slice 1 closes it before slice 1 is located.
-  FS.Files.erase(SetupSourceDir + "\\app-1.bin");
+  FS.Files.erase(RunFacts.Start.SetupSourceDir + "\\app-1.bin");
   EXPECT_THROW(Extractor.LocationSourceName(LA), EAbort);
   EXPECT_FALSE(Extractor.SourceOpen());
 }

@@ -52,31 +52,32 @@ class StartMode : public ::testing::Test {
 protected:
   void Start(const std::string& cmdline) {
     SetCommandLine(cmdline, "C:\\Setup Dir\\setup.exe");
-    DetermineStartMode();
+    Mode = DetermineStartMode();
   }
+  TStartMode Mode;
 };
 
 TEST_F(StartMode, DirectWhenNotStartedByTheLoader) {
   for (const char* line : {"setup.exe", "setup.exe /sl3 1 2 3 4 5", "setup.exe /SL3 1 2 3 4"}) {
     Start(line);
-    EXPECT_FALSE(LoaderMode) << line;
-    EXPECT_EQ(FirstSwitchParam, 1);
-    EXPECT_EQ(SetupProgramFile, "C:\\Setup Dir\\setup.exe");
-    EXPECT_EQ(SetupSourceDir, "C:\\Setup Dir");
-    EXPECT_EQ(SetupDataOffset, 0);
+    EXPECT_FALSE(Mode.LoaderMode) << line;
+    EXPECT_EQ(Mode.FirstSwitchParam, 1);
+    EXPECT_EQ(Mode.SetupProgramFile, "C:\\Setup Dir\\setup.exe");
+    EXPECT_EQ(Mode.SetupSourceDir, "C:\\Setup Dir");
+    EXPECT_EQ(Mode.SetupDataOffset, 0);
   }
 }
 
 TEST_F(StartMode, LoaderArgumentsAreTaken) {
   Start("setup.exe /SL3 4242 \"D:\\my setup.exe\" 100 2000 30000 /Silent");
-  EXPECT_TRUE(LoaderMode);
-  EXPECT_EQ(FirstSwitchParam, 6);
-  EXPECT_EQ(LoaderWindow, 4242u);
-  EXPECT_EQ(SetupProgramFile, "D:\\my setup.exe");
-  EXPECT_EQ(SetupSourceDir, "D:\\");  // a drive root keeps its backslash
-  EXPECT_EQ(MessagesOffset, 100);
-  EXPECT_EQ(SetupDataOffset, 2000);
-  EXPECT_EQ(FileDataOffset, 30000);
+  EXPECT_TRUE(Mode.LoaderMode);
+  EXPECT_EQ(Mode.FirstSwitchParam, 6);
+  EXPECT_EQ(Mode.LoaderWindow, 4242u);
+  EXPECT_EQ(Mode.SetupProgramFile, "D:\\my setup.exe");
+  EXPECT_EQ(Mode.SetupSourceDir, "D:\\");  // a drive root keeps its backslash
+  EXPECT_EQ(Mode.MessagesOffset, 100);
+  EXPECT_EQ(Mode.SetupDataOffset, 2000);
+  EXPECT_EQ(Mode.FileDataOffset, 30000);
 }
 
 TEST_F(StartMode, MalformedLoaderNumberRaisesTheConversionError) {
@@ -96,54 +97,49 @@ TEST_F(StartMode, MalformedLoaderNumberRaisesTheConversionError) {
     }
   }
   Start("setup.exe /SL3 4294967295 C:\\x.exe 0 2147483647 0");
-  EXPECT_EQ(LoaderWindow, 4294967295u);
-  EXPECT_EQ(SetupDataOffset, 2147483647);
+  EXPECT_EQ(Mode.LoaderWindow, 4294967295u);
+  EXPECT_EQ(Mode.SetupDataOffset, 2147483647);
 }
 
 class Switches : public ::testing::Test {
 protected:
-  void SetUp() override {
-    CmdSilent = CmdVerySilent = CmdNoRestart = CmdNoIcons = CmdDetachedMsg = false;
-    CmdComponents.clear();
-    CmdDir = CmdGroup = CmdLoadInf = CmdSaveInf = CmdLog = "x";
-  }
   void Scan(const std::string& cmdline) {
     SetCommandLine(cmdline, "C:\\setup.exe");
-    DetermineStartMode();
-    ScanSwitches();
+    S = ScanSwitches(DetermineStartMode().FirstSwitchParam);
   }
+  TCommandLine S;
 };
 
 TEST_F(Switches, WholeParameterSwitchesInAnyCase) {
   Scan("setup.exe /sILENT /verysilent /NORESTART /noicons /detachedmsg");
-  EXPECT_TRUE(CmdSilent && CmdVerySilent && CmdNoRestart && CmdNoIcons && CmdDetachedMsg);
+  EXPECT_TRUE(S.CmdSilent && S.CmdVerySilent && S.CmdNoRestart && S.CmdNoIcons && S.CmdDetachedMsg);
 }
 
 TEST_F(Switches, WholeParameterMatchOnly) {
   Scan("setup.exe /Silent=1 /SilentX");
-  EXPECT_FALSE(CmdSilent);
+  EXPECT_FALSE(S.CmdSilent);
 }
 
 TEST_F(Switches, PrefixSwitchesTakeTheRestAndTheLastWins) {
   Scan("setup.exe /dir=C:\\a /DIR=\"C:\\b c\" /Group=G /LOADINF=l.ini /saveinf=s.ini "
        "/components=one,two /Components=\"three\",four /log=\"C:\\my trace.txt\"");
-  EXPECT_EQ(CmdDir, "C:\\b c");
-  EXPECT_EQ(CmdLog, "C:\\my trace.txt");
-  EXPECT_EQ(CmdGroup, "G");
-  EXPECT_EQ(CmdLoadInf, "l.ini");
-  EXPECT_EQ(CmdSaveInf, "s.ini");
-  EXPECT_EQ(CmdComponents, (Params{"three", "four"}));
+  EXPECT_EQ(S.CmdDir, "C:\\b c");
+  EXPECT_EQ(S.CmdLog, "C:\\my trace.txt");
+  EXPECT_EQ(S.CmdGroup, "G");
+  EXPECT_EQ(S.CmdLoadInf, "l.ini");
+  EXPECT_EQ(S.CmdSaveInf, "s.ini");
+  EXPECT_EQ(S.CmdComponents, (Params{"three", "four"}));
 }
 
 TEST_F(Switches, EmptyDirValueIsTaken) {
-  Scan("setup.exe /DIR=");
-  EXPECT_EQ(CmdDir, "");
+  Scan("setup.exe /DIR=C:\\a /DIR=");  // the empty value overrides the earlier one
+  EXPECT_EQ(S.CmdDir, "");
 }
 
 TEST_F(Switches, LoaderModeScanStartsAtTheSixthParameter) {
   Scan("setup.exe /SL3 1 /Silent 0 0 0 /NoIcons");
-  EXPECT_FALSE(CmdSilent);  // parameter 3 is the loader's file name, not a switch
-  EXPECT_TRUE(CmdNoIcons);
+  EXPECT_FALSE(S.CmdSilent);  // parameter 3 is the loader's file name, not a switch
+  EXPECT_TRUE(S.CmdNoIcons);
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ protected:
 
   // External entries: "*.none" matches nothing, everything else is 5000 bytes.
   static int64_t ExternalSize(const TFileItem& File) { return File.SourceName == "*.none" ? 0 : 5000; }
-  void Compute() { ComputeDiskSpace(ExternalSize); }
+  void Compute() { RequiredDiskSpace = ComputeDiskSpace(ExternalSize); }
+  uint32_t RequiredDiskSpace = 0;
   TItemLists& Lists() { return SetupData.ItemLists; }
 };
 
@@ -117,25 +118,25 @@ TEST(SummaryFlags, FollowTheEntryListsAndTheUninstallShortcutRule) {
     if (c.Icons) SetupData.ItemLists.Shortcuts.resize(1);
     if (c.Uninstallable) SetupData.InstallHeader.Options.Include(hfUninstallable);
     if (c.AlwaysUninstallShortcut) SetupData.InstallHeader.Options.Include(hfAlwaysUninstallShortcut);
-    UsingNewGUI = c.NewGUI;
-    ComputeSummaryFlags();
-    EXPECT_EQ(ShortcutsExist, c.ShortcutsExist)
+    TSetupSummary Summary;
+    ComputeSummaryFlags(c.NewGUI, Summary);
+    EXPECT_EQ(Summary.ShortcutsExist, c.ShortcutsExist)
         << c.Icons << c.Uninstallable << c.AlwaysUninstallShortcut << c.NewGUI;
   }
 
   SetupData = TSetupData{};
-  ComputeSummaryFlags();
-  EXPECT_FALSE(CustomTypeExists || ComponentsExist || TaskShortcutsExist || TasksExist);
+  TSetupSummary Summary;
+  ComputeSummaryFlags(false, Summary);
+  EXPECT_FALSE(Summary.CustomTypeExists || Summary.ComponentsExist || Summary.TaskShortcutsExist || Summary.TasksExist);
   SetupData.ItemLists.Types.resize(2);
   SetupData.ItemLists.Types[1].Options.Include(tyCustom);
   SetupData.ItemLists.Components.resize(1);
   SetupData.ItemLists.Tasks.resize(1);
   SetupData.ItemLists.Shortcuts.resize(2);
   SetupData.ItemLists.Shortcuts[1].Tasks = "desktopicon";
-  ComputeSummaryFlags();
-  EXPECT_TRUE(CustomTypeExists && ComponentsExist && TaskShortcutsExist && TasksExist);
+  ComputeSummaryFlags(false, Summary);
+  EXPECT_TRUE(Summary.CustomTypeExists && Summary.ComponentsExist && Summary.TaskShortcutsExist && Summary.TasksExist);
   SetupData = TSetupData{};
-  UsingNewGUI = false;
 }
 
 }  // namespace

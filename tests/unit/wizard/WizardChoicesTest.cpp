@@ -47,15 +47,15 @@ TTaskItem Task(const std::string& Name, const std::string& Components = "",
 class WizardChoices : public ::testing::Test {
 protected:
   void SetUp() override {
-    WindowsDir = "C:\\WINDOWS";
-    ProgramFilesDir = "C:\\Program Files";
+    RunFacts.Dirs.WindowsDir = "C:\\WINDOWS";
+    RunFacts.Dirs.ProgramFilesDir = "C:\\Program Files";
     Data.InstallHeader.DefaultInstallDir = "{pf}\\My App";
     Data.InstallHeader.DefaultMenuFolder = "My App";
     Data.InstallHeader.Options = Flags({hfCreateProductDir});
   }
   void TearDown() override {
-    WindowsDir.clear();
-    ProgramFilesDir.clear();
+    RunFacts.Dirs.WindowsDir.clear();
+    RunFacts.Dirs.ProgramFilesDir.clear();
     WizardDirValue.clear();
     WizardGroupValue.clear();
     WizardNoIcons = false;

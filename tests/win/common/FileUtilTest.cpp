@@ -114,9 +114,9 @@ TEST(FileUtil, WindowsPathValues) {
   const std::string pf = ReadWindowsPathValue("ProgramFilesDir");
   EXPECT_TRUE(DirExists(pf)) << pf;
   EXPECT_EQ(ReadWindowsPathValue("NoSuchValueHere"), "");
-  UsingNewGUI = false;
+  Platform.UsingNewGUI = false;
   EXPECT_EQ(ReadWindowsPathValue("ProgramFilesDir"), "");
-  UsingNewGUI = true;
+  Platform.UsingNewGUI = true;
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ protected:
   void TearDown() override {
     UnloadShellFolderLibrary();
     ClearShellFolderCache();
-    UsingNewGUI = true;
-    UserIsAdmin = IsAdminLoggedOn();
+    Platform.UsingNewGUI = true;
+    Platform.UserIsAdmin = IsAdminLoggedOn();
     SetConstantWindowHandles(nullptr, nullptr);
   }
 };
@@ -61,8 +61,8 @@ TEST_F(WinConstants, RegistryAndIni) {
 }
 
 TEST_F(WinConstants, ShellFolders) {
-  UsingNewGUI = true;
-  UserIsAdmin = true;
+  Platform.UsingNewGUI = true;
+  Platform.UserIsAdmin = true;
   for (const char* c : {"{userappdata}", "{localappdata}", "{userdesktop}", "{userprograms}",
                         "{commonappdata}", "{commonprograms}", "{sendto}", "{fonts}"}) {
     const std::string folder = ExpandConstants(c);
@@ -70,14 +70,14 @@ TEST_F(WinConstants, ShellFolders) {
     EXPECT_NE(folder.back(), '\\') << c;
   }
   // Not an administrator: the user's folder instead of the common one.
-  UserIsAdmin = false;
+  Platform.UserIsAdmin = false;
   EXPECT_EQ(ExpandConstants("{commondesktop}"), ExpandConstants("{userdesktop}"));
 }
 
 TEST_F(WinConstants, WithoutTheLibraryFoldersAreUnknown) {
   UnloadShellFolderLibrary();
   ClearShellFolderCache();
-  FontsFallbackDir = "C:\\fallback";
+  RunFacts.Dirs.FontsFallbackDir = "C:\\fallback";
   EXPECT_EQ(ExpandConstants("{fonts}"), "C:\\fallback");
   EXPECT_THROW(ExpandConstants("{userdesktop}"), Exception);
 }

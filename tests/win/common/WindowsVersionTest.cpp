@@ -20,7 +20,7 @@ TEST(WindowsVersionProbe, Write) {
   const std::string out = GetEnv(ProbeOutputVariable);
   if (out.empty()) GTEST_SKIP() << "only run as a probe";
   std::ofstream f(out);
-  f << OnNTPlatform << " " << std::hex << OSVersion << " " << OSServicePack << " " << UsingNewGUI
+  f << Platform.OnNTPlatform << " " << std::hex << Platform.OSVersion << " " << Platform.OSServicePack << " " << Platform.UsingNewGUI
     << " " << IsAdminLoggedOn();
 }
 
@@ -70,11 +70,11 @@ TEST(WindowsVersion, DetectsTheRunningSystem) {
   OSVERSIONINFOA info{};
   info.dwOSVersionInfoSize = sizeof(info);
   ASSERT_TRUE(GetVersionExA(&info));
-  EXPECT_EQ(OnNTPlatform, info.dwPlatformId == VER_PLATFORM_WIN32_NT);
-  EXPECT_EQ(OSVersion >> 24, info.dwMajorVersion);
-  EXPECT_EQ((OSVersion >> 16) & 0xFF, info.dwMinorVersion);
-  EXPECT_EQ(OSVersion & 0xFFFF, info.dwBuildNumber & 0xFFFF);
-  EXPECT_TRUE(UsingNewGUI);
+  EXPECT_EQ(Platform.OnNTPlatform, info.dwPlatformId == VER_PLATFORM_WIN32_NT);
+  EXPECT_EQ(Platform.OSVersion >> 24, info.dwMajorVersion);
+  EXPECT_EQ((Platform.OSVersion >> 16) & 0xFF, info.dwMinorVersion);
+  EXPECT_EQ(Platform.OSVersion & 0xFFFF, info.dwBuildNumber & 0xFFFF);
+  EXPECT_TRUE(Platform.UsingNewGUI);
   EXPECT_FALSE(OnWin32sPlatform());
 }
 

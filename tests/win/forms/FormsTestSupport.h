@@ -125,10 +125,10 @@ inline void ResetRunState() {
   RunHooks = TRunHooks{};
   TestScript = TTestScriptEvents{};
   SetScriptEvents(&TestScript);
-  ScriptPresent = PasswordNeeded = RestartNeeded = RestartRequested = AbortRequested = false;
-  ComponentsExist = ShortcutsExist = TasksExist = false;
-  CmdNoRestart = false;
-  CmdSaveInf.clear();
+  RunFacts.Summary.ScriptPresent = RunFacts.Summary.PasswordNeeded = RunOutcome.RestartNeeded = RunOutcome.RestartRequested = AbortRequested = false;
+  RunFacts.Summary.ComponentsExist = RunFacts.Summary.ShortcutsExist = RunFacts.Summary.TasksExist = false;
+  RunFacts.Switches.CmdNoRestart = false;
+  RunFacts.Switches.CmdSaveInf.clear();
   WizardComponents.clear();
   WizardTasks.clear();
   Application.ShowException = nullptr;

@@ -169,7 +169,7 @@ struct TStepRecorder {
   bool WizardShownOnInstallingPage = false;
 
   TStepRecorder() {
-    ScriptPresent = true;
+    RunFacts.Summary.ScriptPresent = true;
     test::TestScript.OnCurStepChanged = [this](TCurStep Step) { Steps.push_back(Step); };
     RunHooks.RunInstallation = [this] {
       Installed = true;
@@ -191,25 +191,25 @@ struct TStepRecorder {
 
 TEST_F(MainWindowTest, VerySilentRunGoesThroughEveryStepWithoutShowingTheWizard) {
   SetupData.InstallHeader.QuietLevel = qlVerySilent;
-  RestartNeeded = true;  // and no /NoRestart: restart without asking
+  RunOutcome.RestartNeeded = true;  // and no /NoRestart: restart without asking
   TStepRecorder run;
   ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.Steps, (std::vector<int>{csStart, csWizard, csCopy, csFinished, csTerminate}));
   EXPECT_TRUE(run.Installed);
   EXPECT_FALSE(WizardForm->Visible());
   EXPECT_EQ(InstallUI, nullptr) << "no display in very silent runs";
-  EXPECT_TRUE(RestartRequested);
+  EXPECT_TRUE(RunOutcome.RestartRequested);
 }
 
 TEST_F(MainWindowTest, SilentRunShowsTheWizardFromTheInstallingPageOn) {
   SetupData.InstallHeader.QuietLevel = qlSilent;
-  RestartNeeded = true;
-  CmdNoRestart = true;
+  RunOutcome.RestartNeeded = true;
+  RunFacts.Switches.CmdNoRestart = true;
   TStepRecorder run;
   ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.Steps.size(), 5u);
   EXPECT_TRUE(run.WizardShownOnInstallingPage);
-  EXPECT_FALSE(RestartRequested) << "/NoRestart: silent mode does not ask";
+  EXPECT_FALSE(RunOutcome.RestartRequested) << "/NoRestart: silent mode does not ask";
 }
 
 TEST_F(MainWindowTest, AnErrorInAStepIsShownAndEndsTheRun) {

@@ -97,7 +97,7 @@ TEST_F(WizardFormTest, LicensePageAsksYesOrNoAndEnterDoesNotAccept) {
 }
 
 TEST_F(WizardFormTest, BackPassesOverAPasswordOnceAccepted) {
-  PasswordNeeded = true;
+  RunFacts.Summary.PasswordNeeded = true;
   SetupData.InstallHeader.Options.Include(hfPassword);
   SetupData.InstallHeader.PasswordChecksum = CRC32Of("secret", 6);
   SetupData.InstallHeader.PreInstallDoc = "read me";
@@ -106,14 +106,14 @@ TEST_F(WizardFormTest, BackPassesOverAPasswordOnceAccepted) {
   ASSERT_EQ(w.CurPageID(), wpPassword);
   dynamic_cast<TPasswordPage&>(*w.FindPage(wpPassword)).PasswordEdit->SetText("secret");
   w.NextButtonClick();
-  EXPECT_FALSE(PasswordNeeded);
+  EXPECT_FALSE(RunFacts.Summary.PasswordNeeded);
   ASSERT_EQ(w.CurPageID(), wpInfoBefore);
   w.BackButtonClick();
   EXPECT_EQ(w.CurPageID(), wpWelcome);
 }
 
 TEST_F(WizardFormTest, TheScriptSeesEveryPageAndCanSkipOrHoldPages) {
-  ScriptPresent = true;
+  RunFacts.Summary.ScriptPresent = true;
   std::vector<int> shown;
   test::TestScript.OnCurPageChanged = [&](TWizardPage Page) { shown.push_back(Page); };
   test::TestScript.OnSkipCurPage = [](TWizardPage Page) { return Page == wpLicense; };

@@ -85,16 +85,16 @@ protected:
     H.ProductIdent = "DriverTest";
     Root = Dir.File("machine");
     CreateDirectoryA(Root.c_str(), nullptr);
-    SetupSourceDir = Dir.File("media");
-    CreateDirectoryA(SetupSourceDir.c_str(), nullptr);
+    RunFacts.Start.SetupSourceDir = Dir.File("media");
+    CreateDirectoryA(RunFacts.Start.SetupSourceDir.c_str(), nullptr);
     WizardDirValue = Root + "\\Program\\App";
     WizardComponents.clear();
     WizardTasks.clear();
-    FileDataOffset = 0;
-    RestartNeeded = false;
+    RunFacts.Start.FileDataOffset = 0;
+    RunOutcome.RestartNeeded = false;
     AbortRequested = false;
-    FilesToDeleteAtEnd.clear();
-    DirsToDeleteAtEnd.clear();
+    RunOutcome.FilesToDeleteAtEnd.clear();
+    RunOutcome.DirsToDeleteAtEnd.clear();
     SetEnvironmentVariableA("CW_FIXTURE_LOG", Dir.File("registrations.log").c_str());
 
     // Already on the machine: a folder with a shared file of the same version, used once.
@@ -125,7 +125,7 @@ protected:
     SetupData = TSetupData{};
     MessagePump = nullptr;
     AbortRequested = false;
-    RestartNeeded = false;
+    RunOutcome.RestartNeeded = false;
     DrainQuitMessage();
   }
 
@@ -141,7 +141,7 @@ protected:
   void WriteSlices() {
     TSliceBuilder Copy = Builder;
     const auto Slices = Copy.Finish();
-    WriteFileBytes(SetupSourceDir + "\\data-1.bin", Slices[0].data(), Slices[0].size());
+    WriteFileBytes(RunFacts.Start.SetupSourceDir + "\\data-1.bin", Slices[0].data(), Slices[0].size());
   }
   static void SetSharedCount(const std::string& File, DWORD Count) {
     TRegKey Key;

@@ -18,10 +18,10 @@ public:
   void SetUp() override {
     CoInitialize(nullptr);
     cw::DetectWindowsVersion();
-    cw::UserIsAdmin = cw::IsAdminLoggedOn();
+    cw::Platform.UserIsAdmin = cw::IsAdminLoggedOn();
     cw::InitCommonFunctions();
     cw::test::UseMessageNamesAsTexts();
-    cw::WindowsDir = cw::GetWinDir();
+    cw::RunFacts.Dirs.WindowsDir = cw::GetWinDir();
     cw::Randomize();
   }
 };

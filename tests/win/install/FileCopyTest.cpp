@@ -35,22 +35,22 @@ protected:
   void SetUp() override {
     SetupData = TSetupData{};
     SetupData.InstallHeader.SliceBaseName = "data";
-    SetupSourceDir = Dir.File("src");
+    RunFacts.Start.SetupSourceDir = Dir.File("src");
     WizardDirValue = Dir.File("app");
-    CreateDirectoryA(SetupSourceDir.c_str(), nullptr);
+    CreateDirectoryA(RunFacts.Start.SetupSourceDir.c_str(), nullptr);
     CreateDirectoryA(WizardDirValue.c_str(), nullptr);
-    FileDataOffset = 0;
-    RestartNeeded = false;
+    RunFacts.Start.FileDataOffset = 0;
+    RunOutcome.RestartNeeded = false;
     AbortRequested = false;
-    FilesToDeleteAtEnd.clear();
+    RunOutcome.FilesToDeleteAtEnd.clear();
     ProgressGauge = TProgressGauge{0, int64_t(1) << 40};
   }
   void TearDown() override {
     SetupData = TSetupData{};
     MessagePump = nullptr;
     AbortRequested = false;
-    RestartNeeded = false;
-    FilesToDeleteAtEnd.clear();
+    RunOutcome.RestartNeeded = false;
+    RunOutcome.FilesToDeleteAtEnd.clear();
   }
 
   // A file location holding Contents, with an optional version; returns its index.
@@ -66,7 +66,7 @@ protected:
   void WriteSlices() {
     TSliceBuilder Copy = Builder;
     const auto Slices = Copy.Finish();
-    WriteFileBytes(SetupSourceDir + "\\data-1.bin", Slices[0].data(), Slices[0].size());
+    WriteFileBytes(RunFacts.Start.SetupSourceDir + "\\data-1.bin", Slices[0].data(), Slices[0].size());
   }
   TFileItem Entry(const std::string& Target, int32_t DataIndex) {
     TFileItem E;
@@ -77,7 +77,7 @@ protected:
   // One file as InstallFiles installs it; the slice it keeps open is closed afterwards, as the
   // step does at its end.
   void Install(const TFileItem& E) {
-    FileExtractor().LastSliceDir = SetupSourceDir;
+    FileExtractor().LastSliceDir = RunFacts.Start.SetupSourceDir;
     try {
       InstallOneFile(State, E, "", "", Extracted);
     } catch (...) {
@@ -231,7 +231,7 @@ TEST_F(FileCopy, LockedFileIsReplacedAtTheNextRestart) {
     ASSERT_TRUE(Lock.Valid());
     Install(E);
   }
-  EXPECT_TRUE(RestartNeeded);
+  EXPECT_TRUE(RunOutcome.RestartNeeded);
   EXPECT_EQ("old", ReadFileText(App("locked.dll")));
   const auto R = Records();
   ASSERT_EQ(1u, R.size());
@@ -259,7 +259,7 @@ TEST_F(FileCopy, LockedFileWithoutRestartReplaceIsAnErrorOfThatFile) {
   ASSERT_EQ(1u, Answers.Count());
   EXPECT_TRUE(Contains(Answers.Boxes()[0], App("locked.dll") + "\r\n\r\nmsgErrorReplacingExistingFile"));
   EXPECT_TRUE(Contains(Answers.Boxes()[0], "msgFileAbortRetryIgnore"));
-  EXPECT_FALSE(RestartNeeded);
+  EXPECT_FALSE(RunOutcome.RestartNeeded);
   // The temporary file is gone and nothing was logged.
   WIN32_FIND_DATAA Found;
   EXPECT_FALSE(TFindHandle(FindFirstFileA(App("cw-*.tmp").c_str(), &Found)).Valid());
@@ -287,7 +287,7 @@ TEST_F(FileCopy, SecondEntryOfALocationCopiesTheInstalledFile) {
   const int32_t Data = AddData(NewContents);
   Install(Entry(App("first.txt"), Data));
   // Without the slice the next entries can only copy the first one's file.
-  const std::string Slice = SetupSourceDir + "\\data-1.bin";
+  const std::string Slice = RunFacts.Start.SetupSourceDir + "\\data-1.bin";
   MoveFileA(Slice.c_str(), (Slice + ".away").c_str());
   Install(Entry(App("second.txt"), Data));
   EXPECT_EQ(NewContents, ReadFileText(App("second.txt")));
@@ -331,7 +331,7 @@ TEST_F(FileCopy, RecordsAndFlagsOfInstalledFiles) {
   EXPECT_EQ(utReleaseSharedFile, R[3].Typ);
   EXPECT_EQ(App("sharedkept.dll"), R[3].D[0]);
   EXPECT_EQ(App("atend.txt"), R[4].D[0]);
-  EXPECT_EQ(std::vector<std::string>{App("atend.txt")}, FilesToDeleteAtEnd);
+  EXPECT_EQ(std::vector<std::string>{App("atend.txt")}, RunOutcome.FilesToDeleteAtEnd);
   // One registration, as a type library.
   ASSERT_EQ(1u, State.PendingRegistrations.size());
   EXPECT_TRUE(State.PendingRegistrations[0].TypeLib);
@@ -361,14 +361,14 @@ TEST_F(FileCopy, UninstallerAndRegistrationProgramKinds) {
   Registrar.FileKind = fkRegistrarExe;
   Install(Registrar);  // no registrations pending: nothing at all
   EXPECT_TRUE(State.RegistrarExeName.empty());
-  const std::string SavedWindowsDir = WindowsDir;
-  WindowsDir = Dir.File("windows");
-  CreateDirectoryA(WindowsDir.c_str(), nullptr);
+  const std::string SavedWindowsDir = RunFacts.Dirs.WindowsDir;
+  RunFacts.Dirs.WindowsDir = Dir.File("windows");
+  CreateDirectoryA(RunFacts.Dirs.WindowsDir.c_str(), nullptr);
   State.PendingRegistrations.push_back({App("x.dll"), false, false});
-  RestartNeeded = true;
+  RunOutcome.RestartNeeded = true;
   Install(Registrar);
   const std::string Name = State.RegistrarExeName;
-  WindowsDir = SavedWindowsDir;
+  RunFacts.Dirs.WindowsDir = SavedWindowsDir;
   EXPECT_EQ(Dir.File("windows") + "\\", Name.substr(0, Dir.File("windows").size() + 1));
   EXPECT_EQ(NewContents, ReadFileText(Name));
   const auto R = Records();

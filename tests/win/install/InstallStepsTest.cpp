@@ -13,8 +13,8 @@ namespace {
 
 class CreateDirs : public ::testing::Test {
 protected:
-  void SetUp() override { DirsToDeleteAtEnd.clear(); }
-  void TearDown() override { DirsToDeleteAtEnd.clear(); }
+  void SetUp() override { RunOutcome.DirsToDeleteAtEnd.clear(); }
+  void TearDown() override { RunOutcome.DirsToDeleteAtEnd.clear(); }
   // "<path> <flags>" of every record.
   std::vector<std::string> Logged() {
     std::vector<std::string> Lines;
@@ -49,7 +49,7 @@ TEST_F(CreateDirs, NeverUninstallAndDeleteAtEnd) {
   CreateInstallDir(Log, Dir.File("kept"), cdoNeverUninstall);
   CreateInstallDir(Log, Dir.File("scratch\\x"), cdoDeleteAfterInstall);
   EXPECT_TRUE(Logged().empty());
-  EXPECT_EQ((std::vector<std::string>{Dir.File("scratch"), Dir.File("scratch\\x")}), DirsToDeleteAtEnd);
+  EXPECT_EQ((std::vector<std::string>{Dir.File("scratch"), Dir.File("scratch\\x")}), RunOutcome.DirsToDeleteAtEnd);
 }
 
 TEST_F(CreateDirs, EmptyPathsAndDriveRootsAreLeftAlone) {

@@ -56,7 +56,7 @@ TEST(UniqueNames, CopiesToAUniqueNameSkipWhateverIsPlantedAtAName) {
 // ---- replacement at restart ----
 
 TEST(RestartReplace, RestartReplaceOnNTIsADelayedMove) {
-  ASSERT_TRUE(OnNTPlatform);
+  ASSERT_TRUE(Platform.OnNTPlatform);
   TTempDir Dir;
   Dir.Write("new.tmp", "new");
   Dir.Write("app.dll", "old");
@@ -84,8 +84,8 @@ TEST(Win98Child, RestartReplaceThroughWinInit) {
   const char* Dir = std::getenv("CW_WIN98_DIR");
   if (!Dir) GTEST_SKIP() << "only run by RestartReplaceOnWindows98UsesWinInit";
   DetectWindowsVersion();
-  ASSERT_FALSE(OnNTPlatform);
-  WindowsDir = Dir;
+  ASSERT_FALSE(Platform.OnNTPlatform);
+  RunFacts.Dirs.WindowsDir = Dir;
   const std::string WinInit = PathCombine(Dir, "WININIT.INI");
   RestartReplace(PathCombine(Dir, "first.tmp"), PathCombine(Dir, "first.dll"));
   CopyFileA(WinInit.c_str(), PathCombine(Dir, "result1.ini").c_str(), FALSE);
@@ -256,12 +256,12 @@ protected:
     CopyFixture("cwfix_server.dll", Server);
     CopyFixture("cwfix_noexport.dll", NoExport);
     CopyFixture("cwfix_lib.tlb", TypeLib);
-    RestartNeeded = false;
+    RunOutcome.RestartNeeded = false;
   }
   void TearDown() override {
     SetEnvironmentVariableA("CW_FIXTURE_LOG", nullptr);
     SetEnvironmentVariableA("CW_FIXTURE_FAIL", nullptr);
-    RestartNeeded = false;
+    RunOutcome.RestartNeeded = false;
   }
   std::string Calls() { return ReadFileText(Dir.File("calls.log")); }
 
@@ -339,7 +339,7 @@ TEST_F(Registration, RegisterFilesNowInOrderWithQuietFailures) {
 }
 
 TEST_F(Registration, RegisterFilesAfterRestartWritesTheListAndRunOnce) {
-  RestartNeeded = true;
+  RunOutcome.RestartNeeded = true;
   const char* const RunOnce = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
   int Free = 1;
   auto Name = [](int N) {

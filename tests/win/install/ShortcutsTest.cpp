@@ -88,7 +88,7 @@ protected:
   void SetUp() override {
     SetupData = TSetupData{};
     SetupData.InstallHeader.ProductName = "Shortcut Test";
-    UsingNewGUI = true;
+    Platform.UsingNewGUI = true;
     WizardNoIcons = false;
     WizardComponents.clear();
     WizardTasks.clear();
@@ -104,7 +104,7 @@ protected:
   void TearDown() override {
     Application.ShowException = nullptr;
     MessageTable.Texts[msgDefaultUninstallIconName] = "msgDefaultUninstallIconName[%1|%2|%3]";
-    UsingNewGUI = true;
+    Platform.UsingNewGUI = true;
     DeleteTree(GroupDir());
     SetupData = TSetupData{};
     UnloadShellFolderLibrary();
@@ -348,7 +348,7 @@ private:
 TEST_F(Shortcuts, ProgramGroupThroughProgramManager) {
   TProgmanServer Progman(Dir.File("progman.log"));
   ASSERT_TRUE(Progman.Ready());
-  UsingNewGUI = false;
+  Platform.UsingNewGUI = false;
   TShortcutItem& Tool = AddIcon("{group}\\Tool");
   Tool.Parameters = "/run";
   Tool.WorkingDir = Dir.Path;
@@ -381,13 +381,13 @@ TEST_F(Shortcuts, ProgramGroupThroughProgramManager) {
 TEST_F(Shortcuts, PersonalGroupOnNT) {
   TProgmanServer Progman(Dir.File("progman.log"));
   ASSERT_TRUE(Progman.Ready());
-  UsingNewGUI = false;
-  const bool WasNT = OnNTPlatform;
-  OnNTPlatform = true;
+  Platform.UsingNewGUI = false;
+  const bool WasNT = Platform.OnNTPlatform;
+  Platform.OnNTPlatform = true;
   SetupData.InstallHeader.Options.Include(hfUsePersonalMenu);
   AddIcon("{group}\\Tool");
   InstallShortcuts(State);
-  OnNTPlatform = WasNT;
+  Platform.OnNTPlatform = WasNT;
   const std::vector<std::string> Commands = Progman.Commands();
   ASSERT_EQ(4u, Commands.size());
   EXPECT_EQ("[CreateGroup(\"" + WizardGroupValue + "\",0)]", Commands[0]);
@@ -413,7 +413,7 @@ bool ProgmanAnswers() {
 
 TEST_F(Shortcuts, NoProgramManagerIsShownAndTheInstallationGoesOn) {
   if (ProgmanAnswers()) GTEST_SKIP() << "a Program Manager DDE service runs in this Wine session";
-  UsingNewGUI = false;
+  Platform.UsingNewGUI = false;
   AddIcon("{group}\\Tool");
   EXPECT_NO_THROW(InstallShortcuts(State));
   ASSERT_EQ(1u, Shown.size());

@@ -57,10 +57,10 @@ TEST(TempFiles, TheRenameThroughTheHandleDeclinesWhereTheNameMustBeUsed) {
 TEST(TempFiles, OnTheWindows95FamilyTheRenameDeclines) {
   TTempDir Dir;
   TUniqueFile Temp = CreateUniqueFile(AddBackslash(Dir.Path), ".tmp", true);
-  const bool WasNT = OnNTPlatform;
-  OnNTPlatform = false;
+  const bool WasNT = Platform.OnNTPlatform;
+  Platform.OnNTPlatform = false;
   EXPECT_FALSE(RenameOpenFile(Temp.Handle.Get(), Dir.File("b.dll")));
-  OnNTPlatform = WasNT;
+  Platform.OnNTPlatform = WasNT;
   EXPECT_TRUE(RenameOpenFile(Temp.Handle.Get(), Dir.File("b.dll")));
 }
 

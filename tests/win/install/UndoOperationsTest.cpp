@@ -204,9 +204,9 @@ TEST_F(UndoOperations, SharedFileGoesWithItsLastCounter) {
 TEST_F(UndoOperations, FontRegistrationIsRemovedOnBothPlatforms) {
   const char* FontsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
   const std::string Name = "CwUndoTest Font " + test::UniqueSuffix();
-  const bool WasNT = OnNTPlatform;
+  const bool WasNT = Platform.OnNTPlatform;
 
-  OnNTPlatform = false;
+  Platform.OnNTPlatform = false;
   TRegKey Key;
   ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, FontsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, Key.Receive(),
                             nullptr),
@@ -218,12 +218,12 @@ TEST_F(UndoOperations, FontRegistrationIsRemovedOnBothPlatforms) {
   EXPECT_FALSE(RegHasValue(Key.Get(), Name));
   EXPECT_FALSE(FileOrDirExists(Temp.File("x.ttf")));
 
-  OnNTPlatform = true;
+  Platform.OnNTPlatform = true;
   WriteProfileStringA("Fonts", Name.c_str(), "y.ttf");
   Log.AddEntry(utDeleteInstalledFile, {Temp.File("y.ttf"), "", Name, "y.ttf"}, DeleteFileFlag::Font);
   EXPECT_TRUE(Log.UndoAll(false));
   EXPECT_FALSE(IniKeyExists("Fonts", Name, ""));
-  OnNTPlatform = WasNT;
+  Platform.OnNTPlatform = WasNT;
 }
 
 // Wine's shell opens a folder window for a group Program Manager creates, a little later, in

@@ -34,11 +34,11 @@ protected:
     SetupData.InstallHeader.ProductIdent = "UninstallerFilesTest";
     SetupData.InstallHeader.UninstallerDir = Dir.File("app");
     SetupData.InstallHeader.Options.Include(hfUninstallable);
-    CmdDetachedMsg = false;
+    RunFacts.Switches.CmdDetachedMsg = false;
   }
   void TearDown() override {
     SetupData = TSetupData{};
-    CmdDetachedMsg = false;
+    RunFacts.Switches.CmdDetachedMsg = false;
   }
   std::string App(const std::string& Name) const { return Dir.File("app\\" + Name); }
   // An uninstall data file of the product Ident.
@@ -196,7 +196,7 @@ TEST_F(UninstallerFiles, DetachedMessagesFile) {
   State.UninstallerMsgPath = App("unins000.msg");
   WriteText(State.UninstallerExePath, "MZ");
   State.UninstallExeStatus = uxReplaced;
-  CmdDetachedMsg = true;
+  RunFacts.Switches.CmdDetachedMsg = true;
   MessageTable.RawData = {'d', 'a', 't', 'a'};
   SetupData.WindowFontSettings.DialogFontName = "Sans";
   SetupData.WindowFontSettings.DialogFontSize = 8;
@@ -238,8 +238,8 @@ class UninstallKey : public UninstallerFiles {
 protected:
   void SetUp() override {
     UninstallerFiles::SetUp();
-    UninstallKeyName = "CW Key Test " + UniqueSuffix();
-    Root = UserIsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    RunFacts.Summary.UninstallKeyName = "CW Key Test " + UniqueSuffix();
+    Root = Platform.UserIsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
     TInstallHeader& H = SetupData.InstallHeader;
     H.Options.Include(hfUninstallRegKey);
     H.Options.Include(hfCreateProductDir);
@@ -250,7 +250,7 @@ protected:
     WizardDirValue = "C:\\Program Files\\Key Test";
     WizardGroupValue = "Key Test";
     WizardSetupType = nullptr;
-    TasksExist = false;
+    RunFacts.Summary.TasksExist = false;
     State.UninstallerExePath = "C:\\Program Files\\Key Test\\unins000.exe";
   }
   void TearDown() override {
@@ -258,13 +258,13 @@ protected:
       for (const char* Suffix : {"_cw1", "_cw2", "_cw12", "_cw123", "_cw1234", "_cw"})
         RegDeleteKeyTree(R, Key(Suffix));
     WizardSetupType = nullptr;
-    TasksExist = false;
+    RunFacts.Summary.TasksExist = false;
     WizardComponents.clear();
     WizardTasks.clear();
     UninstallerFiles::TearDown();
   }
   static std::string Key(const std::string& Suffix) {
-    return std::string(UninstallRegKeyPath) + "\\" + UninstallKeyName + Suffix;
+    return std::string(UninstallRegKeyPath) + "\\" + RunFacts.Summary.UninstallKeyName + Suffix;
   }
   static void CreateKey(HKEY R, const std::string& Name) {
     TRegKey K;
@@ -338,7 +338,7 @@ TEST_F(UninstallKey, ChosenTypeComponentsAndTasks) {
   WizardSetupType = &SetupData.ItemLists.Types[0];
   WizardComponents = {"main", "help files", "other"};
   WizardTasks = {"desktop"};
-  TasksExist = true;
+  RunFacts.Summary.TasksExist = true;
   State.UninstallerExePath = "C:\\App\\unins000.exe";
 
   WriteUninstallKey(State);
@@ -356,7 +356,7 @@ TEST_F(UninstallKey, ChosenTypeComponentsAndTasks) {
 TEST_F(UninstallKey, KeysOfEarlierInstallationsAreRemoved) {
   for (const char* Suffix : {"_cw1", "_cw12", "_cw123", "_cw1234", "_cw"}) CreateKey(Root, Key(Suffix));
   CreateKey(Root, Key("_cw12") + "\\inner");
-  if (UserIsAdmin) CreateKey(HKEY_CURRENT_USER, Key("_cw2"));
+  if (Platform.UserIsAdmin) CreateKey(HKEY_CURRENT_USER, Key("_cw2"));
   {
     TRegKey Old;
     RegOpenKeyExA(Root, Key("_cw1").c_str(), 0, KEY_SET_VALUE, Old.Receive());

@@ -69,7 +69,7 @@ end;
 
 TEST_F(ScriptHostWin, SetupProgramFileIsRefused) {
   Temp.Write("setup.exe", "MZ");
-  SetupProgramFile = Temp.File("SETUP.EXE");  // another letter case: still the same file
+  RunFacts.Start.SetupProgramFile = Temp.File("SETUP.EXE");  // another letter case: still the same file
   const std::string Copy = Quoted(Temp.File("copy.exe"));
   const std::string Result = Probe("", R"(
 var Code: Integer;
@@ -82,7 +82,7 @@ begin
     Result := Result + 'noexec' + IntToStr(Code);
 end;
 )");
-  SetupProgramFile.clear();
+  RunFacts.Start.SetupProgramFile.clear();
   EXPECT_EQ(Result, "nocopy norename noexec5");
   EXPECT_FALSE(FileExistsNotDir(Temp.File("copy.exe")));
 }

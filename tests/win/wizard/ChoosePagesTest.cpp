@@ -62,7 +62,7 @@ protected:
                         Component("samples", "Full", 300 * 1024), Component("extras", "", 20 * 1024)};
     lists.Tasks = {Task("desktop", "", false), Task("openA", "Open with:", true), Task("openB", "Open with:", true),
                    Task("single", "Only one:", true)};
-    ComponentsExist = TasksExist = true;
+    RunFacts.Summary.ComponentsExist = RunFacts.Summary.TasksExist = true;
     CreateMainForm();
   }
   void TearDown() override {

@@ -177,7 +177,7 @@ TEST(FolderControlsPicture, RendersTheControls) {
   const char* folder = getenv("CW_PICTURES");
   if (!folder) GTEST_SKIP() << "CW_PICTURES not set";
   // The shell's icons instead of our bitmaps (decided once per process, so run this test alone).
-  if (getenv("CW_SHELL_ICONS")) UsingNewGUI = true;
+  if (getenv("CW_SHELL_ICONS")) Platform.UsingNewGUI = true;
   TTestForm form(300, 220);
   auto* list = form.Add<TNewDirectoryListBox>(TNewDirectoryListBoxArgs{});
   list->SetBounds(8, 8, 280, 120);

@@ -19,13 +19,13 @@ using TValues = std::vector<std::pair<std::string, std::string>>;
 class PreviousChoices : public ::testing::Test {
 protected:
   void SetUp() override {
-    UninstallKeyName = "CwPrevChoicesTest" + std::to_string(GetCurrentProcessId());
-    SubKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + UninstallKeyName + "_cw1";
+    RunFacts.Summary.UninstallKeyName = "CwPrevChoicesTest" + std::to_string(GetCurrentProcessId());
+    SubKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + RunFacts.Summary.UninstallKeyName + "_cw1";
   }
   void TearDown() override {
     RegDeleteKeyTree(HKEY_CURRENT_USER, SubKey);
     RegDeleteKeyTree(HKEY_LOCAL_MACHINE, SubKey);
-    UninstallKeyName.clear();
+    RunFacts.Summary.UninstallKeyName.clear();
   }
   void Write(HKEY Root, const TValues& Values) {
     HKEY key = nullptr;
