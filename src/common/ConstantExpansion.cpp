@@ -17,6 +17,18 @@ namespace {
 
 TConstantHost* Host = nullptr;
 
+const TRunFacts& Facts() {
+  static const TRunFacts None;
+  const TRunFacts* facts = Host ? Host->RunFacts() : nullptr;
+  return facts ? *facts : None;
+}
+
+const TInstallChoices& Choices() {
+  static const TInstallChoices None;
+  const TInstallChoices* choices = Host ? Host->InstallChoices() : nullptr;
+  return choices ? *choices : None;
+}
+
 // Set while CheckConstants reads a text: nothing is looked up, the first fault is recorded.
 struct TConstantCheckState {
   const std::function<void(const std::string&)>* OnCodeFunction;
@@ -148,7 +160,7 @@ std::string ExpandParamConst(const std::string& Args, const TCustomConstants& Cu
   const std::string prefix = "/" + ExpandConstantsEx(split.Left, Custom) + "=";
   const std::string def = ExpandConstantsEx(split.Right, Custom);
   if (Checking) return def;
-  for (int i = RunFacts.Start.FirstSwitchParam; i <= CmdLineParamCount(); ++i) {
+  for (int i = Facts().Start.FirstSwitchParam; i <= CmdLineParamCount(); ++i) {
     const std::string param = CmdLineParam(i);
     if (AnsiSameText(param.substr(0, prefix.size()), prefix)) return param.substr(prefix.size());
   }
@@ -171,11 +183,11 @@ std::string ExpandCodeConst(const std::string& Args, const TCustomConstants& Cus
 
 // {group}: the Programs folder joined with the chosen group name.
 std::string ExpandGroupConst() {
-  if (Checking) return WizardGroupValue;
+  if (Checking) return std::string();
   const bool common = !SetupData.InstallHeader.Options.Contains(hfUsePersonalMenu);
   const std::string programs = GetShellFolder(common, sfPrograms);
   if (programs.empty()) BadConstant("C100");
-  return PathCombine(programs, WizardGroupValue);
+  return PathCombine(programs, Choices().Group);
 }
 
 std::optional<std::string> ShellFolderConst(const std::string& Name) {
@@ -187,7 +199,7 @@ std::optional<std::string> ShellFolderConst(const std::string& Name) {
       std::string path = GetShellFolder(common, folderID);
       if (path.empty()) {
         if (folderID != sfFonts) BadConstant("C101");
-        path = RunFacts.Dirs.FontsFallbackDir;
+        path = Facts().Dirs.FontsFallbackDir;
       }
       return path;
     }
@@ -196,24 +208,24 @@ std::optional<std::string> ShellFolderConst(const std::string& Name) {
 
 struct TDirectoryConst {
   const char* Name;
-  const std::string* Value;
+  const std::string& (*Value)();
   const char* Meaning;
 };
 const TDirectoryConst DirectoryConsts[] = {
-    {"src", &RunFacts.Start.SetupSourceDir, "the folder setup was started from"},
-    {"srcexe", &RunFacts.Start.SetupProgramFile, "the full path of the setup program"},
-    {"tmp", &RunFacts.Dirs.RunTempDir, "the run's own temporary folder, removed when setup ends"},
-    {"app", &WizardDirValue, "the application folder the user chose"},
-    {"win", &RunFacts.Dirs.WindowsDir, "the Windows folder"},
-    {"sys", &RunFacts.Dirs.SystemDir, "the Windows system folder"},
-    {"sd", &RunFacts.Dirs.SystemDrive, "the system drive, e.g. C:"},
-    {"pf", &RunFacts.Dirs.ProgramFilesDir, "the Program Files folder"},
-    {"cf", &RunFacts.Dirs.CommonFilesDir, "the Common Files folder"},
-    {"dao", &RunFacts.Dirs.DaoDir, "the DAO folder (Common Files\\Microsoft Shared\\DAO)"}};
+    {"src", []() -> const std::string& { return Facts().Start.SetupSourceDir; }, "the folder setup was started from"},
+    {"srcexe", []() -> const std::string& { return Facts().Start.SetupProgramFile; }, "the full path of the setup program"},
+    {"tmp", []() -> const std::string& { return Facts().Dirs.RunTempDir; }, "the run's own temporary folder, removed when setup ends"},
+    {"app", []() -> const std::string& { return Choices().Dir; }, "the application folder the user chose"},
+    {"win", []() -> const std::string& { return Facts().Dirs.WindowsDir; }, "the Windows folder"},
+    {"sys", []() -> const std::string& { return Facts().Dirs.SystemDir; }, "the Windows system folder"},
+    {"sd", []() -> const std::string& { return Facts().Dirs.SystemDrive; }, "the system drive, e.g. C:"},
+    {"pf", []() -> const std::string& { return Facts().Dirs.ProgramFilesDir; }, "the Program Files folder"},
+    {"cf", []() -> const std::string& { return Facts().Dirs.CommonFilesDir; }, "the Common Files folder"},
+    {"dao", []() -> const std::string& { return Facts().Dirs.DaoDir; }, "the DAO folder (Common Files\\Microsoft Shared\\DAO)"}};
 
-const std::string* DirectoryConst(const std::string& Name) {
+const TDirectoryConst* DirectoryConst(const std::string& Name) {
   for (const auto& dir : DirectoryConsts)
-    if (Name == dir.Name) return dir.Value;
+    if (Name == dir.Name) return &dir;
   return nullptr;
 }
 
@@ -246,7 +258,7 @@ std::optional<std::string> PlainConst(const std::string& C) {
       case TPlainConst::Hwnd: return std::to_string(Host ? Host->MainWindowHandle() : 0);
       case TPlainConst::ComputerName: return Host ? Host->ComputerName() : std::string();
       case TPlainConst::UserName: return Host ? Host->UserName() : std::string();
-      case TPlainConst::GroupName: return WizardGroupValue;
+      case TPlainConst::GroupName: return Choices().Group;
       case TPlainConst::WizardHwnd: return std::to_string(Host ? Host->WizardWindowHandle() : 0);
     }
   }
@@ -266,7 +278,7 @@ std::optional<std::string> PathConst(const std::string& C, const TCustomConstant
   if (HasPrefix(C, "ini:", args)) return ExpandIniConst(args, Custom);
   if (HasPrefix(C, "param:", args)) return ExpandParamConst(args, Custom);
   if (HasPrefix(C, "code:", args)) return ExpandCodeConst(args, Custom);
-  if (const std::string* dir = DirectoryConst(C)) return *dir;
+  if (const TDirectoryConst* dir = DirectoryConst(C)) return dir->Value();
   if (C == "group") return ExpandGroupConst();
   return ShellFolderConst(C);
 }

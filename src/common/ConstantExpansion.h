@@ -10,8 +10,9 @@
 // constant is left for the nested expansion. Names compare exactly, case included.
 //
 // Values that need the operating system come through TConstantHost (the Windows layer's is in
-// common/win/WinConstantHost.h); directory values come from the run state, shell folders from
-// GetShellFolder, {code:} from the script. A malformed constant raises msgErrorInternal:
+// common/win/WinConstantHost.h), and so do the run's facts behind the directory constants and
+// the install choices behind {app} and {group}; shell folders come from GetShellFolder, {code:}
+// from the script. A malformed constant raises msgErrorInternal:
 // "C100" {group} without a Programs folder, "C101" a shell folder without a folder, "C102"
 // unknown constant, "C103" malformed {reg:}, "C104" a "{" without its "}", "C105" malformed
 // {ini:}, "C106" malformed {param:}, "C100_Zub" malformed {code:}.
@@ -21,6 +22,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "common/RunState.h"
 
 namespace cw {
 
@@ -47,6 +50,10 @@ public:
   // At most 1023 characters; Default when absent.
   virtual std::string GetIniString(const std::string& Section, const std::string& Key,
                                    const std::string& Default, const std::string& FileName) = 0;
+  // The run's facts behind {src}, {tmp}, {win}, {pf}, {param:} ...; null: those are empty.
+  virtual const TRunFacts* RunFacts() { return nullptr; }
+  // The choices behind {app}, {group} and {groupname}; null until the wizard has chosen.
+  virtual const TInstallChoices* InstallChoices() { return nullptr; }
 };
 
 // The host every expansion uses (not owned). Without one, host values are empty and registry

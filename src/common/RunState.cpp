@@ -9,10 +9,6 @@ TSetupData SetupData;
 
 TRunFacts RunFacts;
 TRunOutcome RunOutcome;
-std::string WizardDirValue, WizardGroupValue;
-bool WizardNoIcons = false;
-std::vector<std::string> WizardComponents, WizardTasks;
-const TTypeItem* WizardSetupType = nullptr;
 bool AbortRequested = false;
 
 }  // namespace cw

@@ -110,10 +110,6 @@ extern TSetupData SetupData;
 // Still shared while the values are being handed down.
 extern TRunFacts RunFacts;
 extern TRunOutcome RunOutcome;
-extern std::string WizardDirValue, WizardGroupValue;
-extern bool WizardNoIcons;
-extern std::vector<std::string> WizardComponents, WizardTasks;
-extern const TTypeItem* WizardSetupType;
 extern bool AbortRequested;
 
 }  // namespace cw

@@ -3,6 +3,8 @@
 // Installing page, called when the run enters csCopy. On success it marks the installation
 // committed; on failure it reports the error, rolls back and returns without raising. The main
 // window decides what follows (the program entry installs it as RunHooks.RunInstallation).
+#include "common/RunState.h"
+
 namespace cw {
 
 enum class TInstallOutcome {
@@ -11,6 +13,7 @@ enum class TInstallOutcome {
   Failed      // an error was shown, then rolled back
 };
 
-TInstallOutcome RunInstallation();
+// Installs what Choices select.
+TInstallOutcome RunInstallation(const TInstallChoices& Choices);
 
 }  // namespace cw

@@ -346,7 +346,7 @@ bool TMainForm::EnterCurrentStep() {
         Repaint();
       }
       // A failed or cancelled installation has been rolled back: the run ends.
-      if (RunHooks.RunInstallation && RunHooks.RunInstallation() != TInstallOutcome::Installed) {
+      if (RunHooks.RunInstallation && RunHooks.RunInstallation(Choices) != TInstallOutcome::Installed) {
         Application.Terminate();
         return false;
       }
@@ -368,7 +368,7 @@ bool TMainForm::EnterCurrentStep() {
 
 bool TMainForm::EnterWizardStep() {
   if (Windowless) {
-    WindowlessChoices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::FromRunState(),
+    WindowlessChoices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::From(RunFacts),
                                                          ReadPreviousChoices());
     NoteStep("choices computed (no wizard)");
     return true;
@@ -392,25 +392,24 @@ bool TMainForm::EnterWizardStep() {
 }
 
 void TMainForm::LeaveWizardStep() {
-  if (Windowless)
-    WindowlessChoices->SaveToRunState();
-  else
-    WizardForm->SaveChoices();
-  if (!RunFacts.Switches.CmdSaveInf.empty()) SaveChoicesFile(RunFacts.Switches.CmdSaveInf, TInstallChoices{WizardDirValue, WizardGroupValue, WizardNoIcons, WizardSetupType, WizardComponents, WizardTasks});
+  Choices = Windowless ? WindowlessChoices->Result() : WizardForm->SaveChoices();
+  // From here on {app} and {group} stand for the choices the installation receives.
+  SetConstantInstallChoices(&Choices);
+  if (!RunFacts.Switches.CmdSaveInf.empty()) SaveChoicesFile(RunFacts.Switches.CmdSaveInf, Choices);
   if (!Windowless) WizardForm->ReleaseDocuments();
 }
 
 namespace {
 // The entries that are not post-install ones run right after the installation.
-bool RunsAfterInstall(const TRunItem& Entry) {
-  return !Entry.Options.Contains(rnPostInstall) && ShouldProcessRunItem(&WizardComponents, &WizardTasks, Entry);
+bool RunsAfterInstall(const TRunItem& Entry, const TInstallChoices& Choices) {
+  return !Entry.Options.Contains(rnPostInstall) && ShouldProcessRunItem(&Choices.Components, &Choices.Tasks, Entry);
 }
 }  // namespace
 
 void TMainForm::RunEntriesWithoutWizard() {
   TFlagScope running(EntriesRunning);
   for (const TRunItem& entry : SetupData.ItemLists.Runs)
-    if (RunsAfterInstall(entry) && RunHooks.RunEntry) RunHooks.RunEntry(entry);
+    if (RunsAfterInstall(entry, Choices) && RunHooks.RunEntry) RunHooks.RunEntry(entry);
 }
 
 void TMainForm::RunEntriesAfterInstall() {
@@ -433,7 +432,7 @@ void TMainForm::RunEntriesAfterInstall() {
       }
     } restore{hiddenHere};
     for (const TRunItem& entry : SetupData.ItemLists.Runs) {
-      if (!RunsAfterInstall(entry)) continue;
+      if (!RunsAfterInstall(entry, Choices)) continue;
       WizardForm->ShowRunStatus(entry.StatusText.empty() ? MessageTable[msgStatusRunProgram] : entry.StatusText);
       if (entry.Options.Contains(rnHideWizard)) {
         if (WizardForm->Visible() && !hiddenHere) {
@@ -456,14 +455,14 @@ bool TMainForm::EnterFinishedStep() {
   if (Windowless) {
     if (!RunOutcome.RestartNeeded)
       for (const TRunItem& entry : SetupData.ItemLists.Runs)
-        if (OfferedAfterInstall(&WizardComponents, &WizardTasks, entry) && !entry.Options.Contains(rnUnchecked))
+        if (OfferedAfterInstall(&Choices.Components, &Choices.Tasks, entry) && !entry.Options.Contains(rnUnchecked))
           WindowlessRunEntries.push_back(&entry);
     return true;
   }
   if (RunOutcome.RestartNeeded) {
     WizardForm->ShowRestartChoice(ExpandWizardText(MessageTable[msgFinishedRestartLabel]));
   } else {
-    WizardForm->CreateRunCheckBoxes(WizardComponents, WizardTasks);
+    WizardForm->CreateRunCheckBoxes(Choices.Components, Choices.Tasks);
   }
   if (Header().QuietLevel != qlNormal) return true;
   TWizardPage nextPage = wpFinished;
@@ -555,6 +554,7 @@ void CreateMainForm() {
 }
 
 void FreeForms() {
+  SetConstantInstallChoices(nullptr);
   WizardForm = nullptr;
   TheWizardForm.reset();
   MainForm = nullptr;

@@ -80,6 +80,8 @@ private:
   // The choices of a windowless run, and the post-install entries it runs when it leaves
   // csFinished (those the Finished page would offer checked).
   std::unique_ptr<TWizardChoices> WindowlessChoices;
+  // The wizard step's result: what the installation does ({app} and {group} read it).
+  TInstallChoices Choices;
   std::vector<const TRunItem*> WindowlessRunEntries;
   bool MakingWizard = false;
 

@@ -12,7 +12,7 @@ namespace cw {
 struct TRunHooks {
   // The install driver (install/InstallDriver.h); empty: there is nothing to install and the
   // run moves on at once.
-  std::function<TInstallOutcome()> RunInstallation;
+  std::function<TInstallOutcome(const TInstallChoices&)> RunInstallation;
   // Runs one [Run] entry; empty: entries are passed over.
   std::function<void(const TRunItem&)> RunEntry;
 };

@@ -4,16 +4,16 @@
 #include "common/ConstantExpansion.h"
 #include "common/Locale.h"
 #include "common/PathFunc.h"
-#include "common/RunState.h"
 
 namespace cw {
 
-TChoiceSwitches TChoiceSwitches::FromRunState() {
+TChoiceSwitches TChoiceSwitches::From(const TRunFacts& Facts) {
   TChoiceSwitches s;
-  s.Dir = RunFacts.Switches.CmdDir;
-  s.Group = RunFacts.Switches.CmdGroup;
-  s.NoIcons = RunFacts.Switches.CmdNoIcons;
-  s.Components = RunFacts.Switches.CmdComponents;
+  s.Dir = Facts.Switches.CmdDir;
+  s.Group = Facts.Switches.CmdGroup;
+  s.NoIcons = Facts.Switches.CmdNoIcons;
+  s.Components = Facts.Switches.CmdComponents;
+  s.WindowsDir = Facts.Dirs.WindowsDir;
   return s;
 }
 
@@ -62,7 +62,7 @@ TWizardChoices::TWizardChoices(const TSetupData& Data, const TChoiceSwitches& Sw
 
 void TWizardChoices::InitDir(const TChoiceSwitches& Switches) {
   if (!HasOption(hfCreateProductDir)) {
-    DirValue = RunFacts.Dirs.WindowsDir;
+    DirValue = Switches.WindowsDir;
     return;
   }
   std::string d;
@@ -244,15 +244,11 @@ TNameList TWizardChoices::CheckedTaskNames(bool Descriptions) const {
   return names;
 }
 
-// ---- the run state ----
+// ---- the result ----
 
-void TWizardChoices::SaveToRunState() const {
-  WizardDirValue = NormalizeDirValue(DirValue);
-  WizardGroupValue = GroupValue;
-  WizardNoIcons = NoIcons;
-  WizardSetupType = CurrentSetupType();
-  WizardComponents = CheckedComponentNames();
-  WizardTasks = CheckedTaskNames();
+TInstallChoices TWizardChoices::Result() const {
+  return TInstallChoices{NormalizeDirValue(DirValue), GroupValue, NoIcons, CurrentSetupType(),
+                         CheckedComponentNames(), CheckedTaskNames()};
 }
 
 }  // namespace cw

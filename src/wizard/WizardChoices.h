@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/EntrySelection.h"
+#include "common/RunState.h"
 #include "setupdata/SetupData.h"
 
 namespace cw {
@@ -19,13 +20,15 @@ struct TPreviousChoices {
   TNameList SelectedComponents, DeselectedComponents, SelectedTasks, DeselectedTasks;
 };
 
-// The command-line switches that preset choices.
+// The command-line switches that preset choices, and the directory they fall back on.
 struct TChoiceSwitches {
   std::string Dir, Group;
   bool NoIcons = false;
   TNameList Components;  // empty when /Components= was not given
+  std::string WindowsDir;  // the directory without hfCreateProductDir
 
-  static TChoiceSwitches FromRunState();  // CmdDir, CmdGroup, CmdNoIcons, CmdComponents
+  // CmdDir, CmdGroup, CmdNoIcons, CmdComponents and the Windows directory.
+  static TChoiceSwitches From(const TRunFacts& Facts);
 };
 
 // One control of the tasks page: a check box, or a radio button of an exclusive group.
@@ -90,9 +93,8 @@ public:
   // The earlier installation's choices the model started from.
   const TPreviousChoices& PreviousChoices() const { return Previous; }
 
-  // Copies the choices into the run state the installation reads: WizardDirValue,
-  // WizardGroupValue, WizardNoIcons, WizardSetupType, WizardComponents and WizardTasks.
-  void SaveToRunState() const;
+  // The choices as the installation receives them (the directory normalized).
+  TInstallChoices Result() const;
 
 private:
   void InitDir(const TChoiceSwitches& Switches);

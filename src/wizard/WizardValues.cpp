@@ -22,23 +22,17 @@ TNameList DescriptionsOf(const TNameList& Names, const std::vector<TItem>& List,
 
 }  // namespace
 
-std::string TRunStateWizardValues::DirValue() { return WizardDirValue; }
+std::string TInstallChoicesWizardValues::SetupTypeName() { return Choices.SetupType ? Choices.SetupType->Name : ""; }
 
-std::string TRunStateWizardValues::GroupValue() { return WizardGroupValue; }
-
-bool TRunStateWizardValues::NoIcons() { return WizardNoIcons; }
-
-std::string TRunStateWizardValues::SetupTypeName() { return WizardSetupType ? WizardSetupType->Name : ""; }
-
-TNameList TRunStateWizardValues::SelectedComponents(bool Descriptions) {
-  if (!Descriptions) return WizardComponents;
-  return DescriptionsOf(WizardComponents, SetupData.ItemLists.Components,
+TNameList TInstallChoicesWizardValues::SelectedComponents(bool Descriptions) {
+  if (!Descriptions) return Choices.Components;
+  return DescriptionsOf(Choices.Components, SetupData.ItemLists.Components,
                         [](const TComponentItem& C) { return C.Description; });
 }
 
-TNameList TRunStateWizardValues::SelectedTasks(bool Descriptions) {
-  if (!Descriptions) return WizardTasks;
-  return DescriptionsOf(WizardTasks, SetupData.ItemLists.Tasks,
+TNameList TInstallChoicesWizardValues::SelectedTasks(bool Descriptions) {
+  if (!Descriptions) return Choices.Tasks;
+  return DescriptionsOf(Choices.Tasks, SetupData.ItemLists.Tasks,
                         [](const TTaskItem& T) { return RemoveAccelChar(T.Description); });
 }
 

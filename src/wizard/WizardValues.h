@@ -1,19 +1,23 @@
 #pragma once
 // The wizard's answers to the script library's questions (script/ScriptWizardValues.h): the
-// choices as the wizard step leaves them in the run state.
+// choices as the wizard step leaves them, or as its pages show them while they are open.
 #include "script/ScriptWizardValues.h"
 #include "wizard/WizardChoices.h"
 
 namespace cw {
 
-class TRunStateWizardValues : public TWizardValues {
+class TInstallChoicesWizardValues : public TWizardValues {
 public:
-  std::string DirValue() override;
-  std::string GroupValue() override;
-  bool NoIcons() override;
+  explicit TInstallChoicesWizardValues(const TInstallChoices& Choices) : Choices(Choices) {}
+  std::string DirValue() override { return Choices.Dir; }
+  std::string GroupValue() override { return Choices.Group; }
+  bool NoIcons() override { return Choices.NoIcons; }
   std::string SetupTypeName() override;
   TNameList SelectedComponents(bool Descriptions) override;
   TNameList SelectedTasks(bool Descriptions) override;
+
+private:
+  const TInstallChoices& Choices;
 };
 
 // The same answers from the wizard's choice model while its pages are open, so the script sees

@@ -15,6 +15,8 @@ namespace {
 
 TWindowHandleFunc MainWindowFunc = nullptr;
 TWindowHandleFunc WizardWindowFunc = nullptr;
+const TRunFacts* HostFacts = &RunFacts;
+const TInstallChoices* HostChoices = nullptr;
 
 uintptr_t HandleValue(TWindowHandleFunc Func) {
   return Func ? reinterpret_cast<uintptr_t>(Func()) : 0;
@@ -66,6 +68,9 @@ public:
                            const std::string& Default, const std::string& FileName) override {
     return cw::GetIniString(Section, Key, Default, FileName);
   }
+
+  const TRunFacts* RunFacts() override { return HostFacts; }
+  const TInstallChoices* InstallChoices() override { return HostChoices; }
 };
 
 TWinConstantHost WinHost;
@@ -81,5 +86,9 @@ void SetConstantWindowHandles(TWindowHandleFunc MainWindow, TWindowHandleFunc Wi
   MainWindowFunc = MainWindow;
   WizardWindowFunc = WizardWindow;
 }
+
+void SetConstantRunFacts(const TRunFacts* Facts) { HostFacts = Facts; }
+
+void SetConstantInstallChoices(const TInstallChoices* Choices) { HostChoices = Choices; }
 
 }  // namespace cw

@@ -3,6 +3,8 @@
 // computer and user names, environment, registry and INI reads.
 #include <windows.h>
 
+#include "common/RunState.h"
+
 namespace cw {
 
 // Installs the Windows host for every expansion, and the system's locale answers
@@ -13,5 +15,11 @@ void InitCommonFunctions();
 // they exist. Unset (or returning null) gives "0".
 using TWindowHandleFunc = HWND (*)();
 void SetConstantWindowHandles(TWindowHandleFunc MainWindow, TWindowHandleFunc WizardWindow);
+
+// The run's facts and the install choices the constants read (not owned; null: none yet).
+// Startup sets the facts once it has made them; the main window sets the choices when the wizard
+// step has made them.
+void SetConstantRunFacts(const TRunFacts* Facts);
+void SetConstantInstallChoices(const TInstallChoices* Choices);
 
 }  // namespace cw

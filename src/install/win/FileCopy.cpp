@@ -493,7 +493,7 @@ void InstallFiles(TInstallState& State) {
   TExtractedList Extracted;
   KnownDestDirs.clear();
   for (const TFileItem& Entry : SetupData.ItemLists.Files) {
-    if (!ShouldProcessEntry(&WizardComponents, &WizardTasks, Entry)) continue;
+    if (!ShouldProcessEntry(&State.Choices.Components, &State.Choices.Tasks, Entry)) continue;
     if (Entry.DataIndex != -1)
       InstallOneFile(State, Entry, "", "", Extracted);
     else

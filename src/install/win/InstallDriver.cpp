@@ -48,33 +48,33 @@ void StartLog(TInstallState& State) {
   if (Header().UninstallerLook == 1) Log.Flags.Include(ufStyleByteSet);
   Log.AddEntry(utInstallBegin,
                {GetComputerNameString(), GetUserNameString(),
-                Header().Options.Contains(hfCreateProductDir) ? WizardDirValue : std::string(), LocalTimeBytes()},
+                Header().Options.Contains(hfCreateProductDir) ? State.Choices.Dir : std::string(), LocalTimeBytes()},
                0);
 }
 
 // Steps 4 to 6: the script, the selected components and the selected tasks may ask for a restart.
-void DecideRestartNeeded() {
+void DecideRestartNeeded(const TInstallChoices& Choices) {
   if (!RunOutcome.RestartNeeded) RunOutcome.RestartNeeded = ScriptEvents().NeedRestart();
   PumpEvents();
   for (const TComponentItem& Component : SetupData.ItemLists.Components)
-    if (Component.Options.Contains(cpRestart) && ShouldProcessEntry(&WizardComponents, nullptr, Component.Name, "", ""))
+    if (Component.Options.Contains(cpRestart) && ShouldProcessEntry(&Choices.Components, nullptr, Component.Name, "", ""))
       RunOutcome.RestartNeeded = true;
   PumpEvents();
   for (const TTaskItem& Task : SetupData.ItemLists.Tasks)
-    if (Task.Options.Contains(tsRestart) && ShouldProcessEntry(nullptr, &WizardTasks, "", Task.Name, ""))
+    if (Task.Options.Contains(tsRestart) && ShouldProcessEntry(nullptr, &Choices.Tasks, "", Task.Name, ""))
       RunOutcome.RestartNeeded = true;
   PumpEvents();
 }
 
 template <typename TEntry>
-bool Selected(const TEntry& Entry) {
-  return ShouldProcessEntry(&WizardComponents, &WizardTasks, Entry);
+bool Selected(const TEntry& Entry, const TInstallChoices& Choices) {
+  return ShouldProcessEntry(&Choices.Components, &Choices.Tasks, Entry);
 }
 
 // Nothing is logged; failures of single deletions are not reported.
-void ProcessInstallDeleteEntries() {
+void ProcessInstallDeleteEntries(const TInstallChoices& Choices) {
   for (const TDeleteItem& Entry : SetupData.ItemLists.InstallDeletes) {
-    if (!Selected(Entry)) continue;
+    if (!Selected(Entry, Choices)) continue;
     const std::string Name = ExpandConstants(Entry.Name);
     // A constant that expanded to nothing must not turn the entry on a whole drive.
     if (DeletionReachesRoot(Name, Entry.DeleteKind == dkDirIfEmpty)) RaiseInternalError("install delete at a drive root");
@@ -96,10 +96,10 @@ int32_t UninstallDeleteFlags(uint8_t Kind) {
 }
 
 // Logged last entry first, so that the uninstaller meets them in list order.
-void RecordUninstallDeleteEntries(TUninstallLog& Log) {
+void RecordUninstallDeleteEntries(TUninstallLog& Log, const TInstallChoices& Choices) {
   const auto& Entries = SetupData.ItemLists.UninstallDeletes;
   for (auto It = Entries.rbegin(); It != Entries.rend(); ++It)
-    if (Selected(*It)) Log.AddEntry(utDeleteDirOrPattern, {ExpandConstants(It->Name)}, UninstallDeleteFlags(It->DeleteKind));
+    if (Selected(*It, Choices)) Log.AddEntry(utDeleteDirOrPattern, {ExpandConstants(It->Name)}, UninstallDeleteFlags(It->DeleteKind));
 }
 
 int32_t UninstallRunFlags(const TRunItem& Entry) {
@@ -113,20 +113,20 @@ int32_t UninstallRunFlags(const TRunItem& Entry) {
   return Flags;
 }
 
-void RecordUninstallRunEntries(TUninstallLog& Log) {
+void RecordUninstallRunEntries(TUninstallLog& Log, const TInstallChoices& Choices) {
   const auto& Entries = SetupData.ItemLists.UninstallRuns;
   for (auto It = Entries.rbegin(); It != Entries.rend(); ++It)
-    if (Selected(*It))
+    if (Selected(*It, Choices))
       Log.AddEntry(utRunProgram,
                    {ExpandConstants(It->Name), ExpandConstants(It->Parameters), ExpandConstants(It->WorkingDir),
                     ExpandConstants(It->RunOnceTag)},
                    UninstallRunFlags(*It));
 }
 
-void CreateDirectories(TUninstallLog& Log) {
-  CreateInstallDir(Log, WizardDirValue, 0);
+void CreateDirectories(TUninstallLog& Log, const TInstallChoices& Choices) {
+  CreateInstallDir(Log, Choices.Dir, 0);
   for (const TDirItem& Entry : SetupData.ItemLists.Dirs) {
-    if (!Selected(Entry)) continue;
+    if (!Selected(Entry, Choices)) continue;
     TCreateDirOptions Options = 0;
     if (Entry.Options.Contains(drNeverUninstall)) Options |= cdoNeverUninstall;
     if (Entry.Options.Contains(drDeleteAtEnd)) Options |= cdoDeleteAfterInstall;
@@ -141,7 +141,7 @@ void SaveUninstallData(TInstallState& State) {
   PlaceUninstallerExe(State);
   StoreUninstallerMessages(State);
   WriteUninstallKey(State);
-  RecordUninstallRunEntries(State.InstallLog);
+  RecordUninstallRunEntries(State.InstallLog, State.Choices);
   State.InstallLog.AddEntry(utInstallEnd, {LocalTimeBytes()}, 0);
   if (!State.UninstallDataCreated) SaveFileCopy(State.UninstallerDataPath);
   if (!State.UninstallerDataPath.empty())
@@ -151,21 +151,22 @@ void SaveUninstallData(TInstallState& State) {
 
 void PerformInstallation(TInstallState& State) {
   // Without a chosen directory {app} would put the files at the root of the current drive.
-  if (WizardDirValue.empty()) RaiseInternalError("no application directory");
+  const TInstallChoices& Choices = State.Choices;
+  if (Choices.Dir.empty()) RaiseInternalError("no application directory");
   TSetupUninstallLog& Log = State.InstallLog;
-  InitProgressGauge(WizardComponents, WizardTasks);
+  InitProgressGauge(Choices.Components, Choices.Tasks);
   StartLog(State);
-  DecideRestartNeeded();
+  DecideRestartNeeded(Choices);
 
-  ProcessInstallDeleteEntries();
+  ProcessInstallDeleteEntries(Choices);
   PumpEvents();
   if (!Header().ProductMutexes.empty()) Log.AddEntry(utCheckMutexes, {Header().ProductMutexes}, 0);
   if (Header().Options.Contains(hfChangesAssociations)) Log.AddEntry(utNotifyAssociations, {""}, 0);
-  RecordUninstallDeleteEntries(Log);
+  RecordUninstallDeleteEntries(Log, Choices);
   PumpEvents();
 
   SetStatus(msgStatusCreateDirs);
-  CreateDirectories(Log);
+  CreateDirectories(Log, Choices);
   PumpEvents();
 
   if (Header().Options.Contains(hfUninstallable)) {
@@ -186,13 +187,13 @@ void PerformInstallation(TInstallState& State) {
 
   if (!SetupData.ItemLists.Ini.empty()) {
     SetStatus(msgStatusCreateIniEntries);
-    WriteIniItems(Log);
+    WriteIniItems(Log, Choices);
     PumpEvents();
   }
 
   if (!SetupData.ItemLists.Registry.empty()) {
     SetStatus(msgStatusCreateRegistryEntries);
-    WriteRegistryItems(Log);
+    WriteRegistryItems(Log, Choices);
     PumpEvents();
   }
 
@@ -258,9 +259,9 @@ TSetupExitCode FailureExitCode(const TInstallState& State, bool Cancelled) {
 
 }  // namespace
 
-TInstallOutcome RunInstallation() {
+TInstallOutcome RunInstallation(const TInstallChoices& Choices) {
   MessagePump = PumpApplicationMessages;
-  TInstallState State(Win32UndoOperations());
+  TInstallState State(Win32UndoOperations(), Choices);
   TInstallOutcome outcome = TInstallOutcome::Aborted;
   TRollbackJournal Journal(Win32RollbackOperations());
   State.InstallLog.AttachJournal(Journal);

@@ -30,8 +30,8 @@ constexpr REGSAM KeyWriteAccess = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_S
 constexpr int64_t StepProgress = 1000;
 
 template <typename TEntry>
-bool Selected(const TEntry& Entry) {
-  return ShouldProcessEntry(&WizardComponents, &WizardTasks, Entry);
+bool Selected(const TEntry& Entry, const TInstallChoices& Choices) {
+  return ShouldProcessEntry(&Choices.Components, &Choices.Tasks, Entry);
 }
 
 // ---- INI entries ----
@@ -215,15 +215,15 @@ void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry) {
   AddRegistryUninstallRecords(Log, Entry, Target);
 }
 
-void WriteIniItems(TUninstallLog& Log) {
+void WriteIniItems(TUninstallLog& Log, const TInstallChoices& Choices) {
   for (const TIniItem& Entry : SetupData.ItemLists.Ini)
-    if (Selected(Entry)) WriteIniItem(Log, Entry);
+    if (Selected(Entry, Choices)) WriteIniItem(Log, Entry);
   SetProgress(false, StepProgress);
 }
 
-void WriteRegistryItems(TUninstallLog& Log) {
+void WriteRegistryItems(TUninstallLog& Log, const TInstallChoices& Choices) {
   for (const TRegistryItem& Entry : SetupData.ItemLists.Registry)
-    if (Selected(Entry)) WriteRegistryItem(Log, Entry);
+    if (Selected(Entry, Choices)) WriteRegistryItem(Log, Entry);
   SetProgress(false, StepProgress);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/RunState.h"
 #include "install/UninstallLog.h"
 #include "setupdata/SetupRecords.h"
 
@@ -23,8 +24,8 @@ std::string ExpandRegistryValueData(const TRegistryItem& Entry, const std::strin
 void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry);
 void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry);
 
-// The two steps over SetupData.ItemLists, filtered against WizardComponents and WizardTasks.
-void WriteIniItems(TUninstallLog& Log);
-void WriteRegistryItems(TUninstallLog& Log);
+// The two steps over SetupData.ItemLists, filtered against the chosen components and tasks.
+void WriteIniItems(TUninstallLog& Log, const TInstallChoices& Choices);
+void WriteRegistryItems(TUninstallLog& Log, const TInstallChoices& Choices);
 
 }  // namespace cw

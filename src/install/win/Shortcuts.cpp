@@ -35,7 +35,7 @@ bool StartsWithGroupPrefix(const std::string& Name) { return Name.compare(0, Gro
 // with Program Manager, which ends with it.
 class TShortcutMaker {
 public:
-  explicit TShortcutMaker(TUninstallLog& Log) : Log(Log), GroupMode(!Platform.UsingNewGUI) {}
+  TShortcutMaker(TUninstallLog& Log, const std::string& Group) : Log(Log), Group(Group), GroupMode(!Platform.UsingNewGUI) {}
   ~TShortcutMaker() {
     if (Conv) DDE().Disconnect(Conv);
     if (Service) DDE().FreeStringHandle(Service);
@@ -60,6 +60,7 @@ private:
                 int32_t IconIndex, int32_t ShowCmd, bool NeverUninstall, uint8_t CloseOnExit, uint16_t HotKey);
 
   TUninstallLog& Log;
+  const std::string Group;  // the program group's name
   const bool GroupMode;
   HSZ Service = nullptr;
   HCONV Conv = nullptr;
@@ -71,10 +72,10 @@ void TShortcutMaker::OpenProgramGroup() {
   Conv = DDE().Connect(Service, Service);
   // On NT a personal menu asks for the user's own group rather than a common one.
   const bool Personal = SetupData.InstallHeader.Options.Contains(hfUsePersonalMenu) && Platform.OnNTPlatform;
-  CreateGroupCommand = CreateGroupCommandText(WizardGroupValue, Personal);
+  CreateGroupCommand = CreateGroupCommandText(Group, Personal);
   DDE().Execute(Conv, CreateGroupCommand, false);
-  DDE().Execute(Conv, ShowGroupCommandText(WizardGroupValue, Personal), false);
-  Log.AddEntry(utDeleteMenuEntry, {WizardGroupValue, ""}, 0);
+  DDE().Execute(Conv, ShowGroupCommandText(Group, Personal), false);
+  Log.AddEntry(utDeleteMenuEntry, {Group, ""}, 0);
 }
 
 void TShortcutMaker::MakeShortcut(const std::string& Name, const std::string& Description, const std::string& Path,
@@ -101,7 +102,7 @@ void TShortcutMaker::MakeGroupItem(std::string Name, const std::string& Path, co
                     AddItemCommand(Name, Path, Parameters, WorkingDir, IconFilename, IconIndex, ShowCmd, HotKey),
                 false);
 
-  if (!NeverUninstall) Log.AddEntry(utDeleteMenuEntry, {WizardGroupValue, Name}, 0);
+  if (!NeverUninstall) Log.AddEntry(utDeleteMenuEntry, {Group, Name}, 0);
 }
 
 void TShortcutMaker::MakeLink(const std::string& Name, const std::string& Description, const std::string& Path,
@@ -142,14 +143,14 @@ void TShortcutMaker::MakeLink(const std::string& Name, const std::string& Descri
 
 bool UninstallIconWanted(const TInstallState& State) {
   const auto& Options = SetupData.InstallHeader.Options;
-  return !WizardNoIcons && Options.Contains(hfUninstallable) &&
+  return !State.Choices.NoIcons && Options.Contains(hfUninstallable) &&
          (Options.Contains(hfAlwaysUninstallShortcut) || State.CreateUninstallIcon);
 }
 
 // Every icon entry that applies, in list order.
-void MakeIconEntries(TShortcutMaker& Maker) {
+void MakeIconEntries(TShortcutMaker& Maker, const TInstallChoices& Choices) {
   for (const TShortcutItem& Entry : SetupData.ItemLists.Shortcuts) {
-    if (!ShouldProcessShortcutItem(&WizardComponents, &WizardTasks, WizardNoIcons, Entry)) continue;
+    if (!ShouldProcessShortcutItem(&Choices.Components, &Choices.Tasks, Choices.NoIcons, Entry)) continue;
     std::string Path = ExpandConstants(Entry.Filename);
     if (Entry.Options.Contains(scUseAppPaths)) Path = LookUpAppPath(Path);
     if (Entry.Options.Contains(scOnlyIfTargetExists) && !FileExistsNotDir(Path)) continue;
@@ -209,9 +210,9 @@ void InstallShortcuts(TInstallState& State) {
   // An error in the icons ends their loop and the installation goes on with the uninstall icon;
   // an error in the set-up or the uninstall icon ends the step. Neither ends the installation.
   ShowingErrors([&] {
-    TShortcutMaker Maker(State.InstallLog);
+    TShortcutMaker Maker(State.InstallLog, State.Choices.Group);
     if (Maker.InGroupMode()) Maker.OpenProgramGroup();
-    ShowingErrors([&] { MakeIconEntries(Maker); });
+    ShowingErrors([&] { MakeIconEntries(Maker, State.Choices); });
     if (UninstallIconWanted(State)) MakeUninstallIcon(Maker, State);
   });
 }

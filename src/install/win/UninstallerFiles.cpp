@@ -107,19 +107,19 @@ void RemoveEarlierUninstallKeys(HKEY Root, HKEY Parent) {
   }
 }
 
-std::string DeselectedComponents() {
+std::string DeselectedComponents(const TInstallChoices& Choices) {
   std::string Names;
   for (const TComponentItem& Component : SetupData.ItemLists.Components)
-    if (!ListContainsName(WizardComponents, Component.Name)) Names += (Names.empty() ? "" : ",") + Component.Name;
+    if (!ListContainsName(Choices.Components, Component.Name)) Names += (Names.empty() ? "" : ",") + Component.Name;
   return Names;
 }
 
 // The tasks the user could have chosen with the selected components but did not.
-std::string DeselectedTasks() {
+std::string DeselectedTasks(const TInstallChoices& Choices) {
   std::string Names;
   for (const TTaskItem& Task : SetupData.ItemLists.Tasks)
-    if (ShouldProcessEntry(&WizardComponents, nullptr, Task.Components, "", "") &&
-        !ListContainsName(WizardTasks, Task.Name))
+    if (ShouldProcessEntry(&Choices.Components, nullptr, Task.Components, "", "") &&
+        !ListContainsName(Choices.Tasks, Task.Name))
       Names += (Names.empty() ? "" : ",") + Task.Name;
   return Names;
 }
@@ -128,20 +128,21 @@ using TUninstallValues = std::vector<std::pair<std::string, std::string>>;
 
 TUninstallValues UninstallKeyValues(const TInstallState& State) {
   const TInstallHeader& H = Header();
+  const TInstallChoices& Choices = State.Choices;
   TUninstallValues Values = {
       {UninstallValueSetupVersion, SetupVersionText},
-      {UninstallValueAppPath, H.Options.Contains(hfCreateProductDir) ? WizardDirValue : std::string()},
-      {UninstallValueIconGroup, WizardGroupValue},
+      {UninstallValueAppPath, H.Options.Contains(hfCreateProductDir) ? Choices.Dir : std::string()},
+      {UninstallValueIconGroup, Choices.Group},
       {UninstallValueUser, GetUserNameString()},
   };
-  if (WizardSetupType) {
-    Values.push_back({UninstallValueSetupType, WizardSetupType->Name});
-    Values.push_back({UninstallValueSelectedComponents, GetCommaText(WizardComponents)});
-    Values.push_back({UninstallValueDeselectedComponents, DeselectedComponents()});
+  if (Choices.SetupType) {
+    Values.push_back({UninstallValueSetupType, Choices.SetupType->Name});
+    Values.push_back({UninstallValueSelectedComponents, GetCommaText(Choices.Components)});
+    Values.push_back({UninstallValueDeselectedComponents, DeselectedComponents(Choices)});
   }
   if (RunFacts.Summary.TasksExist) {
-    Values.push_back({UninstallValueSelectedTasks, GetCommaText(WizardTasks)});
-    Values.push_back({UninstallValueDeselectedTasks, DeselectedTasks()});
+    Values.push_back({UninstallValueSelectedTasks, GetCommaText(Choices.Tasks)});
+    Values.push_back({UninstallValueDeselectedTasks, DeselectedTasks(Choices)});
   }
   Values.push_back({"DisplayName", (!H.UninstallListName.empty() ? H.UninstallListName : H.ProductTitle).substr(0, 63)});
   if (!H.UninstallListIcon.empty()) Values.push_back({"DisplayIcon", ExpandConstants(H.UninstallListIcon)});

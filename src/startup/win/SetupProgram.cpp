@@ -53,9 +53,9 @@ std::string ModuleFileName() {
 // message loop.
 void StartRun() {
   Application.SetTitle(RunFacts.ApplicationTitle);
-  RunHooks.RunInstallation = [] {
+  RunHooks.RunInstallation = [](const TInstallChoices& Choices) {
     NoteStep("wizard step done, installation begins");
-    const TInstallOutcome Outcome = RunInstallation();
+    const TInstallOutcome Outcome = RunInstallation(Choices);
     NoteStep("installation done");
     return Outcome;
   };

@@ -62,7 +62,7 @@ TWizardForm::TWizardForm(TWizardHost& Host) : Host(Host) {
   ScaleFormFont(*this);
   BuildFrame();
   NoteStep("wizard frame built");
-  Choices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::FromRunState(),
+  Choices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::From(RunFacts),
                                              ReadPreviousChoices());
   CheckedComponentNames = [this] { return Choices->CheckedComponentNames(); };
   ScriptValues = std::make_unique<TChoiceWizardValues>(*Choices);
@@ -398,10 +398,10 @@ bool TWizardForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Res
 // ---- the main window's uses ----
 
 // A page not made yet has nothing of its own: its choices are the model's.
-void TWizardForm::SaveChoices() {
+TInstallChoices TWizardForm::SaveChoices() {
   for (auto& entry : Pages)
     if (entry.Page) entry.Page->SaveChoices();
-  Choices->SaveToRunState();
+  return Choices->Result();
 }
 
 void TWizardForm::ReleaseDocuments() {

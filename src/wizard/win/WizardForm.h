@@ -76,8 +76,9 @@ public:
   void CancelButtonClick();
 
   // ---- what the main window does with the wizard ----
-  // The wizard step ends: the choices go to the run state; then the documents are emptied.
-  void SaveChoices();
+  // The wizard step ends: the pages' choices as the installation receives them; then the
+  // documents are emptied.
+  TInstallChoices SaveChoices();
   void ReleaseDocuments();
   // The Installing page while [Run] entries run: the status line, and Cancel off or on.
   void ShowRunStatus(const std::string& Text);

@@ -25,6 +25,11 @@ public:
   std::map<std::string, std::map<std::string, TValue>> Keys;
   std::map<std::string, std::string> Ini, Env;
   std::vector<std::string> IniReads;
+  TRunFacts Facts;
+  TInstallChoices Choices;
+
+  const TRunFacts* RunFacts() override { return &Facts; }
+  const TInstallChoices* InstallChoices() override { return &Choices; }
 
   uintptr_t MainWindowHandle() override { return 1234; }
   uintptr_t WizardWindowHandle() override { return 0; }
@@ -70,13 +75,13 @@ protected:
   void SetUp() override {
     MessageTable.Texts[msgErrorInternal] = "Internal error: %1";
     SetConstantHost(&Host);
-    WizardDirValue = "C:\\App";
-    WizardGroupValue = "My Group";
-    RunFacts.Dirs.WindowsDir = "C:\\WINDOWS";
-    RunFacts.Dirs.SystemDir = "C:\\WINDOWS\\system32";
-    RunFacts.Dirs.ProgramFilesDir = "C:\\Program Files";
-    RunFacts.Dirs.FontsFallbackDir = "C:\\WINDOWS\\system32";
-    RunFacts.Start.SetupSourceDir = "D:\\";
+    Host.Choices.Dir = "C:\\App";
+    Host.Choices.Group = "My Group";
+    Host.Facts.Dirs.WindowsDir = "C:\\WINDOWS";
+    Host.Facts.Dirs.SystemDir = "C:\\WINDOWS\\system32";
+    Host.Facts.Dirs.ProgramFilesDir = "C:\\Program Files";
+    Host.Facts.Dirs.FontsFallbackDir = "C:\\WINDOWS\\system32";
+    Host.Facts.Start.SetupSourceDir = "D:\\";
     Platform.UsingNewGUI = true;
     Platform.UserIsAdmin = true;
     Folders = {{0x10, "C:\\Users\\Ann\\Desktop"},
@@ -92,7 +97,7 @@ protected:
       return it == Folders.end() ? std::string() : it->second;
     });
     SetCommandLine("setup.exe /Lang=de /x", "C:\\setup.exe");
-    RunFacts.Start.FirstSwitchParam = 1;
+    Host.Facts.Start.FirstSwitchParam = 1;
   }
   void TearDown() override {
     SetConstantHost(nullptr);
@@ -144,7 +149,7 @@ TEST_F(ConstantExpansion, BracesAndBackslashes) {
 }
 
 TEST_F(ConstantExpansion, ValuesAreNotScannedAgain) {
-  WizardDirValue = "C:\\{tmp}";
+  Host.Choices.Dir = "C:\\{tmp}";
   EXPECT_EQ(ExpandConstants("{app}"), "C:\\{tmp}");
 }
 
@@ -235,7 +240,7 @@ TEST_F(ConstantExpansion, Param) {
   EXPECT_EQ(ExpandConstants("{param:LANG|en}"), "de");
   EXPECT_EQ(ExpandConstants("{param:Country|{app}}"), "C:\\App");
   EXPECT_EQ(ExpandConstants("{param:x|d}"), "d");  // "/x" has no "="
-  RunFacts.Start.FirstSwitchParam = 2;
+  Host.Facts.Start.FirstSwitchParam = 2;
   EXPECT_EQ(ExpandConstants("{param:Lang|en}"), "en");
 }
 

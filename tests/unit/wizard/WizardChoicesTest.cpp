@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "common/RunState.h"
+#include "common/TestConstantHost.h"
 
 namespace cw {
 namespace {
@@ -47,21 +48,11 @@ TTaskItem Task(const std::string& Name, const std::string& Components = "",
 class WizardChoices : public ::testing::Test {
 protected:
   void SetUp() override {
-    RunFacts.Dirs.WindowsDir = "C:\\WINDOWS";
-    RunFacts.Dirs.ProgramFilesDir = "C:\\Program Files";
+    Switches.WindowsDir = "C:\\WINDOWS";
+    Host.Facts.Dirs.ProgramFilesDir = "C:\\Program Files";
     Data.InstallHeader.DefaultInstallDir = "{pf}\\My App";
     Data.InstallHeader.DefaultMenuFolder = "My App";
     Data.InstallHeader.Options = Flags({hfCreateProductDir});
-  }
-  void TearDown() override {
-    RunFacts.Dirs.WindowsDir.clear();
-    RunFacts.Dirs.ProgramFilesDir.clear();
-    WizardDirValue.clear();
-    WizardGroupValue.clear();
-    WizardNoIcons = false;
-    WizardSetupType = nullptr;
-    WizardComponents.clear();
-    WizardTasks.clear();
   }
   void Option(THeaderFlag Flag) { Data.InstallHeader.Options.Include(Flag); }
   // Types Full (main, help), Compact (main) and Custom; help is fixed in every type.
@@ -73,6 +64,7 @@ protected:
   }
   TWizardChoices Make() const { return TWizardChoices(Data, Switches, Previous); }
 
+  test::TTestConstantHost Host;
   TSetupData Data;
   TChoiceSwitches Switches;
   TPreviousChoices Previous;
@@ -124,8 +116,7 @@ TEST_F(WizardChoices, DirectoryValue) {
     Switches.Dir = c.CmdDir;
     Previous.AppDir = c.PrevDir;
     const TWizardChoices choices = Make();
-    choices.SaveToRunState();
-    EXPECT_EQ(WizardDirValue, c.Dir) << c.Name;
+    EXPECT_EQ(choices.Result().Dir, c.Dir) << c.Name;
     EXPECT_EQ(choices.PrevAppDir, c.PrevAppDir) << c.Name;
   }
 }
@@ -187,10 +178,10 @@ TEST_F(WizardChoices, InitialTypeAndTicks) {
     Previous.SelectedComponents = c.PrevSelected;
     Previous.DeselectedComponents = c.PrevDeselected;
     const TWizardChoices choices = Make();
-    choices.SaveToRunState();
+    const TInstallChoices result = choices.Result();
     EXPECT_EQ(choices.TypeIndex(), c.Type) << c.Name;
-    EXPECT_EQ(WizardSetupType, &Data.ItemLists.Types[c.Type]) << c.Name;
-    EXPECT_EQ(WizardComponents, c.Ticks) << c.Name;
+    EXPECT_EQ(result.SetupType, &Data.ItemLists.Types[c.Type]) << c.Name;
+    EXPECT_EQ(result.Components, c.Ticks) << c.Name;
   }
 }
 
@@ -262,8 +253,7 @@ TEST_F(WizardChoices, TasksForTheComponentSelection) {
 
   Switches.Components = {"help"};
   const TWizardChoices silent = Make();  // built from the initial ticks
-  silent.SaveToRunState();
-  EXPECT_EQ(WizardTasks, (TNameList{"desktop", "helpicon"}));
+  EXPECT_EQ(silent.Result().Tasks, (TNameList{"desktop", "helpicon"}));
 }
 
 TEST_F(WizardChoices, ExclusiveGroups) {

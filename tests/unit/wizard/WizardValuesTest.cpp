@@ -1,4 +1,4 @@
-// The wizard's answers to the script library: the run state's choices, by name or described.
+// The wizard's answers to the script library: the install choices, by name or described.
 #include "wizard/WizardValues.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 namespace cw {
 namespace {
 
-TEST(RunStateWizardValues, NamesOrDescriptionsInSelectionOrder) {
+TEST(InstallChoicesWizardValues, NamesOrDescriptionsInSelectionOrder) {
   SetupData = TSetupData{};
   auto component = [](const char* Name, const char* Description) {
     TComponentItem c;
@@ -21,14 +21,13 @@ TEST(RunStateWizardValues, NamesOrDescriptionsInSelectionOrder) {
   task.Name = "desktop";
   task.Description = "Create a &desktop icon";
   SetupData.ItemLists.Tasks = {task};
-  WizardComponents = {"help", "main"};
-  WizardTasks = {"desktop"};
-  TRunStateWizardValues values;
+  TInstallChoices choices;
+  choices.Components = {"help", "main"};
+  choices.Tasks = {"desktop"};
+  TInstallChoicesWizardValues values(choices);
   EXPECT_EQ(values.SelectedComponents(false), (TNameList{"help", "main"}));
   EXPECT_EQ(values.SelectedComponents(true), (TNameList{"Help files", "Main files"}));
   EXPECT_EQ(values.SelectedTasks(true), (TNameList{"Create a desktop icon"}));
-  WizardComponents.clear();
-  WizardTasks.clear();
   SetupData = TSetupData{};
 }
 

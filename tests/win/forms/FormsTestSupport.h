@@ -129,8 +129,6 @@ inline void ResetRunState() {
   RunFacts.Summary.ComponentsExist = RunFacts.Summary.ShortcutsExist = RunFacts.Summary.TasksExist = false;
   RunFacts.Switches.CmdNoRestart = false;
   RunFacts.Switches.CmdSaveInf.clear();
-  WizardComponents.clear();
-  WizardTasks.clear();
   Application.ShowException = nullptr;
   Application.ShowMainForm = true;
 }

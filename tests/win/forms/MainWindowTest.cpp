@@ -171,7 +171,7 @@ struct TStepRecorder {
   TStepRecorder() {
     RunFacts.Summary.ScriptPresent = true;
     test::TestScript.OnCurStepChanged = [this](TCurStep Step) { Steps.push_back(Step); };
-    RunHooks.RunInstallation = [this] {
+    RunHooks.RunInstallation = [this](const TInstallChoices&) {
       Installed = true;
       WizardShownOnInstallingPage = WizardForm->Visible() && WizardForm->CurPageID() == wpInstalling;
       return TInstallOutcome::Installed;

@@ -77,6 +77,7 @@ void DrainQuitMessage() {
 
 class Driver : public ::testing::Test {
 protected:
+  TTestChoices Choices;
   void SetUp() override {
     SetupData = TSetupData{};
     TInstallHeader& H = SetupData.InstallHeader;
@@ -87,9 +88,9 @@ protected:
     CreateDirectoryA(Root.c_str(), nullptr);
     RunFacts.Start.SetupSourceDir = Dir.File("media");
     CreateDirectoryA(RunFacts.Start.SetupSourceDir.c_str(), nullptr);
-    WizardDirValue = Root + "\\Program\\App";
-    WizardComponents.clear();
-    WizardTasks.clear();
+    Choices.Dir = Root + "\\Program\\App";
+    Choices.Components.clear();
+    Choices.Tasks.clear();
     RunFacts.Start.FileDataOffset = 0;
     RunOutcome.RestartNeeded = false;
     AbortRequested = false;
@@ -155,7 +156,7 @@ protected:
   // Runs the installation; true when it succeeded.
   bool Run() {
     WriteSlices();
-    const bool Installed = RunInstallation() == TInstallOutcome::Installed;
+    const bool Installed = RunInstallation(Choices) == TInstallOutcome::Installed;
     DrainQuitMessage();
     return Installed;
   }
@@ -184,16 +185,16 @@ TEST_F(Driver, InstallsEverythingAndCommits) {
   TBoxAnswerer None;
   ASSERT_TRUE(Run());
   EXPECT_EQ(0u, None.Count());
-  EXPECT_EQ("Read me first.", ReadFileText(WizardDirValue + "\\readme.txt"));
-  EXPECT_TRUE(Exists(WizardDirValue + "\\data\\logs"));
-  EXPECT_EQ("register " + WizardDirValue + "\\bin\\server.dll\n", ReadFileText(Dir.File("registrations.log")));
+  EXPECT_EQ("Read me first.", ReadFileText(Choices.Dir + "\\readme.txt"));
+  EXPECT_TRUE(Exists(Choices.Dir + "\\data\\logs"));
+  EXPECT_EQ("register " + Choices.Dir + "\\bin\\server.dll\n", ReadFileText(Dir.File("registrations.log")));
   const std::string After = Snapshot(Root);
   EXPECT_TRUE(Contains(After, "typelib registered"));
-  EXPECT_TRUE(Contains(After, "shared " + WizardDirValue + "\\bin\\shared.dll=1"));
+  EXPECT_TRUE(Contains(After, "shared " + Choices.Dir + "\\bin\\shared.dll=1"));
   EXPECT_TRUE(Contains(After, "shared " + Root + "\\Common\\tool.exe=2"));
   EXPECT_EQ(ProgressGauge.Maximum, ProgressGauge.Position);
   // Clean up what the committed installation made.
-  SetSharedCount(WizardDirValue + "\\bin\\shared.dll", 0);
+  SetSharedCount(Choices.Dir + "\\bin\\shared.dll", 0);
   RegDeleteKeyTree(HKEY_CLASSES_ROOT, FixtureTypeLib);
 }
 
@@ -249,7 +250,7 @@ TEST_F(Driver, CancelDuringTheFileCopyUndoesEverythingWithoutAMessage) {
   ExpectRolledBack(0, "");
   InstallUI = nullptr;
   EXPECT_GE(Display.Blocks, 3);  // the gauge is set back once more by the failed copy
-  EXPECT_FALSE(Exists(WizardDirValue));
+  EXPECT_FALSE(Exists(Choices.Dir));
 }
 
 }  // namespace

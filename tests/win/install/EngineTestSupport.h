@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "common/PathFunc.h"
+#include "common/RunState.h"
 #include "common/TestSupport.h"
+#include "common/win/WinConstantHost.h"
 #include "common/win/Handles.h"
 #include "setupdata/Messages.h"
 
@@ -27,6 +29,14 @@ inline void UseMessageNamesAsTexts() {
   for (int I = 0; I < SetupMessageCount; ++I)
     MessageTable.Texts[I] = std::string(SetupMessageNames[I]) + "[%1|%2|%3]";
 }
+
+// The install choices a test installs with; {app} and {group} stand for them while they live.
+struct TTestChoices : TInstallChoices {
+  TTestChoices() { SetConstantInstallChoices(this); }
+  ~TTestChoices() { SetConstantInstallChoices(nullptr); }
+  TTestChoices(const TTestChoices&) = delete;
+  TTestChoices& operator=(const TTestChoices&) = delete;
+};
 
 // Text holds Part, with both shown when it does not.
 inline ::testing::AssertionResult Contains(const std::string& Text, const std::string& Part) {

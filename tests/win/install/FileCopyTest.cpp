@@ -32,13 +32,14 @@ struct TRecord {
 
 class FileCopy : public ::testing::Test {
 protected:
+  TTestChoices Choices;
   void SetUp() override {
     SetupData = TSetupData{};
     SetupData.InstallHeader.SliceBaseName = "data";
     RunFacts.Start.SetupSourceDir = Dir.File("src");
-    WizardDirValue = Dir.File("app");
+    Choices.Dir = Dir.File("app");
     CreateDirectoryA(RunFacts.Start.SetupSourceDir.c_str(), nullptr);
-    CreateDirectoryA(WizardDirValue.c_str(), nullptr);
+    CreateDirectoryA(Choices.Dir.c_str(), nullptr);
     RunFacts.Start.FileDataOffset = 0;
     RunOutcome.RestartNeeded = false;
     AbortRequested = false;
@@ -95,11 +96,11 @@ protected:
     }
     return Result;
   }
-  std::string App(const std::string& Name) { return WizardDirValue + "\\" + Name; }
+  std::string App(const std::string& Name) { return Choices.Dir + "\\" + Name; }
 
   TTempDir Dir;
   TSliceBuilder Builder{1 << 24};
-  TInstallState State{Win32UndoOperations()};
+  TInstallState State{Win32UndoOperations(), Choices};
   TExtractedList Extracted;
 };
 
@@ -237,7 +238,7 @@ TEST_F(FileCopy, LockedFileIsReplacedAtTheNextRestart) {
   ASSERT_EQ(1u, R.size());
   const std::string Temp = R[0].D[1];
   EXPECT_EQ(App("locked.dll"), R[0].D[0]);
-  EXPECT_EQ(WizardDirValue + "\\", Temp.substr(0, WizardDirValue.size() + 1));
+  EXPECT_EQ(Choices.Dir + "\\", Temp.substr(0, Choices.Dir.size() + 1));
   EXPECT_EQ(NewContents, ReadFileText(Temp));
   EXPECT_TRUE(PendingRenameListed(Temp, App("locked.dll")));
   ForgetPendingRenames(Dir.Path);

@@ -46,13 +46,14 @@ std::string RecordText(const TUndoRecord& Rec) {
 
 class RegistryIni : public ::testing::Test {
 protected:
+  TTestChoices Choices;
   RegistryIni() : Log(Win32UndoOperations()), Subkey("Software\\CwTest\\RegistryIni_" + UniqueSuffix()) {}
 
   void SetUp() override {
     SetupData = TSetupData{};
-    WizardComponents.clear();
-    WizardTasks.clear();
-    WizardDirValue = Dir.File("App");
+    Choices.Components.clear();
+    Choices.Tasks.clear();
+    Choices.Dir = Dir.File("App");
   }
   void TearDown() override {
     RegDeleteKeyTree(HKEY_CURRENT_USER, Subkey);
@@ -120,7 +121,7 @@ TEST_F(RegistryIni, EveryValueTypeIsWrittenAsStored) {
     std::string Data;
     TRawValue Expected;
   } Cases[] = {
-      {vtString, "{app}\\bin", {REG_SZ, WizardDirValue + "\\bin" + '\0'}},
+      {vtString, "{app}\\bin", {REG_SZ, Choices.Dir + "\\bin" + '\0'}},
       {vtString, "", {REG_SZ, Bytes("", 1)}},
       {vtExpandString, "%SystemRoot%\\x", {REG_EXPAND_SZ, Bytes("%SystemRoot%\\x", 15)}},
       {vtDWord, Bytes(DWordBytes, 4), {REG_DWORD, Bytes(DWordBytes, 4)}},
@@ -305,9 +306,9 @@ TEST_F(RegistryIni, StepFiltersEntriesAndAdvancesTheGauge) {
   TRegistryItem Other = Entry(vtString, "Other", "1");
   Other.Components = "extra";
   SetupData.ItemLists.Registry = {Chosen, Other};
-  WizardComponents = {"MAIN"};
+  Choices.Components = {"MAIN"};
   ProgressGauge = {0, 5000};
-  WriteRegistryItems(Log);
+  WriteRegistryItems(Log, Choices);
   EXPECT_EQ(Value("Chosen").Data, Bytes("1", 2));
   EXPECT_EQ(Value("Other").Data, "<none>");
   EXPECT_EQ(ProgressGauge.Position, 1000);
@@ -336,13 +337,13 @@ TEST_F(IniEntries, ValuesAreWrittenWithConstantsExpanded) {
   WriteIniItem(Log, Entry("Path", "{app}\\data", {ieHasValue}));
   WriteIniItem(Log, Entry("Empty", "", {ieHasValue}));
   WriteIniItem(Log, Entry("NoValue", "ignored"));
-  EXPECT_EQ(Read("Path"), WizardDirValue + "\\data");
+  EXPECT_EQ(Read("Path"), Choices.Dir + "\\data");
   EXPECT_EQ(Read("Empty"), "");
   EXPECT_TRUE(IniKeyExists("Settings", "Empty", Ini));
   EXPECT_FALSE(IniKeyExists("Settings", "NoValue", Ini));
   // The file name has its constants expanded too.
   WriteIniItem(Log, Entry("K", "v", {ieHasValue}, "{app}.ini"));
-  EXPECT_EQ(GetIniString("Settings", "K", "", WizardDirValue + ".ini"), "v");
+  EXPECT_EQ(GetIniString("Settings", "K", "", Choices.Dir + ".ini"), "v");
   EXPECT_TRUE(Log.Entries().empty());
 }
 
@@ -386,9 +387,9 @@ TEST_F(IniEntries, StepFiltersEntriesAndAdvancesTheGauge) {
   TIniItem Other = Entry("Other", "1", {ieHasValue});
   Other.Tasks = "other";
   SetupData.ItemLists.Ini = {Chosen, Other};
-  WizardTasks = {"ini"};
+  Choices.Tasks = {"ini"};
   ProgressGauge = {0, 5000};
-  WriteIniItems(Log);
+  WriteIniItems(Log, Choices);
   EXPECT_EQ(Read("Chosen"), "1");
   EXPECT_EQ(Read("Other"), "<none>");
   EXPECT_EQ(ProgressGauge.Position, 1000);
@@ -419,11 +420,11 @@ TEST_F(IniEntries, DriverWritesIniThenRegistryEntriesEachWithItsStatus) {
   SetupData.ItemLists.Registry = {Value};
   TRecordingDisplay Display;
   InstallUI = &Display;
-  RunInstallation();
+  RunInstallation(Choices);
   InstallUI = nullptr;
   MessagePump = nullptr;
-  EXPECT_EQ(GetIniString("Settings", "Home", "", WizardDirValue + "\\app.ini"), WizardDirValue);
-  EXPECT_EQ(RegString(HKEY_CURRENT_USER, Subkey, "Home"), WizardDirValue);
+  EXPECT_EQ(GetIniString("Settings", "Home", "", Choices.Dir + "\\app.ini"), Choices.Dir);
+  EXPECT_EQ(RegString(HKEY_CURRENT_USER, Subkey, "Home"), Choices.Dir);
   const auto& S = Display.Statuses;
   const auto Ini = std::find(S.begin(), S.end(), "msgStatusCreateIniEntries");
   ASSERT_NE(Ini, S.end());

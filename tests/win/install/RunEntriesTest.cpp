@@ -39,12 +39,13 @@ bool WaitForFile(const std::string& Name, int Milliseconds) {
 
 class RunEntries : public ::testing::Test {
 protected:
+  TTestChoices Choices;
   void SetUp() override {
     ProgramDir = Dir.File("with blanks");
     CreateDirectoryA(ProgramDir.c_str(), nullptr);
     Program = ProgramDir + "\\probe.exe";
     CopyFixture("cwfix_runprobe.exe", Program);
-    WizardDirValue = ProgramDir;
+    Choices.Dir = ProgramDir;
   }
   void TearDown() override {
     // An idle probe ends when its report is gone; give every started probe time to finish.

@@ -85,14 +85,15 @@ std::string Line(uint16_t Typ, int32_t Flags, const std::string& Strings) {
 
 class Shortcuts : public ::testing::Test {
 protected:
+  TTestChoices Choices;
   void SetUp() override {
     SetupData = TSetupData{};
     SetupData.InstallHeader.ProductName = "Shortcut Test";
     Platform.UsingNewGUI = true;
-    WizardNoIcons = false;
-    WizardComponents.clear();
-    WizardTasks.clear();
-    WizardGroupValue = "CW Shortcut Test " + UniqueSuffix();
+    Choices.NoIcons = false;
+    Choices.Components.clear();
+    Choices.Tasks.clear();
+    Choices.Group = "CW Shortcut Test " + UniqueSuffix();
     ProgressGauge = {0, 1000000};
     Target = Dir.File("app.exe");
     CopyFixture("cwfix_v1.exe", Target);
@@ -112,7 +113,7 @@ protected:
   }
 
   // {group} of a common (not personal) menu.
-  std::string GroupDir() const { return AddBackslash(GetShellFolder(true, sfPrograms)) + WizardGroupValue; }
+  std::string GroupDir() const { return AddBackslash(GetShellFolder(true, sfPrograms)) + Choices.Group; }
 
   TShortcutItem& AddIcon(const std::string& Name) {
     TShortcutItem Item;
@@ -128,7 +129,7 @@ protected:
 
   TTempDir Dir;
   std::string Target;
-  TInstallState State{Win32UndoOperations()};
+  TInstallState State{Win32UndoOperations(), Choices};
   std::vector<std::string> Shown;
 };
 
@@ -216,7 +217,7 @@ TEST_F(Shortcuts, UninstallIconRule) {
     if (C.Always) SetupData.InstallHeader.Options.Include(hfAlwaysUninstallShortcut);
     SetupData.InstallHeader.UninstallShortcutName = C.ShortcutName;
     State.CreateUninstallIcon = C.CreateUninstallIcon;
-    WizardNoIcons = C.NoIcons;
+    Choices.NoIcons = C.NoIcons;
     InstallShortcuts(State);
     const std::string Name = *C.ShortcutName ? C.ShortcutName : "Remove Shortcut Test";
     EXPECT_EQ(C.Expected, Exists(GroupDir() + "\\" + Name + ".lnk"));
@@ -225,8 +226,8 @@ TEST_F(Shortcuts, UninstallIconRule) {
 }
 
 TEST_F(Shortcuts, EntrySelection) {
-  WizardNoIcons = true;
-  WizardTasks = {"desktop"};
+  Choices.NoIcons = true;
+  Choices.Tasks = {"desktop"};
   AddIcon(Dir.File("NoTask"));
   AddIcon(Dir.File("DesktopTask")).Tasks = "desktop";
   AddIcon(Dir.File("OtherTask")).Tasks = "quicklaunch";
@@ -363,7 +364,7 @@ TEST_F(Shortcuts, ProgramGroupThroughProgramManager) {
   InstallShortcuts(State);
 
   ASSERT_TRUE(Shown.empty()) << Shown[0];
-  const std::string G = WizardGroupValue, Create = "[CreateGroup(\"" + G + "\")]";
+  const std::string G = Choices.Group, Create = "[CreateGroup(\"" + G + "\")]";
   const std::string Uninstaller = AddQuotes(State.UninstallerExePath);
   EXPECT_EQ((std::vector<std::string>{
                 Create, "[ShowGroup(\"" + G + "\",5)]", "[ReplaceItem(\"Tool\")]",
@@ -390,8 +391,8 @@ TEST_F(Shortcuts, PersonalGroupOnNT) {
   Platform.OnNTPlatform = WasNT;
   const std::vector<std::string> Commands = Progman.Commands();
   ASSERT_EQ(4u, Commands.size());
-  EXPECT_EQ("[CreateGroup(\"" + WizardGroupValue + "\",0)]", Commands[0]);
-  EXPECT_EQ("[ShowGroup(\"" + WizardGroupValue + "\",5,0)]", Commands[1]);
+  EXPECT_EQ("[CreateGroup(\"" + Choices.Group + "\",0)]", Commands[0]);
+  EXPECT_EQ("[ShowGroup(\"" + Choices.Group + "\",5,0)]", Commands[1]);
   EXPECT_EQ(0u, Commands[3].find(Commands[0] + "[AddItem("));
 }
 

@@ -29,6 +29,7 @@ void WriteText(const std::string& Name, const std::string& Text) { WriteFileByte
 
 class UninstallerFiles : public ::testing::Test {
 protected:
+  TTestChoices Choices;
   void SetUp() override {
     SetupData = TSetupData{};
     SetupData.InstallHeader.ProductIdent = "UninstallerFilesTest";
@@ -50,7 +51,7 @@ protected:
   }
 
   TTempDir Dir;
-  TInstallState State{Win32UndoOperations()};
+  TInstallState State{Win32UndoOperations(), Choices};
 };
 
 TEST_F(UninstallerFiles, FileNumbers) {
@@ -95,7 +96,7 @@ TEST_F(UninstallerFiles, EachLogAppendMode) {
     WriteDataFile(Case.File("unins001.dat"), C.Ident);
     Case.Write("unins12x.dat", "");
     Case.Write("unins1234.dat", "");
-    TInstallState S(Win32UndoOperations());
+    TInstallState S(Win32UndoOperations(), Choices);
     PrepareUninstallerFiles(S);
     EXPECT_EQ(Case.File(std::string("unins") + C.Number + ".dat"), S.UninstallerDataPath);
     EXPECT_EQ(Case.File(std::string("unins") + C.Number + ".exe"), S.UninstallerExePath);
@@ -119,14 +120,14 @@ TEST_F(UninstallerFiles, AllThousandNumbersUsed) {
   }
 
   // Through the whole installation: reported, then everything made so far is undone.
-  WizardDirValue = Dir.File("newapp");
-  WizardComponents.clear();
-  WizardTasks.clear();
+  Choices.Dir = Dir.File("newapp");
+  Choices.Components.clear();
+  Choices.Tasks.clear();
   std::vector<std::string> Shown;
   Application.ShowException = [&](const std::string& Text) { Shown.push_back(Text); };
   {
     TBoxAnswerer Boxes;
-    RunInstallation();
+    RunInstallation(Choices);
     MSG Msg;
     while (PeekMessageA(&Msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
@@ -137,7 +138,7 @@ TEST_F(UninstallerFiles, AllThousandNumbersUsed) {
   MessagePump = nullptr;
   ASSERT_EQ(1u, Shown.size());
   EXPECT_TRUE(Contains(Shown[0], "msgErrorTooManyFilesInDir["));
-  EXPECT_FALSE(Exists(WizardDirValue));
+  EXPECT_FALSE(Exists(Choices.Dir));
 }
 
 TEST_F(UninstallerFiles, ExistingUninstallerIsReplaced) {
@@ -247,9 +248,9 @@ protected:
     H.ProductVersion = "1.5";
     H.PublisherName = "Cobalt Tests";
     H.UninstallListIcon = "{app}\\tool.exe,0";
-    WizardDirValue = "C:\\Program Files\\Key Test";
-    WizardGroupValue = "Key Test";
-    WizardSetupType = nullptr;
+    Choices.Dir = "C:\\Program Files\\Key Test";
+    Choices.Group = "Key Test";
+    Choices.SetupType = nullptr;
     RunFacts.Summary.TasksExist = false;
     State.UninstallerExePath = "C:\\Program Files\\Key Test\\unins000.exe";
   }
@@ -257,10 +258,10 @@ protected:
     for (HKEY R : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
       for (const char* Suffix : {"_cw1", "_cw2", "_cw12", "_cw123", "_cw1234", "_cw"})
         RegDeleteKeyTree(R, Key(Suffix));
-    WizardSetupType = nullptr;
+    Choices.SetupType = nullptr;
     RunFacts.Summary.TasksExist = false;
-    WizardComponents.clear();
-    WizardTasks.clear();
+    Choices.Components.clear();
+    Choices.Tasks.clear();
     UninstallerFiles::TearDown();
   }
   static std::string Key(const std::string& Suffix) {
@@ -335,9 +336,9 @@ TEST_F(UninstallKey, ChosenTypeComponentsAndTasks) {
     T.Components = Components;
     SetupData.ItemLists.Tasks.push_back(T);
   }
-  WizardSetupType = &SetupData.ItemLists.Types[0];
-  WizardComponents = {"main", "help files", "other"};
-  WizardTasks = {"desktop"};
+  Choices.SetupType = &SetupData.ItemLists.Types[0];
+  Choices.Components = {"main", "help files", "other"};
+  Choices.Tasks = {"desktop"};
   RunFacts.Summary.TasksExist = true;
   State.UninstallerExePath = "C:\\App\\unins000.exe";
 
