@@ -22,10 +22,12 @@ function(cw_windows_sources out)
     file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/*.cpp)
     list(APPEND result ${more})
   endforeach()
-  # The program entries are linked into their programs only, so tests can link everything else.
+  # The program entries (and the shipping programs' terminate handler) are linked into their
+  # programs only, so tests can link everything else.
   list(FILTER result EXCLUDE REGEX "/startup/win/SetupProgram\\.cpp$")
   list(FILTER result EXCLUDE REGEX "/loader/win/[A-Za-z]+Program\\.cpp$")
   list(FILTER result EXCLUDE REGEX "/uninstall/win/UninstallProgram\\.cpp$")
+  list(FILTER result EXCLUDE REGEX "/common/win/QuietTerminate\\.cpp$")
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 

@@ -5,6 +5,15 @@ add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s
 # defaults keep ASLR (dynamic base) and DEP (NX compatible).
 add_compile_options(-fstack-protector-strong)
 add_link_options(-fstack-protector-strong)
+# Optimised for size: -Os makes setup.exe two fifths smaller than -O3 and installs as fast (the
+# time goes to inflating, in zlib's own build, and to the file system). Each function in a
+# section of its own lets the linker drop those no program calls. (Not -fdata-sections: this
+# compiler then puts zeroed variables into .data sections, stored in the file, not in .bss.)
+foreach(lang C CXX)
+  set(CMAKE_${lang}_FLAGS_RELEASE "-Os -DNDEBUG")
+endforeach()
+add_compile_options(-ffunction-sections)
+add_link_options(-Wl,--gc-sections)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501)
 
 cw_windows_sources(CW_WIN_SOURCES)
@@ -14,17 +23,19 @@ target_link_libraries(cwwin PUBLIC cwcore)
 # The programs that ship import only DLLs every supported Windows takes from the system itself;
 # others (comctl32, version, mpr) are loaded at first use (common/win/SystemLibrary), and so are
 # ole32 and oleaut32, which a run without COM does not need (common/win/ComUse).
-set(CW_SHIPPED_IMPORTS comdlg32 shell32 uuid advapi32 gdi32 user32 kernel32)
-set(CW_SYSTEM_LIBS comctl32 ${CW_SHIPPED_IMPORTS} ole32 oleaut32 mpr version)
+set(CW_SHIPPED_IMPORTS comdlg32 shell32 advapi32 gdi32 user32 kernel32)
+set(CW_SYSTEM_LIBS comctl32 ${CW_SHIPPED_IMPORTS} ole32 oleaut32 mpr version uuid)
 target_link_libraries(cwwin PUBLIC ${CW_SHIPPED_IMPORTS})
 
 file(GLOB CW_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
-add_executable(setup WIN32 ${CMAKE_SOURCE_DIR}/src/startup/win/SetupProgram.cpp ${CW_RESOURCES})
+set(CW_QUIET_TERMINATE ${CMAKE_SOURCE_DIR}/src/common/win/QuietTerminate.cpp)
+add_executable(setup WIN32 ${CMAKE_SOURCE_DIR}/src/startup/win/SetupProgram.cpp ${CW_QUIET_TERMINATE} ${CW_RESOURCES})
 target_link_libraries(setup PRIVATE cwwin)
 
 # The sibling programs. The loader (the start of every single file cwbuild writes) is built
-# from its own few sources (and zlib, to inflate setup.exe) without exceptions, so no C++
-# library is linked into it and it stays small; the registration program run after a restart shares the install engine's registration.
+# from its own few sources (and zlib, to inflate setup.exe) without exceptions and linked as C,
+# so no C++ library can get into it (a reference to one fails the link) and it stays small; the
+# registration program run after a restart shares the install engine's registration.
 set(CW_LOADER_SOURCES
     ${CMAKE_SOURCE_DIR}/src/loader/win/LoaderProgram.cpp ${CMAKE_SOURCE_DIR}/src/loader/win/LoaderPayload.cpp
     ${CMAKE_SOURCE_DIR}/src/loader/win/RunDirectory.cpp ${CMAKE_SOURCE_DIR}/src/loader/SetupCommand.cpp
@@ -32,18 +43,24 @@ set(CW_LOADER_SOURCES
     ${CMAKE_SOURCE_DIR}/src/common/win/SystemRestart.cpp ${CMAKE_SOURCE_DIR}/src/common/win/SystemRandom.cpp
     ${CMAKE_SOURCE_DIR}/src/common/win/PrivateDirectory.cpp ${CMAKE_SOURCE_DIR}/src/setupdata/Crc32.cpp
     ${CMAKE_SOURCE_DIR}/src/setupdata/LoaderTrailer.cpp ${CMAKE_SOURCE_DIR}/resources/loader/loader.rc)
+# A program linked as C gets the C++ compiler's libraries only from this list (the C++ programs
+# are linked by the C++ driver, which adds its own): empty, so the loader links none of them.
+set(CMAKE_CXX_IMPLICIT_LINK_LIBRARIES "")
 function(cw_loader_program name)
   add_executable(${name} WIN32 ${CW_LOADER_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
-  target_compile_options(${name} PRIVATE -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
+  target_compile_options(${name} PRIVATE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
+                         -fno-threadsafe-statics)
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE C)
   target_link_libraries(${name} PRIVATE ZLIB::ZLIB advapi32 user32 kernel32)
 endfunction()
 cw_loader_program(cwloader)
-add_executable(cwreg WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/RegistrarProgram.cpp)
+add_executable(cwreg WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/RegistrarProgram.cpp ${CW_QUIET_TERMINATE})
 target_link_libraries(cwreg PRIVATE cwwin)
 
 # The uninstaller that setup places beside an application as uninsNNN.exe.
-add_executable(uninstall WIN32 ${CMAKE_SOURCE_DIR}/src/uninstall/win/UninstallProgram.cpp ${CW_RESOURCES})
+add_executable(uninstall WIN32 ${CMAKE_SOURCE_DIR}/src/uninstall/win/UninstallProgram.cpp ${CW_QUIET_TERMINATE}
+               ${CW_RESOURCES})
 set_target_properties(uninstall PROPERTIES OUTPUT_NAME unins)
 target_link_libraries(uninstall PRIVATE cwwin)
 

@@ -39,7 +39,7 @@ const std::vector<TScriptFamilyDeclarations>& ScriptFamilyDeclarations() {
      {
          "function SelectDir (const Prompt: String; var Directory: String): Boolean;",
      }},
-    {TScriptFamily::MessageBox, "message box",
+    {TScriptFamily::MessageBoxes, "message box",
      {
          "function MsgBox (const Text: String; const Typ: Integer; const Buttons: Integer): Integer;",
      }},

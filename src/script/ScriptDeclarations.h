@@ -11,7 +11,7 @@ namespace cw {
 
 // The families of support functions; each is registered with one dispatcher.
 enum class TScriptFamily {
-  DialogPages, DirectorySelection, MessageBox, CommonFunctions, TemporaryFiles, InstallUtilities,
+  DialogPages, DirectorySelection, MessageBoxes, CommonFunctions, TemporaryFiles, InstallUtilities,
   ShellLinks, SetupRuntime, Messages, RandomNumbers, SystemUtilities, DirectoryCreation,
   WindowsFunctions, WizardFunctions
 };

@@ -54,8 +54,10 @@ HMODULE LoadCommonControlsLibrary() {
 }
 
 DWORD NetConnectionOf(const char* LocalName, char* RemoteName, DWORD* Length) {
+  // Looked up at every call (the DLL stays loaded after the first): a function-local static
+  // with a run-time initialiser would link the C++ library's guard into the loader.
   using TWNetGetConnectionA = DWORD(WINAPI*)(LPCSTR, LPSTR, LPDWORD);
-  static const auto GetConnection = SystemProc<TWNetGetConnectionA>("mpr.dll", "WNetGetConnectionA");
+  const auto GetConnection = SystemProc<TWNetGetConnectionA>("mpr.dll", "WNetGetConnectionA");
   return GetConnection ? GetConnection(LocalName, RemoteName, Length) : ERROR_NOT_SUPPORTED;
 }
 

@@ -221,8 +221,10 @@ bool CreateShellLink(const std::string& Filename, const std::string& Description
                      const std::string& Parameters, const std::string& WorkingDir,
                      const std::string& IconFilename, int32_t IconIndex, int32_t ShowCmd, uint16_t HotKey) {
   UseCom();
+  // The GUIDs the headers declare with the types (__uuidof): the system's uuid library would
+  // link all of its 40 KB of GUIDs for these three.
   TComRef<IShellLinkA> Link;
-  HRESULT Result = ComCreateInProcInstance(CLSID_ShellLink, IID_IShellLinkA, reinterpret_cast<void**>(Link.Receive()));
+  HRESULT Result = ComCreateInProcInstance(__uuidof(ShellLink), __uuidof(IShellLinkA), reinterpret_cast<void**>(Link.Receive()));
   if (FAILED(Result)) RaiseComFunctionFailed("CoCreateInstance", Result);
   Link->SetPath(ShortcutTo.c_str());
   Link->SetArguments(Parameters.c_str());
@@ -233,7 +235,7 @@ bool CreateShellLink(const std::string& Filename, const std::string& Description
   if (HotKey != 0) Link->SetHotkey(HotKey);
 
   TComRef<IPersistFile> File;
-  Result = Link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(File.Receive()));
+  Result = Link->QueryInterface(__uuidof(IPersistFile), reinterpret_cast<void**>(File.Receive()));
   if (FAILED(Result)) RaiseComFunctionFailed("IShellLink::QueryInterface", Result);
   return SUCCEEDED(File->Save(WideString(Filename).c_str(), TRUE));
 }
