@@ -1,8 +1,9 @@
 """The installation script under Wine: InitializeSetup ending the run, the events in step order,
-Check functions choosing files, {code:} constants supplying paths, and the boxes for compile
-errors and missing functions."""
+Check functions choosing files, {code:} constants supplying paths, the script's own DLLs, and the
+boxes for compile errors and missing functions."""
 
 import configparser
+import shutil
 
 import cwtest
 from cwtest import run_program, winpath
@@ -156,3 +157,54 @@ def test_compile_error_shows_one_box_and_the_run_goes_on(tmp_path):
     result = run(exe, temp, app, expect=[(text, "OK")])
     assert script_boxes(result) == [("E2E Script Setup", text)]
     assert (app / "payload.txt").exists()
+
+
+def test_load_dll_finds_an_extracted_dll_by_bare_and_full_name_and_nothing_beside_setup(tmp_path):
+    log = tmp_path / "log.ini"
+    script = logger(log) + """
+procedure TryLoad(const Name: String);
+var
+  Code: Integer;
+  H: Longint;
+begin
+  H := LoadDLL(Name, Code);
+  if H <> 0 then begin
+    Note(Name + '=loaded');
+    FreeDLL(H);
+  end else
+    Note(Name + '=' + IntToStr(Code));
+end;
+
+function InitializeSetup: Boolean;
+begin
+  TryLoad('helper.dll');
+  if ExtractTemporaryFiles('helper.dll') then Note('extracted');
+  TryLoad('helper.dll');
+  TryLoad('helper');
+  TryLoad(ChangeDirConst('{tmp}\\helper.dll'));
+  TryLoad('beside.dll');
+  Result := False;
+end;
+"""
+    work = cwtest.work_dir("script_load_dll")
+    fixtures = cwtest.WIN32_DIR / "fixtures"
+    shutil.copyfile(fixtures / "cwfix_noexport.dll", work / "helper.dll")
+    desc = {
+        "Setup": {"ProductName": "Script Test", "ProductIdent": "ScriptTestLoadDll",
+                  "DefaultInstallDir": winpath(work / "app"), "ScriptText": script,
+                  "Options": ["hfCreateProductDir"]},
+        "Files": [{"Source": "helper.dll", "TargetName": "{app}\\helper.dll"}],
+        "Messages": MESSAGES,
+    }
+    out = cwtest.build_setup(desc, work / "setup", base_dir=work)
+    exe = cwtest.install_program(out)
+    # A DLL beside setup.exe is not the script's: the bare name does not reach it.
+    shutil.copyfile(fixtures / "cwfix_noexport.dll", out / "beside.dll")
+    temp = work / "temp"
+    temp.mkdir()
+    run(exe, temp, work / "app", exit_code=2)
+    not_found = "126"  # ERROR_MOD_NOT_FOUND
+    notes = events(log)
+    assert notes[:4] == [f"helper.dll={not_found}", "extracted", "helper.dll=loaded", "helper=loaded"]
+    assert notes[4].endswith("\\helper.dll=loaded"), notes[4]  # the full name in {tmp}
+    assert notes[5:] == [f"beside.dll={not_found}"]

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "common/PathFunc.h"
@@ -161,10 +160,10 @@ void InstallSystemUtilities() {
     A.Result().SetString(DateText(T) + ", " + TimeText(T));
   });
   SetScriptFunction("SysErrorMessage", [](TPasCallArgs& A) { A.Result().SetString(SystemErrorText(A[0].GetCardinal())); });
+  // The run's generator, seeded once at startup.
   SetScriptFunction("Random", [](TPasCallArgs& A) {
-    static std::minstd_rand Generator(GetTickCount());
     const int32_t Range = A[0].GetLongint();
-    A.Result().SetInt(Range > 0 ? std::uniform_int_distribution<int32_t>(0, Range - 1)(Generator) : 0);
+    A.Result().SetInt(Range > 0 ? static_cast<int32_t>(RandomNumber(static_cast<uint32_t>(Range))) : 0);
   });
 }
 
@@ -200,9 +199,22 @@ void InstallWindowMessages() {
   });
 }
 
+// The DLL a script loads. Setup limits the system's DLL search to the system directory (a DLL of
+// the same name planted beside setup.exe or in the current directory is never loaded), so a
+// bare name is first looked for in the run's temporary directory, where ExtractTemporaryFiles
+// puts the script's own files; a name with a path is taken as it stands.
+std::string ScriptLibraryPath(const std::string& Name) {
+  if (Name.empty() || Name.find_first_of("\\/:") != std::string::npos || RunFacts.Dirs.RunTempDir.empty()) return Name;
+  // As the system does, a name without an extension means a ".dll".
+  const std::string file = Name.find('.') == std::string::npos ? Name + ".dll" : Name;
+  const std::string extracted = AddBackslash(RunFacts.Dirs.RunTempDir) + file;
+  const DWORD attributes = GetFileAttributesA(extracted.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) ? extracted : Name;
+}
+
 void InstallLibraryCalls() {
   SetScriptFunction("LoadDLL", [](TPasCallArgs& A) {
-    HMODULE Module = LoadLibraryA(A[0].GetString().c_str());
+    HMODULE Module = LoadLibraryA(ScriptLibraryPath(A[0].GetString()).c_str());
     A[1].SetInt(Module ? 0 : static_cast<int32_t>(GetLastError()));
     A.Result().SetInt(HandleValue(Module));
   });
