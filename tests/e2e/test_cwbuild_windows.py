@@ -1,7 +1,8 @@
 """cwbuild.exe, the builder cross-built for Windows and placed beside the shipping programs, run
 under Wine: it writes the same output as the native cwbuild, byte for byte, for the sample and
-for a recursive wildcard description, as a folder of slices and as one program (the time zone
-set alike, since the files' time stamps are taken as local time of the build machine)."""
+for a recursive wildcard description, as a folder of slices and as one program, and for texts in a
+double-byte code page; a character the code page lacks is the same error (the time zone is set
+alike, since the files' time stamps are taken as local time of the build machine)."""
 
 import os
 import shutil
@@ -67,3 +68,22 @@ def test_a_wildcard_description_builds_byte_for_byte_as_natively_also_as_one_fil
                                  [winpath(desc), "--source-dir", winpath(src), "--single-file", "{out}\\w.exe"])
     assert files_of(native).keys() == {"w.exe"}
     assert files_of(windows) == files_of(native)
+
+
+def test_code_pages_convert_alike_and_an_unwritable_character_is_the_same_error():
+    work = cwtest.work_dir("cwbuild_exe_codepage")
+    japanese = work / "japanese.json"
+    japanese.write_text('{"CodePage": 932, "Setup": {"ProductName": "テスト", "ProductCopyright": "2024 製作所"}}',
+                        encoding="utf-8")
+    native, windows = build_both(work, [str(japanese), "-o", "{out}"], [winpath(japanese), "-o", "{out}"])
+    assert files_of(windows) == files_of(native)
+
+    snowman = work / "snowman.json"
+    snowman.write_text('{"Setup": {"ProductName": "Snow \u2603"}}', encoding="utf-8")
+    runs = [subprocess.run(command, env=ENV, capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=300)
+            for command in ([str(cwtest.CWBUILD), str(snowman), "-o", str(work / "n")],
+                            ["wine", str(CWBUILD_EXE), winpath(snowman), "-o", winpath(work / "w")])]
+    for run in runs:
+        assert run.returncode == 1
+        assert run.stderr.strip().endswith("Setup.ProductName: character U+2603 cannot be written in code page 1252"), \
+            run.stderr

@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "base/Exceptions.h"
 
@@ -22,12 +21,6 @@ uint32_t CodePointAt(const char* p, size_t available) {
   for (int i = 1; i <= extra && size_t(i) < available; ++i)
     cp = cp << 6 | (static_cast<uint8_t>(p[i]) & 0x3F);
   return cp;
-}
-
-bool IsAscii(const std::string& s) {
-  for (char c : s)
-    if (static_cast<uint8_t>(c) >= 0x80) return false;
-  return true;
 }
 
 }  // namespace
@@ -49,7 +42,7 @@ TCodePage::~TCodePage() {
 }
 
 bool TCodePage::FromUTF8(const std::string& Text, std::string& Out, std::string& Problem) const {
-  if (IsAscii(Text)) {
+  if (IsAsciiText(Text)) {
     Out = Text;
     return true;
   }
@@ -63,10 +56,7 @@ bool TCodePage::FromUTF8(const std::string& Text, std::string& Out, std::string&
   size_t outLeft = buffer.size();
   while (inLeft > 0) {
     if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) continue;
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "U+%04X", CodePointAt(in, inLeft));
-    Problem = std::string("character ") + hex + " cannot be written in code page " +
-              std::to_string(CodePageNumber);
+    Problem = UnwritableCharacterText(CodePointAt(in, inLeft), CodePageNumber);
     return false;
   }
   iconv(cd, nullptr, nullptr, &out, &outLeft);

@@ -31,4 +31,9 @@ private:
   void* FromCodePage;  // iconv_t, code page -> UTF-8 (for finding lead bytes)
 };
 
+// Shared by the implementations (iconv natively, the system's tables in cwbuild.exe).
+bool IsAsciiText(const std::string& Text);
+// "character U+20AC cannot be written in code page 437".
+std::string UnwritableCharacterText(uint32_t CodePoint, int CodePageNumber);
+
 }  // namespace cw

@@ -25,6 +25,8 @@ TEST(CommandLine, OptionsOverrideTheDescription) {
   EXPECT_EQ(lo.LoaderPrefix, "setup.exe");
   EXPECT_EQ(lo.LoaderFile, "all.bin");
   EXPECT_TRUE(ParseCommandLine({"--help"}).Help);
+  EXPECT_TRUE(ParseCommandLine({"--schema"}).Schema);
+  EXPECT_EQ(ParseCommandLine({"d.json", "--source-dir", "tree"}).SourceDir, std::filesystem::path("tree"));
 }
 
 TEST(CommandLine, MistakesAreUsageErrors) {

@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 
 #include "base/Exceptions.h"
 
@@ -19,12 +18,6 @@ std::wstring Utf16Of(const std::string& Text) {
   return wide;
 }
 
-bool IsAscii(const std::string& s) {
-  for (char c : s)
-    if (static_cast<uint8_t>(c) >= 0x80) return false;
-  return true;
-}
-
 }  // namespace
 
 TCodePage::TCodePage(int Number) : CodePageNumber(Number), ToCodePage(nullptr), FromCodePage(nullptr) {
@@ -37,7 +30,7 @@ TCodePage::~TCodePage() = default;
 // One character at a time, so that the first one the code page lacks can be named (the
 // system would put its default character in its place).
 bool TCodePage::FromUTF8(const std::string& Text, std::string& Out, std::string& Problem) const {
-  if (IsAscii(Text)) {
+  if (IsAsciiText(Text)) {
     Out = Text;
     return true;
   }
@@ -52,9 +45,7 @@ bool TCodePage::FromUTF8(const std::string& Text, std::string& Out, std::string&
                                       bytes, sizeof bytes, nullptr, &usedDefault);
     if (n <= 0 || usedDefault) {
       const uint32_t cp = pair ? 0x10000 + ((wide[i] - 0xD800u) << 10) + (wide[i + 1] - 0xDC00u) : wide[i];
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
-      Problem = std::string("character ") + hex + " cannot be written in code page " + std::to_string(CodePageNumber);
+      Problem = UnwritableCharacterText(cp, CodePageNumber);
       return false;
     }
     Out.append(bytes, static_cast<size_t>(n));
