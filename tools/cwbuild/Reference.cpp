@@ -236,6 +236,20 @@ void SetupProgramSection(std::string& Out) {
   for (const auto& e : ExitCodes) Out += "| " + std::string(e[0]) + " | " + Cell(e[1]) + " |\n";
 }
 
+// What a family of support functions does beyond what its declarations say.
+const std::map<std::string, const char*> FamilyNotes = {
+    {"Windows functions",
+     "`LoadDLL` with a name without a path (`'helper.dll'`, or `'helper'` for `helper.dll`) first\n"
+     "looks in the run's temporary directory `{tmp}`, where `ExtractTemporaryFiles` puts the\n"
+     "installation's own files: extract the DLL, then load it by its name. A name that is not there\n"
+     "goes to the system's search, which setup limits to the Windows system directory wherever Windows\n"
+     "can (Windows 7 with its 2011 loader update and later; elsewhere the current directory is left\n"
+     "out), so that a DLL of the same name that someone put beside setup.exe or into the current\n"
+     "directory is not the one loaded. A name with a path (`ChangeDirConst('{tmp}\\helper.dll')`) is\n"
+     "loaded from there; the DLLs it needs in turn go through the same limited search. On failure the\n"
+     "result is 0 and ErrorCode the Windows error code (126: not found).\n"},
+};
+
 void ScriptSection(std::string& Out) {
   Out += "\n## The script\n\nPascal, in `Setup.ScriptText` or `Setup.ScriptFile`. cwbuild compiles it and "
          "checks every `Check` and `{code:...}` against it.\n\n### Events\n\n| declaration | called |\n|---|---|\n";
@@ -248,8 +262,11 @@ void ScriptSection(std::string& Out) {
     Out += std::string(i ? ", " : "") + Code(std::string(constants[i].Name) + " = " + std::to_string(constants[i].Value));
   Out += "\n\n### Support functions\n\nBesides the standard routines (Length, Copy, Pos, IntToStr, ...):\n";
   for (const auto& family : ScriptFamilyDeclarations()) {
-    Out += "\n#### " + std::string(1, static_cast<char>(std::toupper(family.Name[0]))) + (family.Name + 1) + "\n\n";
+    const std::string heading = std::string(1, static_cast<char>(std::toupper(family.Name[0]))) + (family.Name + 1);
+    Out += "\n#### " + heading + "\n\n";
     for (const char* d : family.Declarations) Out += "    " + std::string(d) + "\n";
+    auto note = FamilyNotes.find(heading);
+    if (note != FamilyNotes.end()) Out += std::string("\n") + note->second;
   }
 }
 
