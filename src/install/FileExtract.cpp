@@ -1,17 +1,17 @@
 #include "install/FileExtract.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include <zlib.h>
 
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
 #include "common/PathFunc.h"
 #include "common/RunState.h"
 #include "install/InstallProgress.h"
-#include "setupdata/Inflate.h"
+#include "setupdata/FileDataCodec.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -21,25 +21,12 @@ TNewDiskPrompt NewDiskPrompt = nullptr;
 namespace {
 
 constexpr uint8_t SliceFileTag[8] = {'i', 'd', 's', 'k', 'a', '3', '2', 0x1A};
-constexpr uint8_t CompressedFileTag[4] = {'z', 'l', 'b', 0x1A};
 constexpr int64_t SliceHeaderSize = 12;
 constexpr size_t RawCopyBufferSize = 32768;
-
-// What the decompressor's callbacks receive as their Data.
-struct TInflateContext {
-  TFileExtractor& Extractor;
-  TExtractState& State;
-};
-
-size_t ReadCallback(void* Buffer, size_t Size, void* Data) {
-  auto* Context = static_cast<TInflateContext*>(Data);
-  return Context->Extractor.ReadSliceData(Buffer, Size, Context->State);
-}
-
-size_t WriteCallback(const void* Buffer, size_t Size, void* Data) {
-  auto* Context = static_cast<TInflateContext*>(Data);
-  return Context->Extractor.WriteDestData(Buffer, Size, Context->State);
-}
+constexpr size_t InputBufferSize = 65536;
+// Records smaller than this are decoded on the installing thread: a thread would cost more
+// than it saves.
+constexpr int32_t ThreadedBlockSize = 256 * 1024;
 
 // Reads up to Count bytes, fewer only at the end of the stream.
 size_t ReadFully(TStream& Stream, void* Buffer, size_t Count) {
@@ -54,11 +41,47 @@ size_t ReadFully(TStream& Stream, void* Buffer, size_t Count) {
 }
 
 bool LocationIsConsistent(const TFileDataItem& Location) {
-  return Location.SliceOffset >= 0 && Location.CompressedSize >= 0 &&
+  return Location.SliceOffset >= 0 && Location.CompressedSize >= 0 && Location.BlockCompressedSize >= 0 &&
          Location.UncompressedSize >= 0 && Location.FirstSliceNo <= Location.LastSliceNo;
 }
 
+// The gauge moves by a file's CompressedSize in step with the bytes written.
+class TFileProgress {
+public:
+  TFileProgress(const TFileDataItem& Location, bool Enabled) : Location(Location), Enabled(Enabled) {}
+  void Written(int64_t Bytes) {
+    if (!Enabled) return;
+    Done += Bytes;
+    const int64_t Due = Location.UncompressedSize == 0
+                            ? Location.CompressedSize
+                            : static_cast<int64_t>(Location.CompressedSize) * Done / Location.UncompressedSize;
+    if (Due > Reported) SetProgress(false, Due - Reported);
+    Reported = Due;
+    PumpEvents();
+  }
+
+private:
+  const TFileDataItem& Location;
+  bool Enabled;
+  int64_t Done = 0, Reported = 0;
+};
+
 }  // namespace
+
+// The record being decoded: where it is, how far its input and output have got, and the
+// decoding ahead (declared last, so that its thread is stopped before the rest goes).
+struct TFileExtractor::TBlock {
+  int32_t FirstSliceNo = 0, SliceOffset = 0, LastSliceNo = 0, CurSlice = 0;
+  int64_t CompressedLeft = 0;  // bytes of the record not yet read from the source
+  uint64_t Position = 0;       // decoded bytes taken by the installing thread
+  std::unique_ptr<TFileDataDecoder> Decoder;
+  bool PerFile = false;  // a zlib record holds one file, and its stream ends with it
+  std::vector<uint8_t> Input = std::vector<uint8_t>(InputBufferSize);
+  size_t InputPos = 0, InputEnd = 0;
+  const TDecodedChunk* Chunk = nullptr;  // the chunk being taken, and how much of it was
+  size_t ChunkPos = 0;
+  std::unique_ptr<TDecodeAhead> Ahead;
+};
 
 void RaiseSourceCorrupted() { throw Exception(MessageTable[msgSourceIsCorrupted]); }
 
@@ -66,9 +89,14 @@ std::string SliceFileName(int32_t SliceNumber) {
   return SetupData.InstallHeader.SliceBaseName + "-" + std::to_string(SliceNumber) + ".bin";
 }
 
+TFileExtractor::TFileExtractor(TSliceFileSystem& FileSystem, TThreadHost* ThreadHost)
+    : FileSystem(FileSystem), ThreadHost(ThreadHost) {}
+
+TFileExtractor::~TFileExtractor() { EndBlock(); }
+
 std::string TFileExtractor::LocationSourceName(const TFileDataItem& Location) {
   if (RunFacts.Start.FileDataOffset != 0) return RunFacts.Start.SetupProgramFile;
-  if (Source && OpenSliceNo == Location.FirstSliceNo) return SourceName;
+  if (Source && (BlockServes(Location) || OpenSliceNo == Location.FirstSliceNo)) return SourceName;
   CloseSource();
   return LocateSliceFile(Location.FirstSliceNo);
 }
@@ -94,7 +122,8 @@ std::string TFileExtractor::LocateSliceFile(int32_t SliceNumber) {
 
 void TFileExtractor::OpenSource(const std::string& Name) {
   if (Source && Name == SourceName) {
-    Source->Seek(0, TSeekOrigin::soBeginning);
+    // The open block reads on from where it is.
+    if (!Block) Source->Seek(0, TSeekOrigin::soBeginning);
     return;
   }
   CloseSource();
@@ -103,9 +132,24 @@ void TFileExtractor::OpenSource(const std::string& Name) {
 }
 
 void TFileExtractor::CloseSource() {
+  EndBlock();
   Source.reset();
   SourceName.clear();
   OpenSliceNo = 0;
+}
+
+void TFileExtractor::OpenRawSource(const std::string& Name) {
+  RawSource.reset();
+  RawSource = FileSystem.OpenSource(Name);
+}
+
+void TFileExtractor::CloseRawSource() { RawSource.reset(); }
+
+void TFileExtractor::ReplaceSource(const std::string& Name) {
+  Source.reset();
+  OpenSliceNo = 0;
+  Source = FileSystem.OpenSource(Name);
+  SourceName = Name;
 }
 
 void TFileExtractor::CheckSliceHeader() {
@@ -116,79 +160,155 @@ void TFileExtractor::CheckSliceHeader() {
     RaiseSourceCorrupted();
 }
 
-void TFileExtractor::ExtractLocationData(const TFileDataItem& Location) {
-  if (!LocationIsConsistent(Location)) RaiseSourceCorrupted();
+bool TFileExtractor::BlockServes(const TFileDataItem& Location) const {
+  return Block && Block->FirstSliceNo == Location.FirstSliceNo && Block->SliceOffset == Location.SliceOffset &&
+         Block->Position <= Location.SolidOffset;
+}
+
+void TFileExtractor::EndBlock() { Block.reset(); }
+
+void TFileExtractor::StartBlock(const TFileDataItem& Location) {
+  EndBlock();
   if (RunFacts.Start.FileDataOffset == 0 && OpenSliceNo != Location.FirstSliceNo) {
+    Source->Seek(0, TSeekOrigin::soBeginning);
     CheckSliceHeader();
     OpenSliceNo = Location.FirstSliceNo;
   }
-
   Source->Seek(RunFacts.Start.FileDataOffset + Location.SliceOffset, TSeekOrigin::soBeginning);
-  uint8_t Tag[sizeof CompressedFileTag];
-  if (ReadFully(*Source, Tag, sizeof Tag) != sizeof Tag ||
-      std::memcmp(Tag, CompressedFileTag, sizeof Tag) != 0)
-    RaiseSourceCorrupted();
+  uint8_t Tag[CodecTagSize];
+  TFileDataCodec Codec;
+  if (ReadFully(*Source, Tag, sizeof Tag) != sizeof Tag || !CodecOfTag(Tag, Codec)) RaiseSourceCorrupted();
 
-  TExtractState State{Location.FirstSliceNo, Location.LastSliceNo, Location.CompressedSize,
-                      Location.UncompressedSize, 0};
-  TInflateContext Context{*this, State};
-  uint32_t Adler = 0;
+  auto NewBlock = std::make_unique<TBlock>();
+  NewBlock->FirstSliceNo = Location.FirstSliceNo;
+  NewBlock->SliceOffset = Location.SliceOffset;
+  NewBlock->LastSliceNo = Location.LastSliceNo;
+  NewBlock->CurSlice = Location.FirstSliceNo;
+  // A zlib record is one file's, a Zstandard record a solid block's.
+  NewBlock->CompressedLeft = Codec == TFileDataCodec::Zlib ? Location.CompressedSize : Location.BlockCompressedSize;
+  NewBlock->Decoder = NewFileDataDecoder(Codec);
+  NewBlock->PerFile = Codec == TFileDataCodec::Zlib;
+  TThreadHost* Host = NewBlock->CompressedLeft >= ThreadedBlockSize ? ThreadHost : nullptr;
+  Block = std::move(NewBlock);
+  Block->Ahead = std::make_unique<TDecodeAhead>(
+      Host, [this](uint8_t* Out, size_t Size, TChunkEnd& End) { return ProduceBlockData(Out, Size, End); });
+}
+
+// Runs on the decoding thread while the installing thread waits for its chunks: it alone uses
+// the source and the decoder then. Damaged data raises EZlibDataError.
+size_t TFileExtractor::ProduceBlockData(uint8_t* Out, size_t Size, TChunkEnd& End) {
+  TBlock& B = *Block;
+  size_t Produced = 0;
+  End = TChunkEnd::More;
+  while (Produced < Size) {
+    if (B.InputPos == B.InputEnd && B.CompressedLeft > 0) {
+      const size_t Wanted = static_cast<size_t>(std::min<int64_t>(B.CompressedLeft, InputBufferSize));
+      const size_t N = ReadFully(*Source, B.Input.data(), Wanted);
+      // A record lives in one loader file and never beyond its last slice.
+      const bool LastSource = RunFacts.Start.FileDataOffset != 0 || B.CurSlice >= B.LastSliceNo;
+      if (N < Wanted && LastSource) throw EZlibDataError();
+      if (N == 0) {
+        End = TChunkEnd::NeedSlice;
+        return Produced;
+      }
+      B.InputPos = 0;
+      B.InputEnd = N;
+      B.CompressedLeft -= static_cast<int64_t>(N);
+    }
+    const uint8_t* In = B.Input.data() + B.InputPos;
+    size_t InLeft = B.InputEnd - B.InputPos;
+    const size_t Before = InLeft;
+    const size_t Got = B.Decoder->Decode(In, InLeft, Out + Produced, Size - Produced, B.CompressedLeft == 0);
+    B.InputPos = B.InputEnd - InLeft;
+    Produced += Got;
+    if (B.Decoder->Ended()) {
+      End = TChunkEnd::StreamEnd;
+      return Produced;
+    }
+    // All input given and the decoder stuck: the record is damaged.
+    if (Got == 0 && InLeft == Before && B.CompressedLeft == 0 && InLeft == 0) throw EZlibDataError();
+  }
+  return Produced;
+}
+
+void TFileExtractor::SwitchToNextSlice() {
+  ++Block->CurSlice;
+  Source.reset();
+  ReplaceSource(LocateSliceFile(Block->CurSlice));
+  CheckSliceHeader();
+  OpenSliceNo = Block->CurSlice;
+}
+
+size_t TFileExtractor::TakeDecoded(const uint8_t*& Data, size_t Max) {
+  TBlock& B = *Block;
+  for (;;) {
+    if (B.Chunk && B.ChunkPos < B.Chunk->Size) {
+      const size_t N = std::min(Max, B.Chunk->Size - B.ChunkPos);
+      Data = B.Chunk->Bytes.data() + B.ChunkPos;
+      B.ChunkPos += N;
+      B.Position += N;
+      return N;
+    }
+    if (B.Chunk) {
+      switch (B.Chunk->End) {
+        case TChunkEnd::StreamEnd: return 0;
+        case TChunkEnd::Failed: std::rethrow_exception(B.Chunk->Error);
+        case TChunkEnd::NeedSlice:
+          SwitchToNextSlice();
+          B.Ahead->Resume();
+          break;
+        case TChunkEnd::More: break;
+      }
+    }
+    B.Chunk = &B.Ahead->Next();
+    B.ChunkPos = 0;
+  }
+}
+
+void TFileExtractor::ExtractLocationData(const TFileDataItem& Location) {
+  if (!LocationIsConsistent(Location)) RaiseSourceCorrupted();
+  TFileProgress Progress(Location, ProgressOnRead);
+  uint32_t Adler = static_cast<uint32_t>(adler32(0, nullptr, 0));
   try {
-    if (!InflateStream(ReadCallback, WriteCallback, &Context, Adler)) RaiseSourceCorrupted();
+    if (!BlockServes(Location)) StartBlock(Location);
+    // Files of the block before this one that are not installed are decoded and passed over.
+    while (Block->Position < Location.SolidOffset) {
+      const uint8_t* Data;
+      const uint64_t Gap = Location.SolidOffset - Block->Position;
+      if (TakeDecoded(Data, static_cast<size_t>(std::min<uint64_t>(Gap, SIZE_MAX))) == 0) RaiseSourceCorrupted();
+      if (ProgressOnRead) PumpEvents();
+    }
+    int64_t Left = Location.UncompressedSize;
+    while (Left > 0) {
+      const uint8_t* Data;
+      const size_t N = TakeDecoded(Data, static_cast<size_t>(Left));
+      if (N == 0) RaiseSourceCorrupted();  // the block ended before the file did
+      Dest->Write(Data, N);
+      Adler = static_cast<uint32_t>(adler32(Adler, Data, static_cast<uInt>(N)));
+      Left -= static_cast<int64_t>(N);
+      Progress.Written(static_cast<int64_t>(N));
+    }
+    if (Location.UncompressedSize == 0) Progress.Written(0);
+    // A file's own record holds nothing beyond the file.
+    const uint8_t* Rest;
+    if (Block->PerFile && TakeDecoded(Rest, 1) != 0) RaiseSourceCorrupted();
   } catch (const EZlibDataError&) {
+    EndBlock();
     RaiseSourceCorrupted();
-  } catch (const EZlibInternalError& E) {
-    // A zlib stream cut short by CompressedSize ends without its final block.
-    if (E.Code == Z_BUF_ERROR) RaiseSourceCorrupted();
+  } catch (...) {
+    EndBlock();
     throw;
   }
-  if (State.BytesWritten != Location.UncompressedSize || Adler != Location.DataChecksum)
+  if (Adler != Location.DataChecksum) {
+    EndBlock();
     RaiseSourceCorrupted();
-}
-
-size_t TFileExtractor::ReadSliceData(void* Buffer, size_t Count, TExtractState& Data) {
-  const size_t Result = std::min(Count, static_cast<size_t>(std::max(Data.BytesLeft, 0)));
-  if (Result == 0) return 0;
-  auto* P = static_cast<uint8_t*>(Buffer);
-  size_t Delivered = 0;
-  while (Delivered < Result) {
-    const size_t N = Source->Read(P + Delivered, Result - Delivered);
-    if (N == 0) {
-      SwitchToNextSlice(Data);
-      continue;
-    }
-    Delivered += N;
-    Data.BytesLeft -= static_cast<int32_t>(N);
   }
-  if (ProgressOnRead) {
-    SetProgress(false, static_cast<int64_t>(Result));
-    PumpEvents();
-  }
-  return Result;
-}
-
-void TFileExtractor::SwitchToNextSlice(TExtractState& Data) {
-  // A record lives in one loader file, and never beyond its last slice.
-  if (RunFacts.Start.FileDataOffset != 0 || Data.CurSlice >= Data.LastSliceNo) RaiseSourceCorrupted();
-  CloseSource();
-  ++Data.CurSlice;
-  OpenSource(LocateSliceFile(Data.CurSlice));
-  CheckSliceHeader();
-  OpenSliceNo = Data.CurSlice;
-}
-
-size_t TFileExtractor::WriteDestData(const void* Buffer, size_t Count, TExtractState& Data) {
-  if (static_cast<int64_t>(Data.BytesWritten) + static_cast<int64_t>(Count) > Data.ExpectedSize)
-    RaiseSourceCorrupted();
-  Dest->Write(Buffer, Count);
-  Data.BytesWritten += static_cast<int32_t>(Count);
-  return Count;
 }
 
 void TFileExtractor::CopyRawData() {
   std::vector<uint8_t> Buffer(RawCopyBufferSize);
   for (;;) {
-    const size_t N = Source->Read(Buffer.data(), Buffer.size());
+    const size_t N = RawSource->Read(Buffer.data(), Buffer.size());
     if (N == 0) break;
     Dest->Write(Buffer.data(), N);
     SetProgress(false, static_cast<int64_t>(N));

@@ -8,17 +8,22 @@
 //   12 .. file data
 // Compressed record, at a location's SliceOffset in its first slice (or at FileDataOffset +
 // SliceOffset in the loader's file):
-//   0  4  CompressedFileTag "zlb" 0x1A
-//   4  CompressedSize bytes of a zlib stream; when a slice ends first, the stream continues at
-//      offset 12 of the next slice, never beyond the location's LastSliceNo.
+//   0  4  the codec's tag: "zlb" 0x1A (one file's zlib stream) or "zst" 0x1A (a solid block)
+//   4  BlockCompressedSize bytes of compressed data; when a slice ends first, the data
+//      continues at offset 12 of the next slice, never beyond the location's LastSliceNo.
+// A file's contents are UncompressedSize bytes from SolidOffset of the record's decoded stream.
 //
 // The extractor holds the state of one run: the open source and destination, whether reading
-// advances the gauge, and the directory where a slice was last located.
+// advances the gauge, the directory where a slice was last located, and the block being
+// decoded. A block is decoded on a thread of its own (given a thread host) while the installing
+// thread writes, and it stays open from file to file: the next file of the same block is taken
+// from where the previous one ended; going back in a block decodes it again from its start.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "base/Stream.h"
+#include "install/DecodeAhead.h"
 #include "setupdata/SetupRecords.h"
 
 namespace cw {
@@ -40,15 +45,6 @@ using TNewDiskPrompt = bool (*)(int32_t SliceNumber, const std::string& SliceNam
                                 const std::string& InitialPath, std::string& Path);
 extern TNewDiskPrompt NewDiskPrompt;
 
-// The progress of one record through the decompressor.
-struct TExtractState {
-  int32_t CurSlice = 0;
-  int32_t LastSliceNo = 0;
-  int32_t BytesLeft = 0;     // compressed bytes still to be read
-  int32_t ExpectedSize = 0;  // the location's UncompressedSize
-  int32_t BytesWritten = 0;
-};
-
 // Raises the error whose text is msgSourceIsCorrupted.
 [[noreturn]] void RaiseSourceCorrupted();
 
@@ -57,52 +53,68 @@ std::string SliceFileName(int32_t SliceNumber);
 
 class TFileExtractor {
 public:
-  explicit TFileExtractor(TSliceFileSystem& FileSystem) : FileSystem(FileSystem) {}
+  // Without a thread host, blocks are decoded on the caller's thread.
+  explicit TFileExtractor(TSliceFileSystem& FileSystem, TThreadHost* ThreadHost = nullptr);
+  ~TFileExtractor();
   TFileExtractor(const TFileExtractor&) = delete;
   TFileExtractor& operator=(const TFileExtractor&) = delete;
 
   // Where a slice was last located; InstallFiles resets it to SetupSourceDir.
   std::string LastSliceDir;
-  // Reading compressed data (ReadSliceData) advances the gauge and pumps events; a raw copy
-  // always does.
+  // Extracting advances the gauge (by each file's CompressedSize, as its bytes are written)
+  // and pumps events; a raw copy always does.
   bool ProgressOnRead = false;
 
   // The file holding the start of the location's record: its first slice, or the loader's file.
-  // The slice still open from the previous record is taken as it is; any other is located
-  // (after closing the open one, so that its disk can be taken out).
+  // The slice still open from the previous record is taken as it is, and so is the slice the
+  // open block has reached when the location is further on in that block; any other is
+  // located (after closing the open one, so that its disk can be taken out).
   std::string LocationSourceName(const TFileDataItem& Location);
   // Looks beside the last slice, beside the setup program, then in ..\DISK<n>\ of both; asks for
   // the disk when none has it.
   std::string LocateSliceFile(int32_t SliceNumber);
 
   // Opens Name for reading from its start; a source still open under that name is reused, so
-  // consecutive records of one slice do not reopen and recheck it.
+  // consecutive records of one slice do not reopen and recheck it (nor disturb the open block).
   void OpenSource(const std::string& Name);
+  // Closes the source and ends the open block (its decoding thread stopped and joined).
   void CloseSource();
   bool SourceOpen() const { return Source != nullptr; }
+  // A source copied as it is (CopyRawData), open beside the file data's source.
+  void OpenRawSource(const std::string& Name);
+  void CloseRawSource();
   // The destination written by ExtractLocationData and CopyRawData; the caller owns it.
   void SetDest(TStream* Stream) { Dest = Stream; }
 
   // Reads and checks the 12-byte header of the open slice; the position is 12 afterwards.
   void CheckSliceHeader();
-  // Decompresses the location's record from the open source into the destination, checking
-  // the tag, the size and the Adler-32 checksum.
+  // Decodes the location's contents from its record in the open source into the destination,
+  // checking the tag, the size and the Adler-32 checksum.
   void ExtractLocationData(const TFileDataItem& Location);
-  // Copies the open source to its end into the destination.
+  // Copies the open raw source to its end into the destination.
   void CopyRawData();
 
-  // The decompressor's read and write callbacks.
-  size_t ReadSliceData(void* Buffer, size_t Count, TExtractState& Data);
-  size_t WriteDestData(const void* Buffer, size_t Count, TExtractState& Data);
-
 private:
-  void SwitchToNextSlice(TExtractState& Data);
+  struct TBlock;
+
+  bool BlockServes(const TFileDataItem& Location) const;
+  void StartBlock(const TFileDataItem& Location);
+  void EndBlock();
+  // On the decoding thread: the block's next decoded bytes.
+  size_t ProduceBlockData(uint8_t* Out, size_t Size, TChunkEnd& End);
+  // The block's next decoded bytes (at most Max), 0 at its end.
+  size_t TakeDecoded(const uint8_t*& Data, size_t Max);
+  void SwitchToNextSlice();
+  void ReplaceSource(const std::string& Name);
 
   TSliceFileSystem& FileSystem;
+  TThreadHost* ThreadHost;
   std::unique_ptr<TStream> Source;
   std::string SourceName;
   int32_t OpenSliceNo = 0;  // the slice whose header the open source passed; 0 = none
+  std::unique_ptr<TStream> RawSource;
   TStream* Dest = nullptr;
+  std::unique_ptr<TBlock> Block;  // the record being decoded
 };
 
 }  // namespace cw

@@ -19,11 +19,11 @@ concept HasVersionRequirement = requires(T t) {
 // the block instead of allocating ahead.
 template <typename T>
 void ReadItemList(TBlockReader& Reader, std::vector<T>& List, int32_t Count,
-                  const TSetupDataReader::TKeepEntryFunc* KeepEntry) {
+                  const TSetupDataReader::TKeepEntryFunc* KeepEntry, const TRecordLayout& Layout = LayoutOf<T>()) {
   if (Count < 0) throw EZlibDataError();
   for (int32_t i = 0; i < Count; ++i) {
     T item{};
-    ReadRecord(Reader, item);
+    ReadRecord(Reader, Layout, &item);
     if constexpr (HasVersionRequirement<T>) {
       if (!(*KeepEntry)(item.MinVersion, item.OnlyBelowVersion)) continue;
     }
@@ -50,8 +50,12 @@ void ForEachMainList(TLists& L, THeader& H, F&& Visit) {
 }
 
 template <typename T>
-void WriteItemList(TBlockWriter& Writer, const std::vector<T>& List) {
-  for (const T& item : List) WriteRecord(Writer, item);
+void WriteItemList(TBlockWriter& Writer, const std::vector<T>& List, const TRecordLayout& Layout = LayoutOf<T>()) {
+  for (const T& item : List) WriteRecord(Writer, Layout, &item);
+}
+
+const TRecordLayout& FileDataLayout(TSetupDataFormat Format) {
+  return Format == TSetupDataFormat::Solid ? SolidFileDataLayout() : LayoutOf<TFileDataItem>();
 }
 
 int32_t CountOf(size_t Size) {
@@ -72,8 +76,9 @@ TInstallHeader HeaderWithCounts(const TSetupData& Data) {
 
 // Initialised from the text; the rest of the 64 bytes is zero.
 const uint8_t SetupDataTag[64] = "Cobaltwise Setup Data (2.0.8) with Zub (2.0.3)";
+const uint8_t SolidSetupDataTag[64] = "Cobaltwise Setup Data (2.1.0) with Zub (2.0.3)";
 
-bool ReadSetupDataTag(TStream& File) {
+bool ReadSetupDataTag(TStream& File, TSetupDataFormat* Format) {
   uint8_t bytes[64];
   size_t got = 0;
   while (got < sizeof(bytes)) {
@@ -81,11 +86,19 @@ bool ReadSetupDataTag(TStream& File) {
     if (n == 0) return false;  // a file too short to hold the tag is not setup data
     got += n;
   }
-  return std::memcmp(bytes, SetupDataTag, sizeof(bytes)) == 0;
+  TSetupDataFormat found;
+  if (std::memcmp(bytes, SetupDataTag, sizeof(bytes)) == 0)
+    found = TSetupDataFormat::PerFile;
+  else if (std::memcmp(bytes, SolidSetupDataTag, sizeof(bytes)) == 0)
+    found = TSetupDataFormat::Solid;
+  else
+    return false;
+  if (Format) *Format = found;
+  return true;
 }
 
-TSetupDataReader::TSetupDataReader(TStream& File)
-    : File(File), Reader(std::make_unique<TBlockReader>(File)) {}
+TSetupDataReader::TSetupDataReader(TStream& File, TSetupDataFormat Format)
+    : File(File), Format(Format), Reader(std::make_unique<TBlockReader>(File)) {}
 
 TSetupDataReader::~TSetupDataReader() = default;
 
@@ -106,13 +119,14 @@ void TSetupDataReader::ReadRest(TSetupData& Data, const TKeepEntryFunc& KeepEntr
   // file right after the main block's last chunk.
   Reader.reset();
   Reader = std::make_unique<TBlockReader>(File);
-  ReadItemList(*Reader, l.FileData, h.FileDataCount, nullptr);
+  ReadItemList(*Reader, l.FileData, h.FileDataCount, nullptr, FileDataLayout(Format));
+  Data.Format = Format;
 }
 
 void WriteSetupData(TStream& File, const TSetupData& Data, bool Compress) {
   const TInstallHeader header = HeaderWithCounts(Data);
   const TItemLists& l = Data.ItemLists;
-  File.WriteBuffer(SetupDataTag, sizeof(SetupDataTag));
+  File.WriteBuffer(Data.Format == TSetupDataFormat::Solid ? SolidSetupDataTag : SetupDataTag, sizeof(SetupDataTag));
 
   TBlockWriter main(File, Compress);
   WriteRecord(main, header);
@@ -123,7 +137,7 @@ void WriteSetupData(TStream& File, const TSetupData& Data, bool Compress) {
   main.Finish();
 
   TBlockWriter locations(File, Compress);
-  WriteItemList(locations, l.FileData);
+  WriteItemList(locations, l.FileData, FileDataLayout(Data.Format));
   locations.Finish();
 }
 

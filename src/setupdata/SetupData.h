@@ -1,7 +1,11 @@
 #pragma once
 // The loaded setup data: header, font settings, wizard bitmaps and the thirteen entry lists,
 // and the reading (setup runtime) and writing (cwbuild) of its container:
-//   64-byte SetupDataTag | main block | file location block.
+//   64-byte tag | main block | file location block.
+// The tag names the format. Both formats have the same main block; they differ in the file
+// data: the per-file format keeps each file as a zlib record of its own, the solid format also
+// has solid blocks of several files, and its file location records say where in its block a
+// file starts (SolidFileDataLayout).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,8 +18,12 @@
 
 namespace cw {
 
-// "Cobaltwise Setup Data (2.0.8) with Zub (2.0.3)" padded with zero bytes to 64.
+// "Cobaltwise Setup Data (2.0.8) with Zub (2.0.3)" padded with zero bytes to 64: per-file zlib.
 extern const uint8_t SetupDataTag[64];
+// "Cobaltwise Setup Data (2.1.0) with Zub (2.0.3)" padded with zero bytes to 64: solid blocks.
+extern const uint8_t SolidSetupDataTag[64];
+
+enum class TSetupDataFormat : uint8_t { PerFile, Solid };
 
 struct TItemLists {
   std::vector<TTypeItem> Types;
@@ -38,13 +46,14 @@ struct TSetupData {
   TWindowFontSettings WindowFontSettings;
   std::vector<uint8_t> WizardBitmap, WizardSmallBitmap;  // bitmap files; empty = none
   TItemLists ItemLists;
+  TSetupDataFormat Format = TSetupDataFormat::PerFile;
 };
 
 // Step-by-step reading, so that startup can check the platform between the header and the
 // rest. The stream is positioned just after the 64-byte tag. Data errors raise EZlibDataError.
 class TSetupDataReader {
 public:
-  explicit TSetupDataReader(TStream& File);
+  explicit TSetupDataReader(TStream& File, TSetupDataFormat Format = TSetupDataFormat::PerFile);
   ~TSetupDataReader();
   // TInstallHeader, then TWindowFontSettings.
   void ReadInstallHeader(TSetupData& Data);
@@ -57,14 +66,15 @@ public:
 
 private:
   TStream& File;
+  TSetupDataFormat Format;
   std::unique_ptr<TBlockReader> Reader;
 };
 
-// Checks the tag at the stream's position (reads 64 bytes); false when it differs.
-bool ReadSetupDataTag(TStream& File);
+// Checks the tag at the stream's position (reads 64 bytes); false when it is neither format's.
+bool ReadSetupDataTag(TStream& File, TSetupDataFormat* Format = nullptr);
 
-// The whole container, written at the stream's position: tag, main block, file location block.
-// Header counts are taken from the lists.
+// The whole container, written at the stream's position: tag, main block, file location block,
+// in Data.Format. Header counts are taken from the lists.
 void WriteSetupData(TStream& File, const TSetupData& Data, bool Compress = true);
 
 }  // namespace cw

@@ -146,6 +146,18 @@ template <> const TRecordLayout& LayoutOf<TFileDataItem>() {
   return layout;
 }
 
+const TRecordLayout& SolidFileDataLayout() {
+  using T = TFileDataItem;
+  static const TRecordLayout layout = [] {
+    TRecordLayout l = LayoutOf<TFileDataItem>();
+    l.Fixed.push_back(CW_FIX(T, SolidOffset, UInt64, 41, 8));
+    l.Fixed.push_back(CW_FIX(T, BlockCompressedSize, Int32, 49, 4));
+    l.FixedSize = 53;
+    return l;
+  }();
+  return layout;
+}
+
 template <> const TRecordLayout& LayoutOf<TShortcutItem>() {
   using T = TShortcutItem;
   static const TRecordLayout layout{

@@ -153,13 +153,21 @@ struct TFileItem {
   uint8_t FileKind = fkUserFile;
 };
 
+// Where a file's contents are and how to check them. The record at SliceOffset (of slice
+// FirstSliceNo) is the file's own zlib stream, or a solid block that holds the contents of
+// several files one after another: the file's contents are then UncompressedSize bytes from
+// SolidOffset of the block's decoded stream. A file's own record holds CompressedSize bytes
+// after its tag; a solid block holds BlockCompressedSize bytes, and each file's CompressedSize
+// is its share of them, the progress the file makes.
 struct TFileDataItem {
   int32_t FirstSliceNo = 0, LastSliceNo = 0, SliceOffset = 0, UncompressedSize = 0,
           CompressedSize = 0;
-  uint32_t DataChecksum = 0;
+  uint32_t DataChecksum = 0;  // Adler-32 of the contents
   uint64_t FileTime = 0;  // Windows FILETIME, local time
   uint32_t VersionHigh = 0, VersionLow = 0;
   TFlagSet<TFileDataFlag> Flags;
+  uint64_t SolidOffset = 0;         // solid format only
+  int32_t BlockCompressedSize = 0;  // solid format only
 };
 
 struct TShortcutItem {
@@ -248,6 +256,9 @@ template <> const TRecordLayout& LayoutOf<TTaskItem>();
 template <> const TRecordLayout& LayoutOf<TDirItem>();
 template <> const TRecordLayout& LayoutOf<TFileItem>();
 template <> const TRecordLayout& LayoutOf<TFileDataItem>();
+// TFileDataItem in the solid format: the per-file layout followed by SolidOffset and
+// BlockCompressedSize.
+const TRecordLayout& SolidFileDataLayout();
 template <> const TRecordLayout& LayoutOf<TShortcutItem>();
 template <> const TRecordLayout& LayoutOf<TIniItem>();
 template <> const TRecordLayout& LayoutOf<TRegistryItem>();

@@ -7,10 +7,9 @@
 #include <random>
 
 #include "base/Exceptions.h"
+#include "cwbuild/Compression.h"
 #include "cwbuild/FileData.h"
-#include "cwbuild/FileTime.h"
 #include "cwbuild/LoaderResources.h"
-#include "cwbuild/PEVersion.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -51,25 +50,6 @@ struct TProducedFile {
   fs::path Temp, Final;
 };
 
-TFileDataItem BuildLocation(const TLocationSource& Source, TFileDataWriter& Writer) {
-  TStdioFileStream file(Source.Path.string(), TStdioFileStream::TMode::fmOpenRead);
-  std::optional<TFileVersion> version = ReadPEFileVersion(file);
-  file.Seek(0, TSeekOrigin::soBeginning);
-  TFileDataItem location = WriteFileRecord(file, Source.Path.string(), Writer);
-  location.FileTime = Source.FileTime ? *Source.FileTime : SourceFileTime(Source.Path);
-  if (version) {
-    location.VersionHigh = version->VersionMS;
-    location.VersionLow = version->VersionLS;
-    location.Flags.Include(dlHasVersion);
-  }
-  return location;
-}
-
-void BuildLocations(const TBuildDescription& Desc, TSetupData& Setup, TFileDataWriter& Writer) {
-  for (const auto& source : Desc.Locations) Setup.ItemLists.FileData.push_back(BuildLocation(source, Writer));
-  Writer.Finish();
-}
-
 // Creates File, lets Write fill it, closes it and checks that everything arrived.
 void WriteOutputFile(const fs::path& File, const std::function<void(TStream&)>& Write) {
   int64_t size = 0;
@@ -87,7 +67,7 @@ std::vector<TProducedFile> BuildLoaderOutput(const TBuildDescription& Desc, TSet
   const fs::path fileData = Temp / "file-data.tmp";
   WriteOutputFile(fileData, [&](TStream& f) {
     TContiguousWriter writer(f);
-    BuildLocations(Desc, Setup, writer);
+    BuildFileData(Desc, Setup, writer);
   });
   TStdioFileStream data(fileData.string(), TStdioFileStream::TMode::fmOpenRead);
   WriteOutputFile(Temp / name, [&](TStream& f) {
@@ -108,7 +88,7 @@ std::vector<TProducedFile> BuildSingleFileOutput(const TBuildDescription& Desc, 
   const fs::path fileData = Temp / "file-data.tmp";
   WriteOutputFile(fileData, [&](TStream& f) {
     TContiguousWriter writer(f);
-    BuildLocations(Desc, Setup, writer);
+    BuildFileData(Desc, Setup, writer);
   });
   const std::vector<uint8_t> loader = LoaderProgramWithResources(o.LoaderProgram, o.SetupIconFile, Desc.VersionTexts);
   TStdioFileStream data(fileData.string(), TStdioFileStream::TMode::fmOpenRead);
@@ -126,7 +106,7 @@ std::vector<TProducedFile> BuildSliceOutput(const TBuildDescription& Desc, TSetu
     return o.DiskLayout ? fs::path("DISK" + std::to_string(n)) / file : fs::path(file);
   };
   TSliceWriter writer(Temp, Setup.InstallHeader.SliceBaseName, o.SliceSize ? o.SliceSize : MaxFileDataSize);
-  BuildLocations(Desc, Setup, writer);
+  BuildFileData(Desc, Setup, writer);
   WriteOutputFile(Temp / "SETUP.MSG", [&](TStream& f) { WriteMessagesBlock(f, Desc.MessageTexts); });
   WriteOutputFile(Temp / "SETUP.0", [&](TStream& f) { WriteSetupData(f, Setup); });
   std::vector<TProducedFile> files = {{Temp / "SETUP.0", inDisk(1, "SETUP.0")},

@@ -33,6 +33,8 @@ const char* const UsageText =
     "  --uninstaller FILE      the uninstaller an uninstallable setup carries when its\n"
     "                          description names none (default: unins.exe)\n"
     "                          The defaults are looked for beside cwbuild, then in the build tree.\n"
+    "  --threads N             compress on N threads (default: one per core); the output is\n"
+    "                          the same whatever N is\n"
     "  --werror                treat warnings as errors\n"
     "  --no-script-checks      build even when the script, the script functions named by Check\n"
     "                          and {code:} or the constants are faulty (to test setup.exe itself)\n"
@@ -48,6 +50,15 @@ const char* const UsageText =
     "Exit code 0 on success, 1 when the description or the build fails, 2 for a bad command line.\n";
 
 namespace {
+
+int ParseThreadCount(const std::string& Option, const std::string& Text) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(Text.c_str(), &end, 10);
+  if (Text.empty() || *end != '\0' || errno != 0 || v < 1 || v > 256)
+    throw EUsageError(Option + ": expected a number of threads from 1 to 256");
+  return static_cast<int>(v);
+}
 
 int64_t ParseByteCount(const std::string& Option, const std::string& Text) {
   char* end = nullptr;
@@ -96,6 +107,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
     else if (arg == "--setup-program") line.SetupProgram = takeValue();
     else if (arg == "--registrar-program") line.RegistrarProgram = takeValue();
     else if (arg == "--uninstaller") line.Uninstaller = takeValue();
+    else if (arg == "--threads") line.Threads = ParseThreadCount(arg, takeValue());
     else if (!arg.empty() && arg[0] == '-') throw EUsageError("unknown option \"" + arg + "\"");
     else if (haveDescription) throw EUsageError("more than one description given (\"" + arg + "\")");
     else {
@@ -126,6 +138,7 @@ void ApplyCommandLine(const TCommandLine& Line, TOutputOptions& Options) {
   if (Line.SetupProgram) Options.SetupProgram = *Line.SetupProgram;
   if (Line.RegistrarProgram) Options.RegistrarProgram = *Line.RegistrarProgram;
   if (Line.Uninstaller) Options.UninstallerProgram = *Line.Uninstaller;
+  if (Line.Threads) Options.Threads = *Line.Threads;
   std::string problem = CheckOutputOptions(Options);
   if (!problem.empty()) throw EUsageError(problem);
   if (Options.Dir.empty()) throw EUsageError("no output folder given (use -o DIR or Output.Dir)");

@@ -34,6 +34,7 @@ struct TCommandLine {
   std::optional<std::filesystem::path> SingleFile;
   std::optional<std::filesystem::path> LoaderProgram, SetupProgram, RegistrarProgram;
   std::optional<std::filesystem::path> Uninstaller;
+  std::optional<int> Threads;
 };
 
 extern const char* const UsageText;

@@ -270,6 +270,15 @@ std::vector<uint8_t> ReadPicture(const TJsonField& Root, const char* Key, std::v
 
 // ---- output ----
 
+TFileDataCodec ReadCompression(const TJsonField& Setup) {
+  auto field = Setup.Find("Compression");
+  if (!field) return TFileDataCodec::Zstd;
+  const std::string name = field->Utf8();
+  for (TFileDataCodec codec : {TFileDataCodec::Zstd, TFileDataCodec::Zlib})
+    if (name == CodecName(codec)) return codec;
+  field->Fail("unknown compression" + DidYouMean(name, {"zstd", "zlib"}));
+}
+
 TOutputOptions ReadOutputOptions(const TJsonField& Root) {
   TOutputOptions o;
   auto output = Root.Find("Output");
@@ -350,7 +359,7 @@ const std::vector<TDescriptionRecord>& DescriptionRecords() {
     r.Hidden = std::move(Hidden);
     return r;
   };
-  std::vector<std::string> headerExtra = {"Password"};
+  std::vector<std::string> headerExtra = {"Password", "Compression"};
   for (const auto& [fileKey, field] : DocumentFileFields) headerExtra.push_back(fileKey);
   static const std::vector<TDescriptionRecord> records = {
       {"Setup", &LayoutOf<TInstallHeader>(), false,
@@ -382,6 +391,8 @@ const TRecordRules& DescriptionRules(const std::string& Key) {
     if (Key == r.Key) return r.Rules;
   throw Exception("cwbuild: no rules for \"" + Key + "\"");
 }
+
+const char* CodecName(TFileDataCodec Codec) { return Codec == TFileDataCodec::Zlib ? "zlib" : "zstd"; }
 
 const std::vector<std::string>& DescriptionTopLevelKeys() {
   static const std::vector<std::string> keys(std::begin(TopLevelKeys), std::end(TopLevelKeys));
@@ -431,6 +442,7 @@ TBuildDescription LoadDescription(const fs::path& File, const std::string& Displ
       return field && field->Value().is_string() ? field->Utf8() : std::string();
     };
     d.VersionTexts = {text("ProductName"), text("ProductVersion"), text("PublisherName"), text("ProductCopyright")};
+    root.Collect([&] { d.Compression = ReadCompression(*setup); });
     if (headerRead && listsRead) root.Collect([&] { CheckDescription(root, d.Setup, !Options.SkipScriptChecks); });
     // Wildcard entries become one entry per file only now, so that the checks above speak of the
     // entries as the description writes them.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cwbuild/RecordFields.h"
+#include "setupdata/FileDataCodec.h"
 #include "setupdata/SetupData.h"
 
 namespace cw {
@@ -25,6 +26,7 @@ struct TOutputOptions {
   std::filesystem::path SetupIconFile;  // the single file's icon (.ico); empty: the built-in one
   // The programs the build puts into the output, found by the command-line tool.
   std::filesystem::path LoaderProgram, SetupProgram, RegistrarProgram, UninstallerProgram;
+  int Threads = 0;  // threads that compress; 0: one per core
 };
 
 // Empty when the options go together, otherwise the reason they do not.
@@ -50,7 +52,13 @@ struct TBuildDescription {
   TOutputOptions Output;
   TVersionTexts VersionTexts;
   std::vector<std::string> Warnings;  // "file: field: warning: reason", one each
+  // Setup.Compression: "zstd" (solid blocks, the default) or "zlib" (each file on its own, the
+  // per-file format).
+  TFileDataCodec Compression = TFileDataCodec::Zstd;
 };
+
+// The codec names of Setup.Compression.
+const char* CodecName(TFileDataCodec Codec);
 
 struct TLoadOptions {
   bool WarningsAsErrors = false;

@@ -1,16 +1,17 @@
 #include "cwbuild/FileData.h"
 
 #include <zlib.h>
+#include <zstd.h>
 
 #include <algorithm>
 
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
+#include "setupdata/FileDataCodec.h"
 
 namespace cw {
 
 const uint8_t SliceFileTag[8] = {'i', 'd', 's', 'k', 'a', '3', '2', 0x1A};
-const uint8_t CompressedFileTag[4] = {'z', 'l', 'b', 0x1A};
 
 namespace {
 
@@ -114,7 +115,7 @@ TFileDataItem WriteFileRecord(TStream& Source, const std::string& Name, TFileDat
                               int Level) {
   TFileDataItem location;
   Writer.BeginRecord(location.FirstSliceNo, location.SliceOffset);
-  Writer.Write(CompressedFileTag, sizeof CompressedFileTag);
+  Writer.Write(ZlibRecordTag, CodecTagSize);
 
   TDeflater deflater(Level);
   z_stream& z = deflater.Z;
@@ -149,6 +150,118 @@ TFileDataItem WriteFileRecord(TStream& Source, const std::string& Name, TFileDat
   location.CompressedSize = static_cast<int32_t>(compressed);
   location.DataChecksum = static_cast<uint32_t>(adler);
   return location;
+}
+
+// ---- solid blocks ----
+
+namespace {
+
+// Level 19 with long-distance matching over a 128 MB window: the strongest setting whose
+// compressor still splits its input into jobs for all cores. The jobs are cut at fixed sizes,
+// so the frame does not depend on the number of workers (as long as there is one: with none
+// the library compresses in one piece and differently).
+constexpr int SolidLevel = 19;
+constexpr size_t SolidJobSize = 32u << 20;
+
+// A compression context released on every exit path.
+struct TZstdCompressor {
+  ZSTD_CCtx* C = ZSTD_createCCtx();
+  TZstdCompressor(int Threads, uint64_t TotalSize) {
+    if (!C) throw Exception("zstd: cannot start compression");
+    ZSTD_CCtx_setParameter(C, ZSTD_c_compressionLevel, SolidLevel);
+    ZSTD_CCtx_setParameter(C, ZSTD_c_windowLog, ZstdWindowLogMax);
+    ZSTD_CCtx_setParameter(C, ZSTD_c_enableLongDistanceMatching, 1);
+    ZSTD_CCtx_setParameter(C, ZSTD_c_checksumFlag, 0);  // each file has its Adler-32
+    ZSTD_CCtx_setParameter(C, ZSTD_c_nbWorkers, std::max(Threads, 1));
+    ZSTD_CCtx_setParameter(C, ZSTD_c_jobSize, static_cast<int>(SolidJobSize));
+    ZSTD_CCtx_setPledgedSrcSize(C, TotalSize);
+  }
+  ~TZstdCompressor() { ZSTD_freeCCtx(C); }
+  TZstdCompressor(const TZstdCompressor&) = delete;
+  TZstdCompressor& operator=(const TZstdCompressor&) = delete;
+
+  // Feeds In (empty with End to finish the frame), passing what comes out to Writer; returns
+  // the compressed bytes written.
+  int64_t Compress(const uint8_t* In, size_t Size, ZSTD_EndDirective Mode, TFileDataWriter& Writer,
+                   std::vector<uint8_t>& Out) {
+    ZSTD_inBuffer input{In, Size, 0};
+    int64_t written = 0;
+    for (;;) {
+      ZSTD_outBuffer output{Out.data(), Out.size(), 0};
+      const size_t left = ZSTD_compressStream2(C, &output, &input, Mode);
+      if (ZSTD_isError(left)) throw Exception(std::string("zstd: compression failed: ") + ZSTD_getErrorName(left));
+      Writer.Write(Out.data(), output.pos);
+      written += static_cast<int64_t>(output.pos);
+      const bool done = Mode == ZSTD_e_end ? left == 0 : input.pos == input.size;
+      if (done) return written;
+    }
+  }
+};
+
+[[noreturn]] void RaiseTooLarge(const std::string& What) {
+  throw Exception(What + " is too large (2 GB or more)");
+}
+
+}  // namespace
+
+std::vector<TFileDataItem> WriteSolidBlock(const std::vector<std::filesystem::path>& Files,
+                                           TFileDataWriter& Writer, int Threads) {
+  uint64_t total = 0;
+  for (const auto& f : Files) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(f, ec);
+    if (ec) throw Exception("cannot read \"" + f.string() + "\": " + ec.message());
+    total += size;
+  }
+
+  TFileDataItem block;
+  Writer.BeginRecord(block.FirstSliceNo, block.SliceOffset);
+  Writer.Write(ZstdRecordTag, CodecTagSize);
+  TZstdCompressor compressor(Threads, total);
+  std::vector<uint8_t> in(1u << 20), out(ZSTD_CStreamOutSize());
+  std::vector<TFileDataItem> locations;
+  int64_t compressed = 0;
+  uint64_t position = 0;
+  for (const auto& f : Files) {
+    TStdioFileStream source(f.string(), TStdioFileStream::TMode::fmOpenRead);
+    TFileDataItem location;
+    location.SolidOffset = position;
+    uLong adler = adler32(0, nullptr, 0);
+    int64_t size = 0;
+    for (;;) {
+      const size_t n = source.Read(in.data(), in.size());
+      if (n == 0) break;
+      size += static_cast<int64_t>(n);
+      if (size > MaxFileDataSize) RaiseTooLarge("source file \"" + f.string() + "\"");
+      adler = adler32(adler, in.data(), static_cast<uInt>(n));
+      compressed += compressor.Compress(in.data(), n, ZSTD_e_continue, Writer, out);
+    }
+    location.UncompressedSize = static_cast<int32_t>(size);
+    location.DataChecksum = static_cast<uint32_t>(adler);
+    position += static_cast<uint64_t>(size);
+    locations.push_back(location);
+  }
+  // A file that changed while it was read no longer matches the size promised to the frame.
+  if (position != total) throw Exception("a source file changed while it was compressed");
+  compressed += compressor.Compress(nullptr, 0, ZSTD_e_end, Writer, out);
+  if (compressed > MaxFileDataSize - static_cast<int64_t>(CodecTagSize)) RaiseTooLarge("a solid block");
+
+  // Each file's share of the compressed bytes, in proportion to its size; the shares add up to
+  // the block's size.
+  int64_t shared = 0;
+  for (size_t i = 0; i < locations.size(); ++i) {
+    TFileDataItem& l = locations[i];
+    const int64_t share = i + 1 == locations.size() ? compressed - shared
+                          : total == 0              ? 0
+                                       : static_cast<int64_t>(static_cast<long double>(compressed) * l.UncompressedSize / total);
+    shared += share;
+    l.FirstSliceNo = block.FirstSliceNo;
+    l.SliceOffset = block.SliceOffset;
+    l.LastSliceNo = Writer.CurrentSliceNo();
+    l.BlockCompressedSize = static_cast<int32_t>(compressed);
+    l.CompressedSize = static_cast<int32_t>(share);
+  }
+  return locations;
 }
 
 }  // namespace cw

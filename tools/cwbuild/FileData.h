@@ -1,8 +1,9 @@
 #pragma once
-// The file data: each file's contents as one compressed record ("zlb" 0x1A and a zlib
-// stream), placed one after another either in numbered slice files (each beginning with the
-// 12-byte slice header "idska32" 0x1A and its own size) or in one contiguous stream (loader
-// mode, records addressed from the start of the file data).
+// The file data: compressed records placed one after another either in numbered slice files
+// (each beginning with the 12-byte slice header "idska32" 0x1A and its own size) or in one
+// contiguous stream (loader mode, records addressed from the start of the file data). A record
+// is one file's contents ("zlb" 0x1A and a zlib stream) or a solid block of several files'
+// contents one after another ("zst" 0x1A and one Zstandard frame).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,8 +15,7 @@
 
 namespace cw {
 
-extern const uint8_t SliceFileTag[8];       // "idska32" 0x1A
-extern const uint8_t CompressedFileTag[4];  // "zlb" 0x1A
+extern const uint8_t SliceFileTag[8];  // "idska32" 0x1A
 constexpr int64_t SliceHeaderSize = 12;
 // A record starts in a slice only when its tag and one byte of its data fit there.
 constexpr int64_t RecordStartRoom = 4 + 1;
@@ -87,5 +87,13 @@ private:
 // used in errors (a source of 2 GB or more cannot be described by the setup data).
 TFileDataItem WriteFileRecord(TStream& Source, const std::string& Name, TFileDataWriter& Writer,
                               int Level = 9);
+
+// Compresses the files' contents, one after another, into one solid Zstandard record and
+// returns each file's location: the record's slices, offset and size, where the file starts in
+// the decoded block, its size, Adler-32 and share of the compressed size (the progress it
+// makes). FileTime, version and Flags are left for the caller. The output is the same whatever
+// Threads is (at least 1: the compressor's workers).
+std::vector<TFileDataItem> WriteSolidBlock(const std::vector<std::filesystem::path>& Files,
+                                           TFileDataWriter& Writer, int Threads);
 
 }  // namespace cw

@@ -57,6 +57,11 @@ const TExtraField ExtraFieldTable[] = {
     {"Setup", "PostInstallDocFile", "file name", "read PostInstallDoc from this file", R"({"type": "string", "minLength": 1})"},
     {"Setup", "ScriptFile", "file name", "read ScriptText (the Pascal script) from this file",
      R"({"type": "string", "minLength": 1})"},
+    {"Setup", "Compression", "\"zstd\" or \"zlib\"",
+     "how the files are compressed (default \"zstd\"): \"zstd\" puts the files of each run of entries with the "
+     "same components and tasks into one solid block (smallest setup, fastest install); \"zlib\" compresses each "
+     "file on its own, in the format older setup programs read",
+     R"({"enum": ["zstd", "zlib"]})"},
     {"Files", "Source", "file name",
      "the file on the build machine (required unless External); * or ? in its last part adds every file it finds (see DestDir)",
      R"({"type": "string", "minLength": 1})"},

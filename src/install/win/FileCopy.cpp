@@ -290,7 +290,10 @@ void TFileInstaller::CopyToTempFile(TCopySource Source) {
   TempCreated = true;
 
   LastOperation = msgErrorReadingSource;
-  Extractor.OpenSource(SourceName);
+  if (Source == TCopySource::Compressed)
+    Extractor.OpenSource(SourceName);
+  else
+    Extractor.OpenRawSource(SourceName);
 
   LastOperation = msgErrorCopying;
   Extractor.SetDest(TempStream.get());
@@ -308,9 +311,9 @@ void TFileInstaller::CopyToTempFile(TCopySource Source) {
   }
   if (Facts.TimeValid) SetFileTimesFromLocal(TempStream->Handle(), Facts.Time);
   // The temporary file stays open for its rename. A slice stays open, as the next file's record
-  // is usually in it; a copied file does not.
+  // is usually in it (and its block decodes on); a copied file does not.
   Extractor.SetDest(nullptr);
-  if (Source != TCopySource::Compressed) Extractor.CloseSource();
+  Extractor.CloseRawSource();
 }
 
 // The directory is checked (and made) the first time a file goes there; should it have gone
@@ -423,6 +426,7 @@ void TFileInstaller::CloseTempFile() {
 // After a failure nothing of the attempt stays open.
 void TFileInstaller::CloseFiles() {
   CloseTempFile();
+  FileExtractor().CloseRawSource();
   FileExtractor().CloseSource();
 }
 

@@ -11,6 +11,7 @@
 #include "common/win/FileUtil.h"
 #include "common/win/Win32File.h"
 #include "install/FileLocation.h"
+#include "install/win/DecodeThread.h"
 #include "install/win/FileInfo.h"
 #include "install/win/InstallSteps.h"
 #include "install/win/TempFiles.h"
@@ -41,7 +42,8 @@ std::unique_ptr<TStream> TWin32SliceFileSystem::OpenSource(const std::string& Na
 
 TFileExtractor& FileExtractor() {
   static TWin32SliceFileSystem FileSystem;
-  static TFileExtractor Extractor(FileSystem);
+  static TWin32ThreadHost Threads;
+  static TFileExtractor Extractor(FileSystem, &Threads);
   return Extractor;
 }
 

@@ -85,7 +85,7 @@ void TakeOverSwitches() {
 
 // ---- Steps 9..13: the setup data ----
 
-std::unique_ptr<TFile> OpenSetupData() {
+std::unique_ptr<TFile> OpenSetupData(TSetupDataFormat& Format) {
   std::string file = RunFacts.Start.SetupProgramFile;
   if (!RunFacts.Start.LoaderMode) {
     file = AddBackslash(RunFacts.Start.SetupSourceDir) + "SETUP.0";
@@ -95,7 +95,7 @@ std::unique_ptr<TFile> OpenSetupData() {
   bool tagOk = false;
   try {
     f->Seek(RunFacts.Start.LoaderMode ? RunFacts.Start.SetupDataOffset : 0, TSeekOrigin::soBeginning);
-    tagOk = ReadSetupDataTag(*f);
+    tagOk = ReadSetupDataTag(*f, &Format);
   } catch (const EInOutError&) {
     tagOk = false;  // shorter than the identification: not our setup data
   }
@@ -128,9 +128,9 @@ void CheckAdminAndRestart() {
   RunOutcome.RestartNeeded = Header().Options.Contains(hfAlwaysRestart);
 }
 
-void ReadSetupData(TFile& File) {
+void ReadSetupData(TFile& File, TSetupDataFormat Format) {
   try {
-    TSetupDataReader reader(File);
+    TSetupDataReader reader(File, Format);
     reader.ReadInstallHeader(SetupData);
     CheckWholeSetupVersion();
     CheckAdminAndRestart();
@@ -283,8 +283,9 @@ void RunStartup() {
   TakeOverSwitches();
   NoteStep("switches taken over");
   {
-    auto file = OpenSetupData();
-    ReadSetupData(*file);
+    TSetupDataFormat format = TSetupDataFormat::PerFile;
+    auto file = OpenSetupData(format);
+    ReadSetupData(*file, format);
   }
   NoteStep("setup data read");
   DecideInstallMode();

@@ -1,5 +1,7 @@
 #include "CwbuildTestSupport.h"
 
+#include <zlib.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -8,7 +10,7 @@
 #include "base/Exceptions.h"
 #include "common/VersionCheck.h"
 #include "cwbuild/FileData.h"
-#include "setupdata/Inflate.h"
+#include "setupdata/FileDataCodec.h"
 
 namespace cw::test {
 
@@ -43,9 +45,10 @@ TBuildResult TCwbuildTest::Build(const std::string& Json) { return BuildSetup(Lo
 TSetupData ReadSetupFile(const fs::path& File, int64_t Offset) {
   TStdioFileStream f(File.string(), TStdioFileStream::TMode::fmOpenRead);
   f.Seek(Offset, TSeekOrigin::soBeginning);
-  EXPECT_TRUE(ReadSetupDataTag(f));
+  TSetupDataFormat format = TSetupDataFormat::PerFile;
+  EXPECT_TRUE(ReadSetupDataTag(f, &format));
   TSetupData data;
-  TSetupDataReader reader(f);
+  TSetupDataReader reader(f, format);
   reader.ReadInstallHeader(data);
   reader.ReadRest(data, KeepEntriesFor(TOSVersionInfo{true, 0x05010A28, 0x0200}));
   return data;
@@ -60,35 +63,27 @@ std::string ReadFileText(const fs::path& File) {
 
 namespace {
 
-struct TMemoryInflate {
-  const std::string* In;
-  size_t Pos = 0;
-  std::string Out;
-};
-
-size_t ReadMemory(void* Buffer, size_t Size, void* Data) {
-  auto* s = static_cast<TMemoryInflate*>(Data);
-  size_t n = std::min(Size, s->In->size() - s->Pos);
-  std::memcpy(Buffer, s->In->data() + s->Pos, n);
-  s->Pos += n;
-  return n;
+// The record's size after its tag: a zlib record is one file's, a Zstandard record a block's.
+size_t RecordDataSize(const std::string& Tag, const TFileDataItem& Location) {
+  return static_cast<size_t>(Tag == std::string("zlb\x1A") ? Location.CompressedSize : Location.BlockCompressedSize);
 }
 
-size_t WriteMemory(const void* Buffer, size_t Size, void* Data) {
-  static_cast<TMemoryInflate*>(Data)->Out.append(static_cast<const char*>(Buffer), Size);
-  return Size;
-}
-
-// Tag check, inflation and the size and checksum checks of a record's bytes.
-std::string InflateRecord(const std::string& Record, const TFileDataItem& Location) {
-  EXPECT_EQ(Record.substr(0, 4), std::string("zlb\x1A"));
-  std::string zlib = Record.substr(4);
-  TMemoryInflate state{&zlib, 0, {}};
-  uint32_t adler = 0;
-  EXPECT_TRUE(InflateStream(ReadMemory, WriteMemory, &state, adler));
-  EXPECT_EQ(static_cast<int32_t>(state.Out.size()), Location.UncompressedSize);
-  EXPECT_EQ(adler, Location.DataChecksum);
-  return state.Out;
+// Tag check, decoding of the whole record and the size and checksum checks of the file's part.
+std::string DecodeRecord(const std::string& Record, const TFileDataItem& Location) {
+  TFileDataCodec codec;
+  EXPECT_TRUE(CodecOfTag(reinterpret_cast<const uint8_t*>(Record.data()), codec));
+  auto decoder = NewFileDataDecoder(codec);
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(Record.data()) + 4;
+  size_t left = Record.size() - 4;
+  std::string all;
+  std::vector<uint8_t> out(1 << 16);
+  while (!decoder->Ended()) all.append(reinterpret_cast<char*>(out.data()), decoder->Decode(in, left, out.data(), out.size(), true));
+  EXPECT_EQ(left, 0u) << "bytes after the end of the stream";
+  EXPECT_LE(Location.SolidOffset + Location.UncompressedSize, all.size());
+  std::string contents = all.substr(Location.SolidOffset, static_cast<size_t>(Location.UncompressedSize));
+  EXPECT_EQ(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(contents.data()), static_cast<uInt>(contents.size())),
+            Location.DataChecksum);
+  return contents;
 }
 
 }  // namespace
@@ -96,7 +91,7 @@ std::string InflateRecord(const std::string& Record, const TFileDataItem& Locati
 std::string ExtractFromSlices(const fs::path& SliceDir, const std::string& BaseName,
                               const TFileDataItem& Location) {
   std::string record;
-  const size_t wanted = 4 + static_cast<size_t>(Location.CompressedSize);
+  size_t wanted = 4;
   for (int32_t n = Location.FirstSliceNo; n <= Location.LastSliceNo && record.size() < wanted; ++n) {
     std::string slice = ReadFileText(SliceDir / TSliceWriter::SliceFileName(BaseName, n));
     EXPECT_GE(slice.size(), 12u);
@@ -105,17 +100,20 @@ std::string ExtractFromSlices(const fs::path& SliceDir, const std::string& BaseN
     std::memcpy(&size, slice.data() + 8, 4);
     EXPECT_EQ(size, slice.size()) << "slice " << n;
     size_t from = n == Location.FirstSliceNo ? static_cast<size_t>(Location.SliceOffset) : 12;
-    record += slice.substr(from, wanted - record.size());
+    record += slice.substr(from, n == Location.FirstSliceNo ? 4 : 0);
+    if (n == Location.FirstSliceNo) wanted += RecordDataSize(record.substr(0, 4), Location);
+    record += slice.substr(from + (n == Location.FirstSliceNo ? 4 : 0), wanted - record.size());
   }
   EXPECT_EQ(record.size(), wanted) << "the record ends beyond its last slice";
-  return InflateRecord(record, Location);
+  return DecodeRecord(record, Location);
 }
 
 std::string ExtractFromLoaderFile(const fs::path& File, int64_t FileDataOffset, const TFileDataItem& Location) {
   std::string all = ReadFileText(File);
   size_t at = static_cast<size_t>(FileDataOffset + Location.SliceOffset);
-  EXPECT_LE(at + 4 + static_cast<size_t>(Location.CompressedSize), all.size());
-  return InflateRecord(all.substr(at, 4 + static_cast<size_t>(Location.CompressedSize)), Location);
+  const size_t size = 4 + RecordDataSize(all.substr(at, 4), Location);
+  EXPECT_LE(at + size, all.size());
+  return DecodeRecord(all.substr(at, size), Location);
 }
 
 }  // namespace cw::test

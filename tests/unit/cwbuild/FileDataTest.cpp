@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "CwbuildTestSupport.h"
 #include "PEImage.h"
 #include "base/Exceptions.h"
+#include "cwbuild/Compression.h"
 #include "cwbuild/FileData.h"
 #include "cwbuild/FileTime.h"
 #include "setupdata/Messages.h"
@@ -61,7 +63,7 @@ TEST_F(FileDataTest, FilesBecomeRecordsAndEntriesWithOneSourceShareALocation) {
   WriteFile("src/text.txt", text);
   WriteFile("src/noise.bin", noise);
   WriteFile("src/empty.dat", "");
-  Build(R"({"Setup": {"ProductName": "T"}, "Files": [
+  Build(R"({"Setup": {"ProductName": "T", "Compression": "zlib"}, "Files": [
       {"Source": "src/text.txt", "TargetName": "{app}\\a.txt"},
       {"Source": "src/noise.bin", "TargetName": "{app}\\n.bin"},
       {"Source": "src/../src/text.txt", "TargetName": "{app}\\copy.txt"},
@@ -99,7 +101,7 @@ TEST_F(FileDataTest, RecordsSpanSlicesAndEachSliceKeepsItsLimit) {
   for (int64_t limit : {17, 18, 64, 333, 4096}) {
     SCOPED_TRACE("slice size " + std::to_string(limit));
     fs::remove_all(OutDir());
-    TBuildDescription desc = Load(R"({"Setup": {"ProductName": "T", "SliceBaseName": "data"},
+    TBuildDescription desc = Load(R"({"Setup": {"ProductName": "T", "SliceBaseName": "data", "Compression": "zlib"},
                                       "Files": [)" + files + "]}");
     desc.Output.SliceSize = limit;
     TBuildResult result = BuildSetup(desc);
@@ -118,6 +120,59 @@ TEST_F(FileDataTest, RecordsSpanSlicesAndEachSliceKeepsItsLimit) {
       EXPECT_LE(static_cast<int64_t>(fs::file_size(OutDir() / TSliceWriter::SliceFileName("data", n))), limit);
     EXPECT_EQ(slices, lastSlice);
     EXPECT_EQ(result.Files.size(), static_cast<size_t>(2 + slices));
+  }
+}
+
+// Runs of entries with the same components and tasks share a solid block; each file is found
+// at its offset in the block, and a block that spans slices is read across them.
+TEST_F(FileDataTest, SolidBlocksFollowRunsOfComponentsAndTasks) {
+  const std::vector<std::string> contents = {RandomBytes(3000, 11), std::string(9000, 'a'), RandomBytes(10, 12),
+                                             std::string(4000, 'b'), ""};
+  for (size_t i = 0; i < contents.size(); ++i) WriteFile("f" + std::to_string(i), contents[i]);
+  TBuildDescription desc = Load(R"({"Setup": {"ProductName": "T"},
+      "Components": [{"Name": "main"}, {"Name": "extra"}],
+      "Output": {"SliceSize": 2000},
+      "Files": [{"Source": "f0", "TargetName": "a", "Components": "main"},
+                {"Source": "f1", "TargetName": "b", "Components": "MAIN"},
+                {"Source": "f2", "TargetName": "c", "Components": "extra"},
+                {"Source": "f3", "TargetName": "d", "Components": "main"},
+                {"Source": "f4", "TargetName": "e", "Components": "main", "Tasks": ""}]})");
+  EXPECT_EQ(SolidBlocksOf(desc), (std::vector<std::vector<size_t>>{{0, 1}, {2}, {3, 4}}));
+  BuildSetup(desc);
+  TSetupData d = ReadSetupFile(OutDir() / "SETUP.0");
+  EXPECT_EQ(d.Format, TSetupDataFormat::Solid);
+  const auto& l = d.ItemLists.FileData;
+  ASSERT_EQ(l.size(), contents.size());
+  EXPECT_EQ(l[1].SliceOffset, l[0].SliceOffset);
+  EXPECT_EQ(l[1].SolidOffset, 3000u);
+  EXPECT_NE(l[2].SliceOffset, l[1].SliceOffset);
+  EXPECT_EQ(l[2].SolidOffset, 0u);
+  EXPECT_GT(l[0].LastSliceNo, l[0].FirstSliceNo) << "the first block spans slices";
+  for (size_t i = 0; i < contents.size(); ++i)
+    EXPECT_EQ(ExtractFromSlices(OutDir(), "SETUP", l[i]), contents[i]) << "file " << i;
+}
+
+// The output is the same, byte for byte, whether one thread compresses or several.
+TEST_F(FileDataTest, OutputDoesNotDependOnTheNumberOfThreads) {
+  std::string files;
+  for (int i = 0; i < 24; ++i) {
+    WriteFile("f" + std::to_string(i), RandomBytes(20000 + 997 * i, 20 + i) + std::string(30000, char('a' + i)));
+    files += std::string(i ? "," : "") + R"({"Source": "f)" + std::to_string(i) + R"(", "TargetName": "x", "Components": ")" +
+             (i % 8 < 5 ? "one" : "two") + R"("})";
+  }
+  for (const char* codec : {"zstd", "zlib"}) {
+    SCOPED_TRACE(codec);
+    std::map<std::string, std::string> outputs[2];
+    for (int run = 0; run < 2; ++run) {
+      fs::remove_all(OutDir());
+      TBuildDescription desc = Load(R"({"Setup": {"ProductName": "T", "Compression": ")" + std::string(codec) +
+                                    R"("}, "Components": [{"Name": "one"}, {"Name": "two"}],
+                                    "Output": {"SliceSize": 100000}, "Files": [)" + files + "]}");
+      desc.Output.Threads = run == 0 ? 1 : 6;
+      for (const auto& f : BuildSetup(desc).Files) outputs[run][f.string()] = ReadFileText(OutDir() / f);
+    }
+    EXPECT_GT(outputs[0].size(), 3u);
+    EXPECT_TRUE(outputs[0] == outputs[1]);
   }
 }
 
@@ -171,9 +226,10 @@ TEST_F(FileDataTest, LoaderModeWritesOneFileAndItsOffsets) {
   EXPECT_EQ(d.ItemLists.FileData[0].SliceOffset, 0);  // counted from FileDataOffset, no slice header
   EXPECT_EQ(ExtractFromLoaderFile(combined, result.Loader->FileDataOffset, d.ItemLists.FileData[0]), a);
   EXPECT_EQ(ExtractFromLoaderFile(combined, result.Loader->FileDataOffset, d.ItemLists.FileData[1]), b);
-  EXPECT_EQ(static_cast<int64_t>(fs::file_size(combined)),
-            result.Loader->FileDataOffset + 8 + d.ItemLists.FileData[0].CompressedSize +
-                d.ItemLists.FileData[1].CompressedSize);
+  // One solid block; the files' shares of it add up to its size.
+  const auto& locations = d.ItemLists.FileData;
+  EXPECT_EQ(static_cast<int64_t>(fs::file_size(combined)), result.Loader->FileDataOffset + 4 + locations[0].BlockCompressedSize);
+  EXPECT_EQ(locations[0].CompressedSize + locations[1].CompressedSize, locations[0].BlockCompressedSize);
   EXPECT_FALSE(fs::exists(OutDir() / "SETUP.0"));
 }
 

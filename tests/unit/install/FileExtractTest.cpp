@@ -275,7 +275,7 @@ TEST_F(FileExtractTest, RawCopyCopiesEverythingAndAdvancesTheGauge) {
   FS.Files["C:\\src\\a.dat"] = PatternBytes(100000, 8);
   TBytes Out;
   TBytesViewStream Dest(Out);
-  Extractor.OpenSource("C:\\src\\a.dat");
+  Extractor.OpenRawSource("C:\\src\\a.dat");
   Extractor.SetDest(&Dest);
   Extractor.CopyRawData();
   EXPECT_EQ(FS.Files["C:\\src\\a.dat"], Out);
