@@ -59,7 +59,14 @@ TBytes WithMode(uint8_t Mode, const TBytes& Bytes) {
 const std::vector<TBytes>& Seeds() {
   static std::vector<TBytes> seeds;
   if (!seeds.empty()) return seeds;
-  const cw::TSetupData sample = SampleSetupData();
+  cw::TSetupData sample = SampleSetupData();
+  {
+    cw::TSetupData solid = sample;
+    solid.Format = cw::TSetupDataFormat::Solid;
+    cw::TMemoryStream file;
+    cw::WriteSetupData(file, solid, true);
+    seeds.push_back(WithMode(0, file.Data));
+  }
   for (bool compress : {true, false}) {
     cw::TMemoryStream file;
     cw::WriteSetupData(file, sample, compress);
@@ -109,9 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size == 0) return 0;
   cw::TMemoryStream file(FileFromInput(Data, Size));
   try {
-    if (!cw::ReadSetupDataTag(file)) return 0;
+    cw::TSetupDataFormat format;
+    if (!cw::ReadSetupDataTag(file, &format)) return 0;
     cw::TSetupData setup;
-    cw::TSetupDataReader reader(file);
+    cw::TSetupDataReader reader(file, format);
     reader.ReadInstallHeader(setup);
     reader.ReadRest(setup, KeepEntriesFor(FuzzOS));
   } catch (const cw::Exception&) {

@@ -9,7 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=60
 build="$root/build/asan"
 do_build=1
-targets=(fuzz_setupdata fuzz_messages fuzz_constants fuzz_uninstall fuzz_pascal fuzz_uninstalldata fuzz_loaderfile)
+targets=(fuzz_setupdata fuzz_filedata fuzz_messages fuzz_constants fuzz_uninstall fuzz_pascal fuzz_uninstalldata fuzz_loaderfile)
 
 while [ $# -gt 0 ]; do
   case "$1" in

@@ -41,8 +41,9 @@ def test_a_recursive_wildcard_entry_installs_the_tree_byte_for_byte():
     work = cwtest.work_dir("wildcard_tree")
     make_tree(work / "src")
     desc = {
+        # zlib: one record per stored file, so that the records can be counted.
         "Setup": {"ProductName": "Wildcard Test", "DefaultInstallDir": "{pf}\\Wildcard Test",
-                  "Options": ["hfCreateProductDir"]},
+                  "Options": ["hfCreateProductDir"], "Compression": "zlib"},
         "Files": [{"Source": "src/*", "DestDir": "{app}\\Tree", "Recurse": True, "CreateAllSubdirs": True,
                    "Excludes": ["*.pdb", "tests\\*"]}],
     }

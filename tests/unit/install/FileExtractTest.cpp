@@ -1,5 +1,5 @@
 // Reading file data records from slices: locating slices, switching slices, the checks that
-// report a damaged source, loader mode and raw copies.
+// report a damaged source, loader mode, raw copies, and solid blocks with their decoding thread.
 #include <gtest/gtest.h>
 
 #include "base/Exceptions.h"
@@ -7,6 +7,7 @@
 #include "install/FileExtract.h"
 #include "install/InstallProgress.h"
 #include "install/SliceFixtures.h"
+#include "install/StdThreadHost.h"
 #include "setupdata/Messages.h"
 
 namespace cw::test {
@@ -280,6 +281,132 @@ TEST_F(FileExtractTest, RawCopyCopiesEverythingAndAdvancesTheGauge) {
   Extractor.CopyRawData();
   EXPECT_EQ(FS.Files["C:\\src\\a.dat"], Out);
   EXPECT_EQ(100000, ProgressGauge.Position);
+}
+
+// Solid blocks, decoded on the installing thread and on a thread of their own.
+class SolidExtractTest : public FileExtractTest, public ::testing::WithParamInterface<bool> {
+protected:
+  TFileExtractor& X() { return GetParam() ? Threaded : Extractor; }
+
+  // One file of the open block, the source left open as an installation leaves it.
+  TBytes Take(const TFileDataItem& L) {
+    TBytes Out;
+    TBytesViewStream Dest(Out);
+    X().OpenSource(X().LocationSourceName(L));
+    X().SetDest(&Dest);
+    try {
+      X().ExtractLocationData(L);
+    } catch (...) {
+      X().SetDest(nullptr);
+      throw;
+    }
+    X().SetDest(nullptr);
+    return Out;
+  }
+
+  void ExpectTakeCorrupted(const TFileDataItem& L) {
+    try {
+      Take(L);
+      FAIL() << "no error";
+    } catch (const EAbort&) {
+      FAIL() << "aborted instead of reporting a damaged source";
+    } catch (const Exception& E) {
+      EXPECT_EQ(CorruptText, E.what());
+    }
+    X().CloseSource();
+  }
+
+  TStdThreadHost Host;
+  TFileExtractor Threaded{FS, &Host};
+};
+
+INSTANTIATE_TEST_SUITE_P(OnWhichThread, SolidExtractTest, ::testing::Values(false, true),
+                         [](const auto& Info) { return Info.param ? "DecodingThread" : "InstallingThread"; });
+
+// Files are taken in order, one passed over; a block that spans slices switches slices (asking
+// for the disk of the second); going back in a block decodes it again from its start.
+TEST_P(SolidExtractTest, TakesTheFilesOfABlockAcrossSlices) {
+  const std::vector<TBytes> Files = {PatternBytes(700000, 1), PatternBytes(10, 2), PatternBytes(0, 3),
+                                     PatternBytes(900000, 4), PatternBytes(5000, 5)};
+  TSliceBuilder B(1 << 20);
+  const std::vector<TFileDataItem> L = B.AddSolidBlock(Files);
+  const auto Slices = B.Finish();
+  ASSERT_EQ(2, L[0].LastSliceNo);
+  PlaceSlice(Slices, 1, SetupSourceDir);
+  PlaceSlice(Slices, 2, "D:\\second");
+  static int Prompts;
+  Prompts = 0;
+  NewDiskPrompt = [](int32_t N, const std::string&, const std::string&, std::string& Path) {
+    ++Prompts;
+    Path = "D:\\second";
+    return N == 2;
+  };
+  X().ProgressOnRead = true;
+  EXPECT_EQ(Files[0], Take(L[0]));
+  EXPECT_EQ(Files[2], Take(L[2]));  // file 1 passed over
+  EXPECT_EQ(Files[3], Take(L[3]));  // from slice 1 into slice 2
+  EXPECT_EQ(1, Prompts);
+  EXPECT_EQ(Files[4], Take(L[4]));
+  EXPECT_EQ(Files[1], Take(L[1]));  // back: the block again from its start, in slice 1
+  EXPECT_EQ(Files[4], Take(L[4]));  // slice 2 is found where the user showed it
+  EXPECT_EQ(1, Prompts);
+  X().CloseSource();
+  EXPECT_EQ(L[0].CompressedSize * 4 + L[1].CompressedSize * 2, ProgressGauge.Position);
+  if (GetParam()) {
+    EXPECT_GE(Host.Started, 2);
+  }
+}
+
+TEST_P(SolidExtractTest, ReportsADamagedBlockAsACorruptedSource) {
+  const std::vector<TBytes> Files = {PatternBytes(400000, 6), PatternBytes(300000, 7)};
+  struct TCase {
+    const char* Name;
+    void (*Damage)(TBytes& Slice, TFileDataItem& L);
+  };
+  const TCase Cases[] = {
+      // The contents do not compress: the frame keeps them as they are, the second file's 5000
+      // bytes into it after the first.
+      {"byte of the file flipped", [](auto& S, auto& L) { S[static_cast<size_t>(L.SliceOffset) + 4 + 405000] ^= 0x55; }},
+      {"frame header damaged", [](auto& S, auto& L) { S[static_cast<size_t>(L.SliceOffset) + 4] ^= 0xFF; }},
+      {"block shorter than the frame", [](auto&, auto& L) { L.BlockCompressedSize -= 1000; }},
+      {"block longer than the slice", [](auto&, auto& L) { L.BlockCompressedSize += 1000; }},
+      {"file beyond the end of the block", [](auto&, auto& L) { L.SolidOffset += 1; }},
+      {"file larger than the block", [](auto&, auto& L) { L.UncompressedSize += 1; }},
+      {"checksum differs", [](auto&, auto& L) { L.DataChecksum ^= 1; }},
+      {"unknown codec tag", [](auto& S, auto& L) { S[static_cast<size_t>(L.SliceOffset) + 2] = 'q'; }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSliceBuilder B(1 << 22);
+    std::vector<TFileDataItem> L = B.AddSolidBlock(Files);
+    auto Slices = B.Finish();
+    C.Damage(Slices[0], L[1]);
+    FS.Files.clear();
+    PlaceSlice(Slices, 1, SetupSourceDir);
+    ExpectTakeCorrupted(L[1]);
+  }
+}
+
+// A cancel while the decoding thread runs ahead ends the file with the silent abort; closing the
+// source stops and joins the thread.
+TEST_P(SolidExtractTest, CancelStopsTheDecodingThread) {
+  TSliceBuilder B(1 << 24);
+  const std::vector<TFileDataItem> L = B.AddSolidBlock({PatternBytes(6 << 20, 8), PatternBytes(1000, 9)});
+  PlaceSlice(B.Finish(), 1, SetupSourceDir);
+  static int Pumps;
+  Pumps = 0;
+  PumpInterval = std::chrono::milliseconds(0);
+  MessagePump = [] {
+    if (++Pumps == 2) AbortRequested = true;
+  };
+  X().ProgressOnRead = true;
+  EXPECT_THROW(Take(L[0]), EAbort);
+  X().CloseSource();
+  MessagePump = nullptr;
+  PumpInterval = std::chrono::milliseconds(15);
+  AbortRequested = false;
+  EXPECT_EQ(PatternBytes(1000, 9), Take(L[1]));
+  X().CloseSource();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Slice files made by hand for the file data tests, and a file system of named byte vectors
 // with Windows-style paths. The slices are assembled here independently of cwbuild's writer.
 #include <zlib.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -48,24 +49,33 @@ public:
 
   TFileDataItem AddFile(const TBytes& Contents) {
     const TBytes Stream = ZlibCompress(Contents);
-    if (Slices.empty() || Limit - Slices.back().size() < 5) StartSlice();
-    TFileDataItem L;
-    L.FirstSliceNo = static_cast<int32_t>(Slices.size());
-    L.SliceOffset = static_cast<int32_t>(Slices.back().size());
-    TBytes Record = {'z', 'l', 'b', 0x1A};
-    Record.insert(Record.end(), Stream.begin(), Stream.end());
-    for (size_t At = 0; At < Record.size();) {
-      if (Slices.back().size() == Limit) StartSlice();
-      const size_t N = std::min(Record.size() - At, Limit - Slices.back().size());
-      Slices.back().insert(Slices.back().end(), Record.begin() + At, Record.begin() + At + N);
-      At += N;
-    }
-    L.LastSliceNo = static_cast<int32_t>(Slices.size());
+    TFileDataItem L = AddRecord({'z', 'l', 'b', 0x1A}, Stream);
     L.CompressedSize = static_cast<int32_t>(Stream.size());
     L.UncompressedSize = static_cast<int32_t>(Contents.size());
-    L.DataChecksum = static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), Contents.data(),
-                                                   static_cast<uInt>(Contents.size())));
+    L.DataChecksum = AdlerOf(Contents);
     return L;
+  }
+
+  // The files' contents one after another as one Zstandard frame; the files' locations.
+  std::vector<TFileDataItem> AddSolidBlock(const std::vector<TBytes>& Files) {
+    TBytes All;
+    for (const TBytes& F : Files) All.insert(All.end(), F.begin(), F.end());
+    TBytes Frame(ZSTD_compressBound(All.size()));
+    Frame.resize(ZSTD_compress(Frame.data(), Frame.size(), All.data(), All.size(), 3));
+    const TFileDataItem Block = AddRecord({'z', 's', 't', 0x1A}, Frame);
+    std::vector<TFileDataItem> Locations;
+    uint64_t Offset = 0;
+    for (const TBytes& F : Files) {
+      TFileDataItem L = Block;
+      L.SolidOffset = Offset;
+      L.BlockCompressedSize = static_cast<int32_t>(Frame.size());
+      L.CompressedSize = static_cast<int32_t>(Frame.size() / Files.size());
+      L.UncompressedSize = static_cast<int32_t>(F.size());
+      L.DataChecksum = AdlerOf(F);
+      Offset += F.size();
+      Locations.push_back(L);
+    }
+    return Locations;
   }
 
   // The finished slices, their size fields filled in.
@@ -75,6 +85,26 @@ public:
   }
 
 private:
+  static uint32_t AdlerOf(const TBytes& B) {
+    return static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), B.data(), static_cast<uInt>(B.size())));
+  }
+
+  TFileDataItem AddRecord(TBytes Record, const TBytes& Data) {
+    if (Slices.empty() || Limit - Slices.back().size() < 5) StartSlice();
+    TFileDataItem L;
+    L.FirstSliceNo = static_cast<int32_t>(Slices.size());
+    L.SliceOffset = static_cast<int32_t>(Slices.back().size());
+    Record.insert(Record.end(), Data.begin(), Data.end());
+    for (size_t At = 0; At < Record.size();) {
+      if (Slices.back().size() == Limit) StartSlice();
+      const size_t N = std::min(Record.size() - At, Limit - Slices.back().size());
+      Slices.back().insert(Slices.back().end(), Record.begin() + At, Record.begin() + At + N);
+      At += N;
+    }
+    L.LastSliceNo = static_cast<int32_t>(Slices.size());
+    return L;
+  }
+
   void StartSlice() { Slices.push_back(TBytes{'i', 'd', 's', 'k', 'a', '3', '2', 0x1A, 0, 0, 0, 0}); }
   size_t Limit;
   std::vector<TBytes> Slices;
