@@ -124,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TBytes file{'M'};
   file.insert(file.end(), Data + HeaderSize, Data + Size);
   TOneFileSystem fileSystem(file);
-  cw::FileDataOffset = 1;
-  cw::SetupProgramFile = ProgramFile;
+  cw::RunFacts.Start.FileDataOffset = 1;
+  cw::RunFacts.Start.SetupProgramFile = ProgramFile;
   cw::TFileExtractor extractor(fileSystem);
   for (const cw::TFileDataItem& l : locations) {
     TBoundedDest dest(l.UncompressedSize);

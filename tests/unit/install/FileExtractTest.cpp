@@ -198,7 +198,7 @@ TEST_F(FileExtractTest, DamagedSecondSliceIsReportedAfterTheSwitch) {
 }
 
 TEST_F(FileExtractTest, LoaderModeReadsFromTheProgramFileWithoutSliceHeaders) {
-  // The loader's file: a prefix, then the records back to back from FileDataOffset.
+  // The loader's file: a prefix, then the records back to back from RunFacts.Start.FileDataOffset.
   const TBytes Contents = PatternBytes(30000, 2);
   const TBytes Stream = ZlibCompress(Contents);
   TBytes File(777 + 4 + Stream.size(), 0xCC);
@@ -332,7 +332,7 @@ TEST_P(SolidExtractTest, TakesTheFilesOfABlockAcrossSlices) {
   const std::vector<TFileDataItem> L = B.AddSolidBlock(Files);
   const auto Slices = B.Finish();
   ASSERT_EQ(2, L[0].LastSliceNo);
-  PlaceSlice(Slices, 1, SetupSourceDir);
+  PlaceSlice(Slices, 1, RunFacts.Start.SetupSourceDir);
   PlaceSlice(Slices, 2, "D:\\second");
   static int Prompts;
   Prompts = 0;
@@ -382,7 +382,7 @@ TEST_P(SolidExtractTest, ReportsADamagedBlockAsACorruptedSource) {
     auto Slices = B.Finish();
     C.Damage(Slices[0], L[1]);
     FS.Files.clear();
-    PlaceSlice(Slices, 1, SetupSourceDir);
+    PlaceSlice(Slices, 1, RunFacts.Start.SetupSourceDir);
     ExpectTakeCorrupted(L[1]);
   }
 }
@@ -392,7 +392,7 @@ TEST_P(SolidExtractTest, ReportsADamagedBlockAsACorruptedSource) {
 TEST_P(SolidExtractTest, CancelStopsTheDecodingThread) {
   TSliceBuilder B(1 << 24);
   const std::vector<TFileDataItem> L = B.AddSolidBlock({PatternBytes(6 << 20, 8), PatternBytes(1000, 9)});
-  PlaceSlice(B.Finish(), 1, SetupSourceDir);
+  PlaceSlice(B.Finish(), 1, RunFacts.Start.SetupSourceDir);
   static int Pumps;
   Pumps = 0;
   PumpInterval = std::chrono::milliseconds(0);
