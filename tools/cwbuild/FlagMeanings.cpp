@@ -118,10 +118,18 @@ std::string FieldNote(const std::string& Record, const std::string& Field) {
       {"Setup.PasswordChecksum", "checked only with hfPassword; give Password instead"},
       {"Setup.BackgroundColor1", "the background's first colour; only with hfBackgroundVisible (hfHorizontalGradient: left, else top)"},
       {"Setup.BackgroundColor2", "the background's second colour; only with hfBackgroundVisible"},
-      {"Setup.DefaultMenuFolder", "the program group; its page is skipped with hfHideGroupPage"},
+      {"Setup.DefaultMenuFolder",
+       "the program group; its page is skipped with hfHideGroupPage; in the user's own Programs folder with hfUsePersonalMenu"},
+      {"Setup.ProductVersion", "in the uninstall key (only with hfUninstallRegKey) and the single file's version resource"},
+      {"Setup.PublisherName", "in the uninstall key (only with hfUninstallRegKey) and the single file's version resource"},
+      {"Setup.PublisherWebAddress", "in the uninstall key; only with hfUninstallRegKey"},
+      {"Setup.SupportWebAddress", "in the uninstall key; only with hfUninstallRegKey"},
+      {"Setup.UpdatesWebAddress", "in the uninstall key; only with hfUninstallRegKey"},
+      {"Components.Types", "the setup types that include the component; with cpFixed the type alone decides"},
       {"Tasks.GroupDescription", "tasks of one group with tsExclusive are shown as radio buttons"},
       {"Files.SourceName",
-       "with External the file on the target machine (constants and wildcards allowed); otherwise only a name"},
+       "with External the file on the target machine (constants and wildcards allowed; ffSkipMissingSource skips it "
+       "quietly when missing); otherwise only a name"},
       {"Files.TargetName",
        "the installed file's full name (required, except with a wildcard Source, whose files go to DestDir); "
        "with External and a wildcard SourceName only its folder is taken, with ffCustomTargetName its name too"},
@@ -132,7 +140,12 @@ std::string FieldNote(const std::string& Record, const std::string& Field) {
       {"Registry.Typ", "none (the default) writes only the key: give a value type with ValueData"},
       {"Run.Description", "the text of the Finished page's box; only with rnPostInstall"},
       {"Run.Parameters", "with rnShellExec passed to the program that opens the file"},
-      {"Shortcuts.Filename", "with scUseAppPaths looked up among the registered application paths first"},
+      {"Run.Name", "with rnShellExec any file the shell can open; with rnSkipIfMissing skipped quietly when missing"},
+      {"UninstallRun.Name", "with rnShellExec any file the shell can open; with rnSkipIfMissing skipped quietly when missing"},
+      {"Registry.ValueName", "empty: the key's default value; with Typ none and rgDeleteValueFirst the value is only deleted"},
+      {"Shortcuts.Filename",
+       "with scUseAppPaths looked up among the registered application paths first; with scOnlyIfTargetExists the "
+       "shortcut is made only when it exists"},
   };
   auto found = notes.find(Record + "." + Field);
   return found == notes.end() ? "" : found->second;
