@@ -15,13 +15,14 @@
 #include "common/RunState.h"
 #include "common/StringFunc.h"
 #include "common/win/FileUtil.h"
-#include "common/win/Handles.h"
 #include "common/win/MsgBox.h"
 #include "common/win/Win32File.h"
 #include "install/FileLocation.h"
 #include "install/InstallProgress.h"
 #include "install/ReplaceRules.h"
+#include "install/win/ExternalSources.h"
 #include "install/win/FileInfo.h"
+#include "install/win/FontRegistration.h"
 #include "install/win/InstallSteps.h"
 #include "install/win/Restart.h"
 #include "install/win/Rollback.h"
@@ -35,29 +36,9 @@ namespace {
 
 constexpr int SilentRetries = 20;
 constexpr DWORD SilentRetryDelay = 250;
-const char* const FontsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
 
 // Destination directories known to exist (as given, compared exactly); cleared after a failure.
 std::set<std::string> KnownDestDirs;
-
-
-std::string FontValueOf(const std::string& Filename) {
-  if (ComparePaths(ExtractFilePath(Filename), AddBackslash(RunFacts.Dirs.FontsFallbackDir)) == 0) return ExtractFileName(Filename);
-  return Filename;
-}
-
-void WriteFontRegistration(const std::string& FontName, const std::string& FontValue) {
-  if (Platform.OnNTPlatform) {
-    SaveIniValue("", "Fonts", FontName);
-    WriteProfileStringA("Fonts", FontName.c_str(), FontValue.c_str());
-    return;
-  }
-  SaveRegValue(HKEY_LOCAL_MACHINE, FontsKey, FontName);
-  TRegKey Key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, FontsKey, 0, KEY_SET_VALUE, Key.Receive()) == ERROR_SUCCESS)
-    RegSetValueExA(Key.Get(), FontName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(FontValue.c_str()),
-                   static_cast<DWORD>(FontValue.size() + 1));
-}
 
 // The existing destination as the replacement rules see it.
 class TExistingDestFile : public TExistingFile {
@@ -435,56 +416,26 @@ void TFileInstaller::DeleteTempFile() {
   TempCreated = false;
 }
 
-// The names the pattern finds, taken before anything is installed: a destination in the same
-// directory must not be found again.
-std::vector<std::string> FindSourceFiles(const std::string& Pattern) {
-  std::vector<std::string> Names;
-  WIN32_FIND_DATAA Found;
-  TFindHandle Find(FindFirstFileA(Pattern.c_str(), &Found));
-  if (!Find) return Names;
-  do {
-    if (!(Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) Names.emplace_back(Found.cFileName);
-  } while (FindNextFileA(Find.Get(), &Found));
-  return Names;
-}
-
-void InstallExternalFiles(TInstallState& State, const TFileItem& Entry, TExtractedList& Extracted) {
-  for (;;) {
-    const std::string Pattern = ExpandConstants(Entry.SourceName);
-    const std::vector<std::string> Names = FindSourceFiles(Pattern);
-    for (const std::string& Name : Names) {
-      const std::string DestName =
-          Entry.Options.Contains(ffCustomTargetName) ? ExtractFileName(ExpandConstants(Entry.TargetName)) : Name;
-      InstallOneFile(State, Entry, ExtractFilePath(Pattern) + Name, DestName, Extracted);
-    }
-    if (!Names.empty() || Entry.Options.Contains(ffSkipMissingSource)) return;
-    if (AskAbortRetryIgnore(MessageTable[msgErrorReadingSource] + "\r\n" + AddPeriod(FormatMsg1(msgSourceDoesntExist, Pattern)),
-                            MessageTable[msgFileAbortRetryIgnore]))
-      return;
-  }
-}
-
 }  // namespace
-
-void InstallFont(const std::string& Filename, const std::string& FontName, bool AddToFontTableNow,
-                 std::string& FontValue) {
-  FontValue = FontValueOf(Filename);
-  WriteFontRegistration(FontName, FontValue);
-  if (!AddToFontTableNow) return;
-  for (;;) {
-    if (AddFontResourceA(FontValue.c_str())) {
-      SendNotifyMessageA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
-      return;
-    }
-    const std::string Error = FunctionFailedText("AddFontResource", GetLastError());
-    if (AskAbortRetryIgnore(Error, MessageTable[msgEntryAbortRetryIgnore])) return;
-  }
-}
 
 void InstallOneFile(TInstallState& State, const TFileItem& Entry, const std::string& SourceFile,
                     const std::string& DestNameOverride, TExtractedList& ExtractedList) {
   TFileInstaller(State, Entry, SourceFile, DestNameOverride, ExtractedList).Run();
 }
+
+namespace {
+
+// Every file the entry's external source names, under its own name or the entry's target name.
+void InstallExternalFiles(TInstallState& State, const TFileItem& Entry, TExtractedList& Extracted) {
+  for (const std::string& source : FindExternalSources(Entry)) {
+    const std::string destName = Entry.Options.Contains(ffCustomTargetName)
+                                     ? ExtractFileName(ExpandConstants(Entry.TargetName))
+                                     : ExtractFileName(source);
+    InstallOneFile(State, Entry, source, destName, Extracted);
+  }
+}
+
+}  // namespace
 
 void InstallFiles(TInstallState& State) {
   TFileExtractor& Extractor = FileExtractor();

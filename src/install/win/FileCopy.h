@@ -19,9 +19,4 @@ void InstallFiles(TInstallState& State);
 void InstallOneFile(TInstallState& State, const TFileItem& Entry, const std::string& SourceFile,
                     const std::string& DestNameOverride, TExtractedList& ExtractedList);
 
-// Registers the font FontName for the file (a file in the fonts directory by its name only) and,
-// with AddToFontTableNow, loads it into the font table.
-void InstallFont(const std::string& Filename, const std::string& FontName, bool AddToFontTableNow,
-                 std::string& FontValue);
-
 }  // namespace cw

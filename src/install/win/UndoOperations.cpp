@@ -7,7 +7,6 @@
 #include <exception>
 
 #include "common/PathFunc.h"
-#include "common/RunState.h"
 #include "common/StringFunc.h"
 #include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
@@ -16,6 +15,7 @@
 #include "common/win/RegUtil.h"
 #include "common/win/Win32File.h"
 #include "install/win/FileDeletion.h"
+#include "install/win/FontRegistration.h"
 #include "install/win/Registration.h"
 #include "install/win/RunEntries.h"
 #include "install/win/SharedFiles.h"
@@ -23,8 +23,6 @@
 namespace cw {
 
 namespace {
-
-constexpr const char* FontsKey9x = "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
 
 REGSAM AccessMask(unsigned Access) {
   REGSAM Mask = 0;
@@ -101,22 +99,14 @@ bool TWin32UndoOperations::UnregisterTypeLibrary(const std::string& Filename) {
   return cw::UnregisterTypeLibrary(Filename);
 }
 
-// The Windows 95 family keeps fonts in the registry; NT maps WIN.INI's [Fonts] onto its own key.
 bool TWin32UndoOperations::DeleteFontRegistration(const std::string& FontName) {
-  if (Platform.OnNTPlatform) {
-    cw::DeleteIniEntry("Fonts", FontName, "");
-    return true;
-  }
-  TRegKey Key = OpenKey(0x80000002, FontsKey9x, KEY_SET_VALUE);
-  if (!Key) return false;
-  RegDeleteValueA(Key.Get(), FontName.c_str());
-  return true;
+  return cw::DeleteFontRegistration(FontName);
 }
 
 bool TWin32UndoOperations::UnloadFontResource(const std::string& FontFile) {
   return RemoveFontResourceA(FontFile.c_str()) != 0;
 }
-void TWin32UndoOperations::BroadcastFontChange() { SendNotifyMessageA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0); }
+void TWin32UndoOperations::BroadcastFontChange() { cw::BroadcastFontChange(); }
 
 void TWin32UndoOperations::DeleteIniEntry(const std::string& Filename, const std::string& Section,
                                           const std::string& Key) {

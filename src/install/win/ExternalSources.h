@@ -1,0 +1,16 @@
+#pragma once
+// The external sources of a file entry: the files on this machine that its source name (after
+// constant expansion, possibly with wildcards) names, found before any of them is installed.
+#include <string>
+#include <vector>
+
+#include "setupdata/SetupRecords.h"
+
+namespace cw {
+
+// The full names of the files (not directories) the entry's source names. When there are none
+// and the entry does not have ffSkipMissingSource, the user is asked Abort, Retry or Ignore:
+// Retry looks again, Ignore gives an empty list, Abort raises EAbort.
+std::vector<std::string> FindExternalSources(const TFileItem& Entry);
+
+}  // namespace cw
