@@ -16,41 +16,41 @@ bool IsDotOrDotDot(const char* Name) {
 }  // namespace
 
 void DelayDeleteFile(const std::string& Filename, int Tries) {
-  for (int Attempt = 0; Attempt < Tries; ++Attempt) {
-    if (Attempt > 0) Sleep(250);
+  for (int attempt = 0; attempt < Tries; ++attempt) {
+    if (attempt > 0) Sleep(250);
     if (DeleteFileA(Filename.c_str())) return;
-    const DWORD Code = GetLastError();
-    if (Code == ERROR_FILE_NOT_FOUND || Code == ERROR_PATH_NOT_FOUND) return;
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return;
   }
 }
 
 bool DelTree(const std::string& Path, bool IsDir, bool DeleteFiles, bool DeleteSubdirsAlso,
              const TDirRemover& DeleteDirProc) {
-  bool Result = true;
+  bool result = true;
   if (DeleteFiles) {
-    const std::string Base = IsDir ? AddBackslash(Path) : ExtractFilePath(Path);
-    const std::string Pattern = IsDir ? Base + "*" : Path;
-    WIN32_FIND_DATAA Found;
-    TFindHandle Find(FindFirstFileA(Pattern.c_str(), &Found));
-    if (Find) {
+    const std::string base = IsDir ? AddBackslash(Path) : ExtractFilePath(Path);
+    const std::string pattern = IsDir ? base + "*" : Path;
+    WIN32_FIND_DATAA found;
+    TFindHandle find(FindFirstFileA(pattern.c_str(), &found));
+    if (find) {
       do {
         // "." and ".." are this directory and its parent, never something to change here.
-        if (IsDotOrDotDot(Found.cFileName)) continue;
-        const std::string Name = Base + Found.cFileName;
-        if (Found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-          SetFileAttributesA(Name.c_str(), Found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
-        if (!(Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-          DeleteFileA(Name.c_str());
-        else if (DeleteSubdirsAlso && !DelTree(Name, true, true, true, DeleteDirProc))
-          Result = false;
-      } while (FindNextFileA(Find.Get(), &Found));
+        if (IsDotOrDotDot(found.cFileName)) continue;
+        const std::string name = base + found.cFileName;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+          SetFileAttributesA(name.c_str(), found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+          DeleteFileA(name.c_str());
+        else if (DeleteSubdirsAlso && !DelTree(name, true, true, true, DeleteDirProc))
+          result = false;
+      } while (FindNextFileA(find.Get(), &found));
     }
   }
   if (IsDir) {
-    const bool Removed = DeleteDirProc ? DeleteDirProc(Path) : RemoveDirectoryA(Path.c_str()) != FALSE;
-    if (!Removed) Result = false;
+    const bool removed = DeleteDirProc ? DeleteDirProc(Path) : RemoveDirectoryA(Path.c_str()) != FALSE;
+    if (!removed) result = false;
   }
-  return Result;
+  return result;
 }
 
 }  // namespace cw

@@ -8,14 +8,14 @@
 namespace cw {
 
 bool CheckForMutexes(const std::string& Mutexes) {
-  std::string Rest = Mutexes;
-  while (!Rest.empty()) {
-    const size_t Comma = Rest.find(',');
-    const std::string Name = Trim(Rest.substr(0, Comma));
-    Rest = Comma == std::string::npos ? std::string() : Rest.substr(Comma + 1);
-    if (Name.empty()) continue;
-    TKernelHandle Mutex(OpenMutexA(SYNCHRONIZE, FALSE, Name.c_str()));
-    if (Mutex) return true;
+  std::string rest = Mutexes;
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    const std::string name = Trim(rest.substr(0, comma));
+    rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+    if (name.empty()) continue;
+    TKernelHandle mutex(OpenMutexA(SYNCHRONIZE, FALSE, name.c_str()));
+    if (mutex) return true;
   }
   return false;
 }

@@ -11,18 +11,18 @@ namespace cw {
 bool ModifyPifFile(const std::string& Filename, bool CloseOnExit) {
   constexpr DWORD MinimumSize = 369, FlagsOffset = 99;
   constexpr uint8_t CloseOnExitBit = 0x10;
-  TFileHandle File(CreateFileA(Filename.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+  TFileHandle file(CreateFileA(Filename.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!File || GetFileSize(File.Get(), nullptr) < MinimumSize) return false;
-  uint8_t Flags = 0;
-  DWORD Done = 0;
-  if (SetFilePointer(File.Get(), FlagsOffset, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
-      !ReadFile(File.Get(), &Flags, 1, &Done, nullptr) || Done != 1)
+  if (!file || GetFileSize(file.Get(), nullptr) < MinimumSize) return false;
+  uint8_t flags = 0;
+  DWORD done = 0;
+  if (SetFilePointer(file.Get(), FlagsOffset, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+      !ReadFile(file.Get(), &flags, 1, &done, nullptr) || done != 1)
     return false;
-  if (((Flags & CloseOnExitBit) != 0) != CloseOnExit) {
-    Flags ^= CloseOnExitBit;
-    SetFilePointer(File.Get(), FlagsOffset, nullptr, FILE_BEGIN);
-    if (!WriteFile(File.Get(), &Flags, 1, &Done, nullptr) || Done != 1) return false;
+  if (((flags & CloseOnExitBit) != 0) != CloseOnExit) {
+    flags ^= CloseOnExitBit;
+    SetFilePointer(file.Get(), FlagsOffset, nullptr, FILE_BEGIN);
+    if (!WriteFile(file.Get(), &flags, 1, &done, nullptr) || done != 1) return false;
   }
   return true;
 }

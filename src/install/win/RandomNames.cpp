@@ -13,16 +13,16 @@ namespace cw {
 namespace {
 
 std::minstd_rand& RunRandom() {
-  static std::minstd_rand Generator;
-  return Generator;
+  static std::minstd_rand generator;
+  return generator;
 }
 
 }  // namespace
 
 void Randomize() {
-  uint32_t Seed = 0;
-  if (!SystemRandom(&Seed, sizeof Seed)) Seed = GetTickCount() ^ GetCurrentProcessId() << 16;
-  RunRandom().seed(Seed);
+  uint32_t seed = 0;
+  if (!SystemRandom(&seed, sizeof seed)) seed = GetTickCount() ^ GetCurrentProcessId() << 16;
+  RunRandom().seed(seed);
 }
 
 uint32_t RandomNumber(uint32_t Range) {

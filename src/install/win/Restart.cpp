@@ -21,52 +21,52 @@ namespace {
 std::string WindowsDirectory() { return RunFacts.Dirs.WindowsDir.empty() ? GetWinDir() : RunFacts.Dirs.WindowsDir; }
 
 std::string ReadWholeFile(const std::string& Name) {
-  TWin32FileStream File(Name, TWin32FileStream::TMode::fmOpenReadDenyWrite);
-  std::string Text(static_cast<size_t>(File.Size()), '\0');
-  File.ReadBuffer(Text.data(), Text.size());
-  return Text;
+  TWin32FileStream file(Name, TWin32FileStream::TMode::fmOpenReadDenyWrite);
+  std::string text(static_cast<size_t>(file.Size()), '\0');
+  file.ReadBuffer(text.data(), text.size());
+  return text;
 }
 
 void WriteWholeFile(HANDLE File, const std::string& Text) {
-  DWORD Written = 0;
-  if (!WriteFile(File, Text.data(), static_cast<DWORD>(Text.size()), &Written, nullptr)) RaiseLastError();
-  if (Written != Text.size()) throw EInOutError(Win32ErrorText(ERROR_DISK_FULL));
+  DWORD written = 0;
+  if (!WriteFile(File, Text.data(), static_cast<DWORD>(Text.size()), &written, nullptr)) RaiseLastError();
+  if (written != Text.size()) throw EInOutError(Win32ErrorText(ERROR_DISK_FULL));
 }
 
 // Puts NewFile in place of Target without a moment in which neither exists: Target is moved
 // aside first and moved back when NewFile cannot take its place.
 void ReplaceFileKeepingOriginal(const std::string& NewFile, const std::string& Target) {
-  const std::string Backup = MoveToUniqueName(Target, ".tmp");
+  const std::string backup = MoveToUniqueName(Target, ".tmp");
   if (!MoveFileA(NewFile.c_str(), Target.c_str())) {
-    const DWORD Code = GetLastError();
-    MoveFileA(Backup.c_str(), Target.c_str());
-    RaiseWin32Error(Code);
+    const DWORD code = GetLastError();
+    MoveFileA(backup.c_str(), Target.c_str());
+    RaiseWin32Error(code);
   }
-  DeleteFileA(Backup.c_str());
+  DeleteFileA(backup.c_str());
 }
 
 // The Windows 95 family: a "Target=Source" line in the [rename] section of WININIT.INI.
 void RestartReplaceThroughWinInit(const std::string& TempFile, const std::string& DestFile) {
-  const std::string WinDir = WindowsDirectory();
-  const std::string WinInit = AddBackslash(WinDir) + "WININIT.INI";
-  const TWinInitRename Rename{DestFile.empty() ? std::string() : GetShortName(DestFile), GetShortName(TempFile)};
-  if (!FileExistsNotDir(WinInit)) {
-    SaveFileCreation(WinInit);
-    WriteWholeFile(CreateNewFileNamed(WinInit).Get(), AddWinInitRenames("", {Rename}));
+  const std::string winDir = WindowsDirectory();
+  const std::string winInit = AddBackslash(winDir) + "WININIT.INI";
+  const TWinInitRename rename{DestFile.empty() ? std::string() : GetShortName(DestFile), GetShortName(TempFile)};
+  if (!FileExistsNotDir(winInit)) {
+    SaveFileCreation(winInit);
+    WriteWholeFile(CreateNewFileNamed(winInit).Get(), AddWinInitRenames("", {rename}));
     return;
   }
   // The system may hold a cached copy of the file; have it written out first.
-  WritePrivateProfileStringA(nullptr, nullptr, nullptr, WinInit.c_str());
-  const std::string Text = ReadWholeFile(WinInit);
-  SaveFileCopy(WinInit);
-  TUniqueFile Out = CreateUniqueFile(WinDir, ".tmp");
-  const std::string& OutName = Out.Name;
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, winInit.c_str());
+  const std::string text = ReadWholeFile(winInit);
+  SaveFileCopy(winInit);
+  TUniqueFile out = CreateUniqueFile(winDir, ".tmp");
+  const std::string& outName = out.Name;
   try {
-    WriteWholeFile(Out.Handle.Get(), AddWinInitRenames(Text, {Rename}));
-    Out.Handle.Reset();
-    ReplaceFileKeepingOriginal(OutName, WinInit);
+    WriteWholeFile(out.Handle.Get(), AddWinInitRenames(text, {rename}));
+    out.Handle.Reset();
+    ReplaceFileKeepingOriginal(outName, winInit);
   } catch (...) {
-    DeleteFileA(OutName.c_str());
+    DeleteFileA(outName.c_str());
     throw;
   }
 }

@@ -5,15 +5,15 @@
 namespace cw {
 
 std::string GetComputerNameString() {
-  char Buffer[MAX_COMPUTERNAME_LENGTH + 1];
-  DWORD Size = sizeof Buffer;
-  return GetComputerNameA(Buffer, &Size) ? std::string(Buffer, Size) : std::string();
+  char buffer[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = sizeof buffer;
+  return GetComputerNameA(buffer, &size) ? std::string(buffer, size) : std::string();
 }
 
 std::string GetUserNameString() {
-  char Buffer[256];
-  DWORD Size = sizeof Buffer;
-  return GetUserNameA(Buffer, &Size) ? std::string(Buffer) : std::string();
+  char buffer[256];
+  DWORD size = sizeof buffer;
+  return GetUserNameA(buffer, &size) ? std::string(buffer) : std::string();
 }
 
 }  // namespace cw
