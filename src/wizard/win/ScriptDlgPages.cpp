@@ -40,8 +40,8 @@ TScriptDlgPage& ScriptDlgPage() {
 }
 
 void TScriptDlgPage::SaveState(TWizardForm& W) {
-  Saved.Notebook1Page = W.Notebook1->PageIndex();
-  Saved.Notebook2Page = W.Notebook2->PageIndex();
+  Saved.OuterNotebookPage = W.OuterNotebook->PageIndex();
+  Saved.InnerNotebookPage = W.InnerNotebook->PageIndex();
   Saved.BackVisible = W.BackButton->Visible();
   Saved.BackCaption = W.BackButton->Text();
   Saved.NextVisible = W.NextButton->Visible();
@@ -52,7 +52,7 @@ void TScriptDlgPage::SaveState(TWizardForm& W) {
   Saved.NextDefault = W.DefaultButton() == W.NextButton;
   Saved.PageName = W.PageNameLabel->Text();
   Saved.PageDescription = W.PageDescriptionLabel->Text();
-  Saved.Notebook1Color = W.Notebook1->Color();
+  Saved.OuterNotebookColor = W.OuterNotebook->Color();
   Saved.BackOnClick = W.BackButton->OnClick;
   Saved.NextOnClick = W.NextButton->OnClick;
 }
@@ -62,7 +62,7 @@ bool TScriptDlgPage::Open() {
   if (Opened) return true;
   TWizardForm& W = *WizardForm;
   SaveState(W);
-  W.PnlScriptDlg->SetText("");
+  W.ScriptPagePanel->SetText("");
   W.BackButton->SetText(MessageTable[msgButtonBack]);
   W.NextButton->SetText(MessageTable[msgButtonNext]);
   W.CancelButton->SetText(MessageTable[msgButtonCancel]);
@@ -73,7 +73,7 @@ bool TScriptDlgPage::Open() {
   W.SetDefaultButton(W.NextButton);
   W.PageNameLabel->SetText("*");
   W.PageDescriptionLabel->SetText("*");
-  W.Notebook1->SetColor(clBtnFace);
+  W.OuterNotebook->SetColor(clBtnFace);
   W.BackButton->OnClick = [this] { BackPressed = true; };
   W.NextButton->OnClick = [this] { NextPressed = true; };
   Opened = true;
@@ -93,7 +93,7 @@ bool TScriptDlgPage::SetSubCaption1(const std::string& SubCaption1) {
 }
 
 void TScriptDlgPage::FreeControls(TWizardForm& W) {
-  while (!W.PnlScriptDlg->Controls().empty()) W.PnlScriptDlg->Remove(W.PnlScriptDlg->Controls().back().get());
+  while (!W.ScriptPagePanel->Controls().empty()) W.ScriptPagePanel->Remove(W.ScriptPagePanel->Controls().back().get());
 }
 
 // The label above the inputs, at the place of the wizard's own label; Y0 is how much it grew.
@@ -102,15 +102,15 @@ void TScriptDlgPage::PrepareScreen(TWizardForm& W, bool ForTextFields, int& Y0) 
   const TControl& reference = ForTextFields ? static_cast<const TControl&>(*TasksPage(W).SelectTasksLabel)
                                             : static_cast<const TControl&>(*DirPage(W).SelectDirLabel);
   TLabelArgs args = WizardLabelArgs("ScriptDlgSubCaptionLabel", {}, true);
-  TLabel* label = W.PnlScriptDlg->Add<TLabel>(args);
+  TLabel* label = W.ScriptPagePanel->Add<TLabel>(args);
   label->SetBounds(reference.Left(), reference.Top(), reference.Width(), reference.Height());
   Y0 = SetGrowingLabel(*label, SubCaption2);
 }
 
 void TScriptDlgPage::ShowScreen(TWizardForm& W) {
-  W.Notebook1->SetPageIndex(opMain);
-  W.Notebook2->SetPageIndex(ipScriptDlg);
-  W.PnlScriptDlg->Show();
+  W.OuterNotebook->SetPageIndex(opMain);
+  W.InnerNotebook->SetPageIndex(ipScriptDlg);
+  W.ScriptPagePanel->Show();
 }
 
 // Lets the wizard run until Back or Next is pressed or the application is told to end.
@@ -136,14 +136,14 @@ bool TScriptDlgPage::QueryArray(const std::vector<std::string>& Prompts, std::ve
     const int row = static_cast<int>(i) * step + y0;
     TLabelArgs la = WizardLabelArgs("ScriptDlgPromptLabel" + std::to_string(i), {}, true);
     la.Text = Prompts[i];
-    TLabel* label = AddAt<TLabel>(*W.PnlScriptDlg, la, *tasks.BaseTaskLabel, tasks.BaseTaskLabel->Top() + row,
+    TLabel* label = AddAt<TLabel>(*W.ScriptPagePanel, la, *tasks.BaseTaskLabel, tasks.BaseTaskLabel->Top() + row,
                                   tasks.BaseTaskLabel->Height());
     TEditArgs ea;
     ea.Name = "ScriptDlgEdit" + std::to_string(i);
     ea.MaxLength = MaxFieldLength;
     ea.Text = Values[i];
     const int editHeight = W.Scaled(21);
-    TEdit* edit = AddAt<TEdit>(*W.PnlScriptDlg, ea, *tasks.BaseTaskCheckBox, tasks.BaseTaskCheckBox->Top() + row,
+    TEdit* edit = AddAt<TEdit>(*W.ScriptPagePanel, ea, *tasks.BaseTaskCheckBox, tasks.BaseTaskCheckBox->Top() + row,
                                editHeight);
     if (i == 0) step = W.Scaled(8) + (edit->Top() + edit->Height() - label->Top());
     edits.push_back(edit);
@@ -176,14 +176,14 @@ bool TScriptDlgPage::OptionArray(const std::vector<std::string>& Prompts, std::v
       ra.Name = name;
       ra.Text = Prompts[i];
       ra.Checked = checked;  // given at creation: several may start checked
-      radios.push_back(AddAt<TGroupRadioButton>(*W.PnlScriptDlg, ra, dirEdit, top, height));
+      radios.push_back(AddAt<TGroupRadioButton>(*W.ScriptPagePanel, ra, dirEdit, top, height));
       controls.push_back(radios.back());
     } else {
       TCheckArgs ca;
       ca.Name = name;
       ca.Text = Prompts[i];
       ca.Checked = checked;
-      boxes.push_back(AddAt<TCheckBox>(*W.PnlScriptDlg, ca, dirEdit, top, height));
+      boxes.push_back(AddAt<TCheckBox>(*W.ScriptPagePanel, ca, dirEdit, top, height));
       controls.push_back(boxes.back());
     }
   }
@@ -209,10 +209,10 @@ bool TScriptDlgPage::Dir(const std::string& Append, std::string& Value) {
   ea.Name = "ScriptDlgDirEdit";
   ea.MaxLength = MaxFieldLength;
   ea.Text = Value;
-  TEdit* edit = AddAt<TEdit>(*W.PnlScriptDlg, ea, *page.DirEdit, page.DirEdit->Top() + y0, page.DirEdit->Height());
+  TEdit* edit = AddAt<TEdit>(*W.ScriptPagePanel, ea, *page.DirEdit, page.DirEdit->Top() + y0, page.DirEdit->Height());
   TNewDirectoryListBoxArgs la;
   la.Name = "ScriptDlgDirList";
-  TNewDirectoryListBox* list = W.PnlScriptDlg->Add<TNewDirectoryListBox>(la);
+  TNewDirectoryListBox* list = W.ScriptPagePanel->Add<TNewDirectoryListBox>(la);
   list->SetBounds(page.DirList->Left(), page.DirList->Top() + y0, page.DirList->Width(),
                   page.DirList->Height() - y0);
   try {
@@ -227,7 +227,7 @@ bool TScriptDlgPage::Dir(const std::string& Append, std::string& Value) {
   };
   TNewDriveComboBoxArgs da;
   da.Name = "ScriptDlgDriveList";
-  TNewDriveComboBox* drives = W.PnlScriptDlg->Add<TNewDriveComboBox>(da);
+  TNewDriveComboBox* drives = W.ScriptPagePanel->Add<TNewDriveComboBox>(da);
   const TNewDriveComboBox& pageDrives = page.Drives();
   drives->SetBounds(pageDrives.Left(), pageDrives.Top(), pageDrives.Width(), pageDrives.Height());
   drives->SetDirList(list);
@@ -244,8 +244,8 @@ void TScriptDlgPage::Close(bool FullRestore) {
   if (!WizardForm) return;
   TWizardForm& W = *WizardForm;
   if (FullRestore) {
-    W.Notebook1->SetPageIndex(Saved.Notebook1Page);
-    W.Notebook2->SetPageIndex(Saved.Notebook2Page);
+    W.OuterNotebook->SetPageIndex(Saved.OuterNotebookPage);
+    W.InnerNotebook->SetPageIndex(Saved.InnerNotebookPage);
     W.BackButton->SetVisible(Saved.BackVisible);
     W.BackButton->SetText(Saved.BackCaption);
     W.NextButton->SetVisible(Saved.NextVisible);
@@ -256,7 +256,7 @@ void TScriptDlgPage::Close(bool FullRestore) {
     W.SetDefaultButton(Saved.NextDefault ? W.NextButton : nullptr);
     W.PageNameLabel->SetText(Saved.PageName);
     W.PageDescriptionLabel->SetText(Saved.PageDescription);
-    W.Notebook1->SetColor(Saved.Notebook1Color);
+    W.OuterNotebook->SetColor(Saved.OuterNotebookColor);
     if (TWizardPageContent* page = W.FindPage(W.CurPageID()))
       if (TControl* focus = page->FocusControl()) W.SetActiveControl(focus);
   }

@@ -36,12 +36,12 @@ public:
 private:
   // The wizard's look before the page was opened.
   struct TSavedState {
-    int Notebook1Page = 0, Notebook2Page = 0;
+    int OuterNotebookPage = 0, InnerNotebookPage = 0;
     bool BackVisible = false, NextVisible = false, CancelVisible = false;
     std::string BackCaption, NextCaption, CancelCaption;
     bool BeveledLabelVisible = false, NextDefault = false;
     std::string PageName, PageDescription;
-    TColor Notebook1Color = 0;
+    TColor OuterNotebookColor = 0;
     std::function<void()> BackOnClick, NextOnClick;
   };
   void SaveState(TWizardForm& W);

@@ -92,53 +92,53 @@ void TWizardForm::BuildFrame() {
   // right edge.
   outer.Bounds = {0, 0, 495, 313};
   outer.Pages = {"Welcome", "Main", "Finished"};
-  Notebook1 = Add<TNotebook>(outer);
-  TPanel& main = Notebook1->Page(opMain);
+  OuterNotebook = Add<TNotebook>(outer);
+  TPanel& main = OuterNotebook->Page(opMain);
 
   TPaintBoxArgs large;
   large.Name = "PicturePaintBox";
   large.Bounds = {0, 0, 164, 313};
   large.OnPaint = [](HDC DC, const RECT& R) { PaintWizardPicture(DC, R, wpkLarge); };
-  PicturePaintBox = Notebook1->Page(opWelcome).Add<TPaintBox>(large);
+  WelcomePicturePaintBox = OuterNotebook->Page(opWelcome).Add<TPaintBox>(large);
   large.Name = "PicturePaintBox2";
-  PicturePaintBox2 = Notebook1->Page(opFinished).Add<TPaintBox>(large);
+  FinishedPicturePaintBox = OuterNotebook->Page(opFinished).Add<TPaintBox>(large);
 
   TPanelArgs header;
   header.Name = "PnlMain";
   header.Bounds = {0, 0, 495, 58};
   header.Color = clWindow;
-  PnlMain = main.Add<TPanel>(header);
+  HeaderPanel = main.Add<TPanel>(header);
   // The title ends before the small picture; a longer one ends in "...".
   TLabelArgs name = WizardLabelArgs("PageNameLabel", {24, 10, 410, 13}, false);
   name.AutoSize = false;
   name.EndEllipsis = true;
-  PageNameLabel = PnlMain->Add<TLabel>(name);
-  PageDescriptionLabel = PnlMain->Add<TLabel>(WizardLabelArgs("PageDescriptionLabel", {40, 26, 392, 29}));
+  PageNameLabel = HeaderPanel->Add<TLabel>(name);
+  PageDescriptionLabel = HeaderPanel->Add<TLabel>(WizardLabelArgs("PageDescriptionLabel", {40, 26, 392, 29}));
   TPaintBoxArgs small;
   small.Name = "SmallPicturePaintBox";
   small.Bounds = {438, 1, 55, 55};
   small.OnPaint = [](HDC DC, const RECT& R) { PaintWizardPicture(DC, R, wpkSmall); };
-  SmallPicturePaintBox = PnlMain->Add<TPaintBox>(small);
+  SmallPicturePaintBox = HeaderPanel->Add<TPaintBox>(small);
 
   TControlArgs line;
   line.Name = "Bevel1";
   line.Bounds = {0, 58, 495, 2};
-  Bevel1 = main.Add<TBevel>(line);
+  HeaderBevel = main.Add<TBevel>(line);
 
   TNotebookArgs inner;
   inner.Name = "Notebook2";
   inner.Bounds = {4, 64, 485, 245};
   inner.Pages = {"Password", "License", "InfoBefore", "SelectDir", "SelectComponents",
                  "SelectProgramGroup", "SelectTasks", "Ready", "Installing", "InfoAfter", "ScriptDlg"};
-  Notebook2 = main.Add<TNotebook>(inner);
+  InnerNotebook = main.Add<TNotebook>(inner);
   TPanelArgs script;
   script.Name = "PnlScriptDlg";
   script.Bounds = {0, 0, 485, 245};
-  PnlScriptDlg = InnerPage(ipScriptDlg).Add<TPanel>(script);
+  ScriptPagePanel = InnerPage(ipScriptDlg).Add<TPanel>(script);
 
   line.Name = "Bevel";
   line.Bounds = {0, 314, 495, 2};
-  Bevel = Add<TBevel>(line);
+  ButtonBevel = Add<TBevel>(line);
   TControlArgs beveled;
   beveled.Name = "BeveledLabel";
   beveled.Bounds = {0, 307, 0, 14};
@@ -298,15 +298,15 @@ void TWizardForm::ShowCurPage() {
   TWizardPageContent& page = PageAt(CurIndex);
   const TPageEntry& entry = Pages[CurIndex];
   page.Activate();
-  Notebook1->SetPageIndex(entry.Slot.Outer);
-  if (entry.Slot.Inner >= 0) Notebook2->SetPageIndex(entry.Slot.Inner);
+  OuterNotebook->SetPageIndex(entry.Slot.Outer);
+  if (entry.Slot.Inner >= 0) InnerNotebook->SetPageIndex(entry.Slot.Inner);
   if (entry.Slot.OwnPanel) entry.Slot.OwnPanel->Show();
 
   ApplyButtons(page.Buttons());
   PageNameLabel->SetText(page.Caption());
   // The header holds two lines of description; a longer one ends in "..." rather than in half a line.
   PageDescriptionLabel->SetTextWithin(page.Description());
-  Notebook1->SetColor(page.FillsForm() ? clWindow : clBtnFace);
+  OuterNotebook->SetColor(page.FillsForm() ? clWindow : clBtnFace);
   BeveledLabel->SetVisible(!MessageTable[msgBeveledLabel].empty() && !page.FillsForm());
   if (TControl* focus = page.FocusControl()) SetActiveControl(focus);
   MarkShownPage(Handle(), page.ID());

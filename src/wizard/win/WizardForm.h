@@ -30,7 +30,7 @@ class TInstallingPage;
 class TFinishedPage;
 class TInfoPage;
 
-// Pages of Notebook1 and Notebook2.
+// Pages of OuterNotebook and InnerNotebook.
 enum TOuterPage { opWelcome, opMain, opFinished };
 enum TInnerPage {
   ipPassword, ipLicense, ipInfoBefore, ipSelectDir, ipSelectComponents, ipSelectProgramGroup,
@@ -60,8 +60,8 @@ public:
   // The page ID, made now if it was not yet (most pages are made when first needed).
   TWizardPageContent* FindPage(int ID) const;
   bool PageMade(int ID) const;
-  TPanel& InnerPage(int Index) const { return Notebook2->Page(Index); }
-  TPanel& OuterPage(TOuterPage Index) const { return Notebook1->Page(Index); }
+  TPanel& InnerPage(int Index) const { return InnerNotebook->Page(Index); }
+  TPanel& OuterPage(TOuterPage Index) const { return OuterNotebook->Page(Index); }
 
   int CurPageID() const;
   // Moves to page ID and shows it (the main window's moves: wpInstalling, wpInfoAfter,
@@ -102,21 +102,26 @@ public:
   std::unique_ptr<TWizardChoices> Choices;
 
   // ---- the frame ----
-  TNotebook* Notebook1 = nullptr;
-  TNotebook* Notebook2 = nullptr;
-  TPanel* PnlMain = nullptr;
+  // Each control keeps the window name of the wizard's layout (OuterNotebook is "Notebook1",
+  // InnerNotebook "Notebook2", HeaderPanel "PnlMain", HeaderBevel "Bevel1", ButtonBevel "Bevel",
+  // WelcomePicturePaintBox "PicturePaintBox", FinishedPicturePaintBox "PicturePaintBox2",
+  // ScriptPagePanel "PnlScriptDlg"): the test kit, the preview and the layout tests find the
+  // controls by those names.
+  TNotebook* OuterNotebook = nullptr;
+  TNotebook* InnerNotebook = nullptr;
+  TPanel* HeaderPanel = nullptr;
   TLabel* PageNameLabel = nullptr;
   TLabel* PageDescriptionLabel = nullptr;
   TPaintBox* SmallPicturePaintBox = nullptr;
-  TPaintBox* PicturePaintBox = nullptr;
-  TPaintBox* PicturePaintBox2 = nullptr;
-  TBevel* Bevel1 = nullptr;
-  TBevel* Bevel = nullptr;
+  TPaintBox* WelcomePicturePaintBox = nullptr;
+  TPaintBox* FinishedPicturePaintBox = nullptr;
+  TBevel* HeaderBevel = nullptr;
+  TBevel* ButtonBevel = nullptr;
   TBeveledLabel* BeveledLabel = nullptr;
   TButton* BackButton = nullptr;
   TButton* NextButton = nullptr;
   TButton* CancelButton = nullptr;
-  TPanel* PnlScriptDlg = nullptr;  // fills the ScriptDlg page; the script's own pages go here
+  TPanel* ScriptPagePanel = nullptr;  // fills the ScriptDlg page; the script's own pages go here
 
 protected:
   bool OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
