@@ -5,7 +5,7 @@
 #include "forms/ExtCtrls.h"
 #include "forms/StdCtrls.h"
 #include "wizard/WizardChoices.h"
-#include "wizard/win/NewCheckListBox.h"
+#include "wizard/win/CheckListBox.h"
 #include "wizard/win/WizardPage.h"
 
 namespace cw {

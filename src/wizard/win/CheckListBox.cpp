@@ -1,4 +1,4 @@
-#include "wizard/win/NewCheckListBox.h"
+#include "wizard/win/CheckListBox.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The checklist box: item state defaults and writes, toggling by mouse and space on enabled
 // items only, the grayed cycle, state that stays with its item, and the drawing.
-#include "wizard/win/NewCheckListBox.h"
+#include "wizard/win/CheckListBox.h"
 
 #include <gtest/gtest.h>
 
