@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "forms/Application.h"
-#include "forms/StdCtrls.h"
+#include "forms/StandardControls.h"
 
 namespace cw {
 

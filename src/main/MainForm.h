@@ -10,7 +10,7 @@
 
 #include "common/RunState.h"
 #include "forms/Form.h"
-#include "forms/StdCtrls.h"
+#include "forms/StandardControls.h"
 #include "wizard/WizardChoices.h"
 #include "wizard/win/WizardHost.h"
 

@@ -4,7 +4,7 @@
 
 #include "forms/Application.h"
 #include "forms/Font.h"
-#include "forms/StdCtrls.h"
+#include "forms/StandardControls.h"
 #include "setupdata/Messages.h"
 #include "wizard/win/ProgressGauge.h"
 

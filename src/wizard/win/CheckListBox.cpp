@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "forms/StdCtrls.h"
+#include "forms/StandardControls.h"
 
 namespace cw {
 

@@ -10,7 +10,7 @@
 #include "common/PathFunc.h"
 #include "common/win/FileUtil.h"
 #include "common/win/Win32File.h"
-#include "forms/StdCtrls.h"
+#include "forms/StandardControls.h"
 #include "wizard/win/DriveComboBox.h"
 
 namespace cw {

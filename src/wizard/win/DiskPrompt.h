@@ -5,7 +5,7 @@
 #include <string>
 
 #include "forms/ExtCtrls.h"
-#include "forms/StdCtrls.h"
+#include "forms/StandardControls.h"
 #include "wizard/win/SetupChildForm.h"
 
 namespace cw {

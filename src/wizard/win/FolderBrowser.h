@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "forms/StdCtrls.h"
+#include "forms/StandardControls.h"
 #include "wizard/win/DirectoryListBox.h"
 #include "wizard/win/DriveComboBox.h"
 #include "wizard/win/SetupChildForm.h"

@@ -2,7 +2,7 @@
 // TRichEditViewer: the read-only memo that shows the licence and the information texts, as rich
 // text when the system's rich edit library is there (else as a plain edit). Links in the text
 // are detected and open through the shell when clicked.
-#include "forms/StdCtrls.h"
+#include "forms/StandardControls.h"
 
 namespace cw {
 

@@ -3,7 +3,7 @@
 // box and the disk space the ticked ones need. It shows the wizard's choice model and passes the
 // user's changes to it; the model keeps type and ticks consistent.
 #include "forms/ExtCtrls.h"
-#include "forms/StdCtrls.h"
+#include "forms/StandardControls.h"
 #include "wizard/WizardChoices.h"
 #include "wizard/win/CheckListBox.h"
 #include "wizard/win/WizardPage.h"

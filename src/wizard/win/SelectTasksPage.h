@@ -5,7 +5,7 @@
 // task choices are then dropped.
 #include <vector>
 
-#include "forms/StdCtrls.h"
+#include "forms/StandardControls.h"
 #include "wizard/WizardChoices.h"
 #include "wizard/win/GroupRadioButton.h"
 #include "wizard/win/WizardPage.h"

@@ -16,7 +16,7 @@
 #include "common/EntrySelection.h"
 #include "common/RunState.h"
 #include "forms/ExtCtrls.h"
-#include "forms/StdCtrls.h"
+#include "forms/StandardControls.h"
 #include "wizard/WizardChoices.h"
 #include "wizard/WizardValues.h"
 #include "wizard/win/SetupChildForm.h"

@@ -11,7 +11,7 @@
 
 #include "common/RunState.h"
 #include "forms/ExtCtrls.h"
-#include "forms/StdCtrls.h"
+#include "forms/StandardControls.h"
 #include "setupdata/Messages.h"
 #include "setupdata/SetupData.h"
 #include "wizard/WizardChoices.h"

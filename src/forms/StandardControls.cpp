@@ -1,4 +1,4 @@
-#include "forms/StdCtrls.h"
+#include "forms/StandardControls.h"
 
 #include <algorithm>
 
