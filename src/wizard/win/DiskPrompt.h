@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "forms/ExtCtrls.h"
+#include "forms/LayoutControls.h"
 #include "forms/StandardControls.h"
 #include "wizard/win/SetupChildForm.h"
 

@@ -2,7 +2,7 @@
 // The Select Components page: the setup types in a drop-down list, the components in a checklist
 // box and the disk space the ticked ones need. It shows the wizard's choice model and passes the
 // user's changes to it; the model keeps type and ticks consistent.
-#include "forms/ExtCtrls.h"
+#include "forms/LayoutControls.h"
 #include "forms/StandardControls.h"
 #include "wizard/WizardChoices.h"
 #include "wizard/win/CheckListBox.h"

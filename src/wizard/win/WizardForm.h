@@ -15,7 +15,7 @@
 
 #include "common/EntrySelection.h"
 #include "common/RunState.h"
-#include "forms/ExtCtrls.h"
+#include "forms/LayoutControls.h"
 #include "forms/StandardControls.h"
 #include "wizard/WizardChoices.h"
 #include "wizard/WizardValues.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/RunState.h"
-#include "forms/ExtCtrls.h"
+#include "forms/LayoutControls.h"
 #include "forms/StandardControls.h"
 #include "setupdata/Messages.h"
 #include "setupdata/SetupData.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FormsTestSupport.h"
-#include "forms/ExtCtrls.h"
+#include "forms/LayoutControls.h"
 #include "forms/StandardControls.h"
 #include "wizard/win/SetupChildForm.h"
 

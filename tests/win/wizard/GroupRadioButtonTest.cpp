@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "forms/ExtCtrls.h"
 #include "forms/FormsTestSupport.h"
+#include "forms/LayoutControls.h"
 
 namespace cw {
 namespace {

@@ -1,4 +1,4 @@
-#include "forms/ExtCtrls.h"
+#include "forms/LayoutControls.h"
 
 #include "forms/Form.h"
 
