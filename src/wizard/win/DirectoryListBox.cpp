@@ -246,22 +246,14 @@ void TNewDirectoryListBox::MakePictures() {
 
 bool TNewDirectoryListBox::OnDrawItem(const DRAWITEMSTRUCT& Draw) {
   if (Draw.itemID == static_cast<UINT>(-1)) return true;
-  const int index = static_cast<int>(Draw.itemID);
-  const bool selected = (Draw.itemState & ODS_SELECTED) != 0;
-  HDC dc = Draw.hDC;
-  TSelectObject font(dc, FontHandle());
-  PrepareItem(dc, Draw.rcItem, selected, ColorToRGB(clWindow));
+  TListItemPainter painter(Draw, FontHandle());
+  const int index = painter.Index();
   const TDirItemKind kind = ItemKind(index);
-  int indent = index * 4 + 4;
   const TPicturePair& picture = PictureOf(kind);
-  if (picture) {
-    if (kind == dikClosed) indent = DirectoryLevel(Dir) * 4 + 4;
-    DrawPicture(dc, picture, selected, Draw.rcItem.left + indent, Draw.rcItem);
-  }
-  RECT text = Draw.rcItem;
-  text.left += (picture ? picture.Width : NoPictureWidth) + indent + 4;
-  DrawItemText(dc, Item(index), text);
-  if (Draw.itemState & ODS_FOCUS) DrawFocusRect(dc, &Draw.rcItem);
+  // Subdirectories are indented by the directory's level, not by their place in the list.
+  const int indent = (picture && kind == dikClosed ? DirectoryLevel(Dir) : index) * 4 + 4;
+  painter.Draw(picture, indent, Item(index));
+  if (Draw.itemState & ODS_FOCUS) DrawFocusRect(Draw.hDC, &Draw.rcItem);
   return true;
 }
 

@@ -183,19 +183,11 @@ void TNewDriveComboBox::Refresh() {
 
 bool TNewDriveComboBox::OnDrawItem(const DRAWITEMSTRUCT& Item) {
   if (Item.itemID == static_cast<UINT>(-1)) return true;
-  const int index = static_cast<int>(Item.itemID);
-  const bool selected = (Item.itemState & ODS_SELECTED) != 0;
-  HDC dc = Item.hDC;
-  TSelectObject font(dc, FontHandle());
-  PrepareItem(dc, Item.rcItem, selected, ColorToRGB(clWindow));
-  const int drive = ItemDrive(index);
+  TListItemPainter painter(Item, FontHandle());
+  const int drive = ItemDrive(painter.Index());
   if (drive < 0 || drive > 25) return true;
-  const std::string text = ItemText(index);
-  const TPicturePair& picture = PictureOf(drive);
-  if (picture) DrawPicture(dc, picture, selected, Item.rcItem.left + 4, Item.rcItem);
-  RECT r = Item.rcItem;
-  r.left += (picture ? picture.Width : NoPictureWidth) + 8;
-  DrawItemText(dc, text, r);
+  const std::string text = ItemText(painter.Index());
+  painter.Draw(PictureOf(drive), 4, text);
   return true;
 }
 

@@ -16,6 +16,8 @@ namespace cw {
 namespace {
 
 constexpr int MinItemHeight = 16;
+// The width an item leaves for a picture it does not have.
+constexpr int NoPictureWidth = 16;
 
 // COM for the shell's icons, taken once for the whole program (it ends with the program).
 struct TShellIconState {
@@ -34,6 +36,26 @@ TBitmapHandle MakeRendering(int Width, int Height, COLORREF Back, const std::fun
   FillRect(dc.Get(), &r, brush.Get());
   Draw(dc.Get());
   return bitmap;
+}
+
+void DrawPicture(HDC DC, const TPicturePair& Picture, bool Selected, int Left, const RECT& Item) {
+  TMemoryDC source(DC);
+  TSelectObject select(source.Get(), (Selected ? Picture.Selected : Picture.Normal).Get());
+  BitBlt(DC, Left, (Item.top + Item.bottom - Picture.Height) / 2, Picture.Width, Picture.Height,
+         source.Get(), 0, 0, SRCCOPY);
+}
+
+// The owner-draw colours of an item: the highlight when it is drawn selected.
+void PrepareItem(HDC DC, const RECT& Item, bool Selected, COLORREF Back) {
+  const COLORREF fill = Selected ? GetSysColor(COLOR_HIGHLIGHT) : Back;
+  TBrushHandle brush(CreateSolidBrush(fill));
+  FillRect(DC, &Item, brush.Get());
+  SetBkMode(DC, TRANSPARENT);
+  SetTextColor(DC, GetSysColor(Selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+}
+
+void DrawItemText(HDC DC, const std::string& Text, RECT R) {
+  DrawTextA(DC, Text.c_str(), static_cast<int>(Text.size()), &R, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 }  // namespace
@@ -83,23 +105,16 @@ TPicturePair ResourcePictures(const std::string& Name, COLORREF Back) {
   return pair;
 }
 
-void DrawPicture(HDC DC, const TPicturePair& Picture, bool Selected, int Left, const RECT& Item) {
-  TMemoryDC source(DC);
-  TSelectObject select(source.Get(), (Selected ? Picture.Selected : Picture.Normal).Get());
-  BitBlt(DC, Left, (Item.top + Item.bottom - Picture.Height) / 2, Picture.Width, Picture.Height,
-         source.Get(), 0, 0, SRCCOPY);
+TListItemPainter::TListItemPainter(const DRAWITEMSTRUCT& Item, HFONT Font)
+    : Item(Item), FontSelection(Item.hDC, Font) {
+  PrepareItem(Item.hDC, Item.rcItem, Selected(), ColorToRGB(clWindow));
 }
 
-void PrepareItem(HDC DC, const RECT& Item, bool Selected, COLORREF Back) {
-  const COLORREF fill = Selected ? GetSysColor(COLOR_HIGHLIGHT) : Back;
-  TBrushHandle brush(CreateSolidBrush(fill));
-  FillRect(DC, &Item, brush.Get());
-  SetBkMode(DC, TRANSPARENT);
-  SetTextColor(DC, GetSysColor(Selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-}
-
-void DrawItemText(HDC DC, const std::string& Text, RECT R) {
-  DrawTextA(DC, Text.c_str(), static_cast<int>(Text.size()), &R, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+void TListItemPainter::Draw(const TPicturePair& Picture, int Indent, const std::string& Text) {
+  if (Picture) DrawPicture(Item.hDC, Picture, Selected(), Item.rcItem.left + Indent, Item.rcItem);
+  RECT text = Item.rcItem;
+  text.left += (Picture ? Picture.Width : NoPictureWidth) + Indent + 4;
+  DrawItemText(Item.hDC, Text, text);
 }
 
 int ItemHeightForFont(HFONT Font) {

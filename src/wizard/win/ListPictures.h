@@ -11,9 +11,6 @@
 
 namespace cw {
 
-// The width an item leaves for a picture it does not have.
-constexpr int NoPictureWidth = 16;
-
 // A normal and a selected rendering of one small picture.
 struct TPicturePair {
   TBitmapHandle Normal, Selected;
@@ -37,11 +34,24 @@ TPicturePair ShellIconPictures(HIMAGELIST List, int Index, COLORREF Back);
 // empty when the program carries no such bitmap.
 TPicturePair ResourcePictures(const std::string& Name, COLORREF Back);
 
-// Draws the picture at Left, centred in the item's height.
-void DrawPicture(HDC DC, const TPicturePair& Picture, bool Selected, int Left, const RECT& Item);
-// The owner-draw colours of an item: the highlight when it is drawn selected.
-void PrepareItem(HDC DC, const RECT& Item, bool Selected, COLORREF Back);
-void DrawItemText(HDC DC, const std::string& Text, RECT R);
+// One owner-drawn item of the folder and drive lists: made, it has selected the list's font and
+// filled the background (the highlight when the item is drawn selected); Draw then puts the
+// picture Indent pixels from the left, centred in the item's height, and the text after it.
+class TListItemPainter {
+public:
+  TListItemPainter(const DRAWITEMSTRUCT& Item, HFONT Font);
+  TListItemPainter(const TListItemPainter&) = delete;
+  TListItemPainter& operator=(const TListItemPainter&) = delete;
+
+  int Index() const { return static_cast<int>(Item.itemID); }
+  bool Selected() const { return (Item.itemState & ODS_SELECTED) != 0; }
+  void Draw(const TPicturePair& Picture, int Indent, const std::string& Text);
+
+private:
+  const DRAWITEMSTRUCT& Item;
+  TSelectObject FontSelection;
+};
+
 // Item height of the owner-drawn lists: the font's height, at least 16.
 int ItemHeightForFont(HFONT Font);
 
