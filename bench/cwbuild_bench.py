@@ -10,7 +10,7 @@ folders, then times, in alternating rounds (the fastest of N runs, default 3):
 and prints the wall times, the time per thousand files (constant when the builder is linear)
 and the ratio to makensis. Nothing is asserted.
 
-    python3 bench/cwbuild_bench.py [--sizes 10000,40000,100000] [--runs N] [--cwbuild PATH] [--keep]
+    python3 bench/cwbuild_bench.py [--sizes 10000,40000,100000] [--runs N] [--cwbuild PATH] [--no-nsis] [--keep]
 
 The work folder is build/native/bench-cwbuild (removed at the end unless --keep).
 """
@@ -72,10 +72,11 @@ def main():
     parser.add_argument("--sizes", default="10000,40000,100000")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--cwbuild", type=Path, default=ROOT / "build" / "native" / "cwbuild")
+    parser.add_argument("--no-nsis", action="store_true", help="time cwbuild only")
     parser.add_argument("--keep", action="store_true")
     args = parser.parse_args()
-    nsis = shutil.which("makensis")
-    if not nsis:
+    nsis = None if args.no_nsis else shutil.which("makensis")
+    if not nsis and not args.no_nsis:
         print("makensis not found (Debian package nsis): NSIS is left out", file=sys.stderr)
     root = ROOT / "build" / "native" / "bench-cwbuild"
     shutil.rmtree(root, ignore_errors=True)

@@ -86,6 +86,9 @@ if(CW_MINGW_THREADS STREQUAL "posix")
   # SSE2 arithmetic with IEEE doubles, as on the native build, so the default pictures it draws
   # come out the same to the byte (the x87's wider registers round differently).
   target_compile_options(cwbuild PRIVATE -msse2 -mfpmath=sse)
+  # The compressor's workers take much memory: all of the 4 GB a 32-bit program may have on
+  # 64-bit Windows.
+  target_link_options(cwbuild PRIVATE -Wl,--large-address-aware)
 endif()
 
 # The test kit: one console program per file in tools/testkit (shared code in tools/testkit/lib).

@@ -12,9 +12,14 @@ namespace cw {
 
 namespace {
 
+// A 32-bit process (cwbuild.exe) has room for a few workers of the strongest compressor only:
+// each takes well over 100 MB, and with one per core of a big machine the address space runs
+// out. The output is the same with any number of them.
+constexpr int MaxThreads = sizeof(void*) == 4 ? 4 : 1024;
+
 int ThreadsOf(const TBuildDescription& Desc) {
-  if (Desc.Output.Threads > 0) return Desc.Output.Threads;
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  const int wanted = Desc.Output.Threads > 0 ? Desc.Output.Threads : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(wanted, 1, MaxThreads);
 }
 
 std::string Lower(std::string S) {

@@ -146,7 +146,6 @@ private:
 
 void TFileSources::Read(const TJsonField& Item, TFileItem& File) {
   TSource s;
-  s.Item = Sources.size();
   auto source = Item.Find("Source");
   auto fileTime = Item.Find("FileTime");
   if (FlagOf(Item, "External")) {

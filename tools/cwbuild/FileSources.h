@@ -40,7 +40,6 @@ private:
     TFoundFiles Found;
   };
   struct TSource {
-    size_t Item = 0;                    // the entry's index in the description
     std::filesystem::path Path;         // the file, or a wildcard's folder; empty: external
     std::optional<uint64_t> FileTime;   // given in the description
     std::optional<TWildcard> Wildcard;
