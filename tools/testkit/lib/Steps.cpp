@@ -57,9 +57,10 @@ bool TStepRunner::Advance(DWORD ProcessId) {
     switch (Try(Steps[Next], ProcessId)) {
       case oDone: ++Next; break;
       case oNotYet: return true;
-      case oFailed: return false;
+      case oFailed: ForegroundTurn.Release(); return false;
     }
   }
+  ForegroundTurn.Release();
   return true;
 }
 
@@ -84,6 +85,12 @@ TStepRunner::TOutcome TStepRunner::Fail(const std::string& Reason) {
 }
 
 TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
+  // The steps that need the keyboard focus take turns with other test kits (ForegroundTurn.h).
+  if (Step.Verb == vKey || Step.Verb == vFocus || Step.Verb == vWaitFocus) {
+    if (!ForegroundTurn.Take()) return oNotYet;
+  } else {
+    ForegroundTurn.Release();
+  }
   if (Step.Verb == vWindow) {
     CurrentWindow = FindProcessWindow(ProcessId, Step.Arg);
     return CurrentWindow ? oDone : oNotYet;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ForegroundTurn.h"
+
 namespace testkit {
 
 struct TBoxAnswer {
@@ -74,6 +76,7 @@ private:
     DWORD Since = 0;
     std::string Password;
   } Walk;
+  TForegroundTurn ForegroundTurn;  // held by the steps that need the keyboard focus
   TEmit Emit;
   std::string ParseError;
 };
