@@ -27,9 +27,12 @@ set(CW_SHIPPED_IMPORTS comdlg32 shell32 advapi32 gdi32 user32 kernel32)
 set(CW_SYSTEM_LIBS comctl32 ${CW_SHIPPED_IMPORTS} ole32 oleaut32 mpr version uuid)
 target_link_libraries(cwwin PUBLIC ${CW_SHIPPED_IMPORTS})
 
-file(GLOB CW_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
+# Each program's .rc names it and includes resources/program.rc: the one manifest and version
+# resource all of them carry.
+set(CW_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 set(CW_QUIET_TERMINATE ${CMAKE_SOURCE_DIR}/src/common/win/QuietTerminate.cpp)
-add_executable(setup WIN32 ${CMAKE_SOURCE_DIR}/src/startup/win/SetupProgram.cpp ${CW_QUIET_TERMINATE} ${CW_RESOURCES})
+add_executable(setup WIN32 ${CMAKE_SOURCE_DIR}/src/startup/win/SetupProgram.cpp ${CW_QUIET_TERMINATE}
+               ${CW_RESOURCES_DIR}/setup.rc ${CW_RESOURCES_DIR}/pictures.rc)
 target_link_libraries(setup PRIVATE cwwin)
 
 # The sibling programs. The loader (the start of every single file cwbuild writes) is built
@@ -42,7 +45,8 @@ set(CW_LOADER_SOURCES
     ${CMAKE_SOURCE_DIR}/src/common/CmdLineTail.cpp ${CMAKE_SOURCE_DIR}/src/common/win/SystemLibrary.cpp
     ${CMAKE_SOURCE_DIR}/src/common/win/SystemRestart.cpp ${CMAKE_SOURCE_DIR}/src/common/win/SystemRandom.cpp
     ${CMAKE_SOURCE_DIR}/src/common/win/PrivateDirectory.cpp ${CMAKE_SOURCE_DIR}/src/setupdata/Crc32.cpp
-    ${CMAKE_SOURCE_DIR}/src/setupdata/LoaderTrailer.cpp ${CMAKE_SOURCE_DIR}/resources/loader/loader.rc)
+    ${CMAKE_SOURCE_DIR}/src/setupdata/LoaderTrailer.cpp ${CMAKE_SOURCE_DIR}/src/setupdata/SecurityDirectory.cpp
+    ${CMAKE_SOURCE_DIR}/resources/loader/loader.rc)
 # A program linked as C gets the C++ compiler's libraries only from this list (the C++ programs
 # are linked by the C++ driver, which adds its own): empty, so the loader links none of them.
 set(CMAKE_CXX_IMPLICIT_LINK_LIBRARIES "")
@@ -55,12 +59,13 @@ function(cw_loader_program name)
   target_link_libraries(${name} PRIVATE ZLIB::ZLIB advapi32 user32 kernel32)
 endfunction()
 cw_loader_program(cwloader)
-add_executable(cwreg WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/RegistrarProgram.cpp ${CW_QUIET_TERMINATE})
+add_executable(cwreg WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/RegistrarProgram.cpp ${CW_QUIET_TERMINATE}
+               ${CW_RESOURCES_DIR}/registrar.rc)
 target_link_libraries(cwreg PRIVATE cwwin)
 
 # The uninstaller that setup places beside an application as uninsNNN.exe.
 add_executable(uninstall WIN32 ${CMAKE_SOURCE_DIR}/src/uninstall/win/UninstallProgram.cpp ${CW_QUIET_TERMINATE}
-               ${CW_RESOURCES})
+               ${CW_RESOURCES_DIR}/uninstall.rc ${CW_RESOURCES_DIR}/pictures.rc)
 set_target_properties(uninstall PROPERTIES OUTPUT_NAME unins)
 target_link_libraries(uninstall PRIVATE cwwin)
 

@@ -15,6 +15,7 @@ packages=(
   zlib1g-dev libz-mingw-w64-dev libzstd-dev nlohmann-json3-dev googletest libgtest-dev
   wine wine32:i386 xvfb xauth x11-utils
   python3 python3-pytest python3-jsonschema lua5.4 clang libclang-rt-14-dev
+  osslsigncode openssl
   nsis wixl
 )
 

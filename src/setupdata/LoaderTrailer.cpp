@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "setupdata/Crc32.h"
+#include "setupdata/SecurityDirectory.h"
 #include "base/LittleEndian.h"
 
 namespace cw {
@@ -33,7 +34,7 @@ void WriteLoaderTrailer(uint8_t (&Bytes)[LoaderTrailerSize], const TLoaderTraile
   PutLE32(Bytes + CRCAt, CRC32Of(Bytes, CRCAt));
 }
 
-bool ReadLoaderTrailer(const uint8_t (&Bytes)[LoaderTrailerSize], uint64_t ActualFileSize, TLoaderTrailer& Trailer) {
+bool ReadLoaderTrailer(const uint8_t (&Bytes)[LoaderTrailerSize], uint64_t TrailerEnd, TLoaderTrailer& Trailer) {
   if (std::memcmp(Bytes, LoaderTrailerTag, sizeof LoaderTrailerTag) != 0) return false;
   if (GetLE32(Bytes + CRCAt) != CRC32Of(Bytes, CRCAt)) return false;
   TLoaderTrailer T;
@@ -43,8 +44,20 @@ bool ReadLoaderTrailer(const uint8_t (&Bytes)[LoaderTrailerSize], uint64_t Actua
                        ProgramEnd <= T.MessagesOffset &&
                        T.MessagesOffset < T.SetupDataOffset && T.SetupDataOffset < T.FileDataOffset &&
                        uint64_t(T.FileDataOffset) + LoaderTrailerSize <= T.FileSize;
-  if (T.FileSize != ActualFileSize || !InOrder) return false;
+  if (T.FileSize != TrailerEnd || !InOrder) return false;
   Trailer = T;
+  return true;
+}
+
+bool FindLoaderTrailerEnd(const uint8_t* Head, size_t HeadSize, uint64_t FileSize, uint64_t& TrailerEnd) {
+  TSecurityDirectory Directory;
+  if (!ReadSecurityDirectory(Head, HeadSize, Directory)) return false;
+  if (!Directory.Signed()) {
+    TrailerEnd = FileSize;
+    return true;
+  }
+  if (!TableEndsFile(Directory, FileSize)) return false;
+  TrailerEnd = Directory.TableOffset;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "cwbuild/Compression.h"
 #include "cwbuild/FileData.h"
 #include "cwbuild/LoaderResources.h"
+#include "cwbuild/SignCommand.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -79,6 +80,17 @@ std::vector<TProducedFile> BuildLoaderOutput(const TBuildDescription& Desc, TSet
   return {{Temp / name, name}, {Temp / offsetsName, offsetsName}};
 }
 
+// Signs the written single file and checks that its loader still finds its trailer, which a
+// signing tool that adds more than the certificate table would hide.
+void SignSingleFile(const std::string& Command, const fs::path& File) {
+  SignFile(Command, File);
+  TStdioFileStream signedFile(File.string(), TStdioFileStream::TMode::fmOpenRead);
+  if (!FindSingleFileTrailer(signedFile))
+    throw Exception("the signed single file \"" + File.string() +
+                    "\" would not start: its certificate table does not follow the loader's trailer (the sign "
+                    "command must only append the signature)");
+}
+
 // The single file: the loader program with the setup's icon and version resource, setup.exe,
 // the data and the trailer.
 std::vector<TProducedFile> BuildSingleFileOutput(const TBuildDescription& Desc, TSetupData& Setup,
@@ -90,12 +102,14 @@ std::vector<TProducedFile> BuildSingleFileOutput(const TBuildDescription& Desc, 
     TContiguousWriter writer(f);
     BuildFileData(Desc, Setup, writer);
   });
-  const std::vector<uint8_t> loader = LoaderProgramWithResources(o.LoaderProgram, o.SetupIconFile, Desc.VersionTexts);
+  const std::vector<uint8_t> loader =
+      LoaderProgramWithResources(o.LoaderProgram, o.SetupIconFile, Desc.VersionTexts, Result.Warnings);
   TStdioFileStream data(fileData.string(), TStdioFileStream::TMode::fmOpenRead);
   WriteOutputFile(Temp / name, [&](TStream& f) {
     const TLoaderTrailer trailer = WriteSingleFile(f, loader, o.SetupProgram, Desc.MessageTexts, Setup, data);
     Result.Loader = TLoaderOffsets{trailer.MessagesOffset, trailer.SetupDataOffset, trailer.FileDataOffset};
   });
+  if (!o.SignCommand.empty()) SignSingleFile(o.SignCommand, Temp / name);
   return {{Temp / name, name}};
 }
 
@@ -126,6 +140,16 @@ void MoveIntoPlace(const std::vector<TProducedFile>& Files, const fs::path& OutD
   }
 }
 
+TBuildResult BuildInto(const TBuildDescription& Desc, const fs::path& Temp) {
+  TSetupData setup = Desc.Setup;
+  TBuildResult result;
+  auto files = !Desc.Output.SingleFile.empty() ? BuildSingleFileOutput(Desc, setup, Temp, result)
+               : Desc.Output.Loader                ? BuildLoaderOutput(Desc, setup, Temp, result)
+                                                   : BuildSliceOutput(Desc, setup, Temp);
+  MoveIntoPlace(files, Desc.Output.Dir, result);
+  return result;
+}
+
 }  // namespace
 
 std::string LoaderOffsetsFileName(const std::string& LoaderFile) {
@@ -138,13 +162,12 @@ TBuildResult BuildSetup(const TBuildDescription& Desc) {
   try {
     fs::create_directories(outDir);
     TTempFolder temp(outDir);
-    TSetupData setup = Desc.Setup;
-    TBuildResult result;
-    auto files = !Desc.Output.SingleFile.empty() ? BuildSingleFileOutput(Desc, setup, temp.Path, result)
-                 : Desc.Output.Loader                ? BuildLoaderOutput(Desc, setup, temp.Path, result)
-                                                     : BuildSliceOutput(Desc, setup, temp.Path);
-    MoveIntoPlace(files, outDir, result);
-    return result;
+    if (!Desc.Output.SignCommand.empty()) {
+      TBuildDescription signedPrograms = Desc;
+      SignCarriedPrograms(signedPrograms, temp.Path / "signed");
+      return BuildInto(signedPrograms, temp.Path);
+    }
+    return BuildInto(Desc, temp.Path);
   } catch (const fs::filesystem_error& e) {
     throw Exception(e.what());
   }

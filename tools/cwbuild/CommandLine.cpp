@@ -35,6 +35,10 @@ const char* const UsageText =
     "                          The defaults are looked for beside cwbuild, then in the build tree.\n"
     "  --threads N             compress on N threads (default: one per core); the output is\n"
     "                          the same whatever N is\n"
+    "  --sign COMMAND          sign what the setup ships: COMMAND signs one file in place and is\n"
+    "                          run with the file's path as its last argument on setup.exe, the\n"
+    "                          uninstaller and the registration program before they are packed,\n"
+    "                          and on the single file after it is written\n"
     "  --werror                treat warnings as errors\n"
     "  --no-script-checks      build even when the script, the script functions named by Check\n"
     "                          and {code:} or the constants are faulty (to test setup.exe itself)\n"
@@ -108,6 +112,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
     else if (arg == "--registrar-program") line.RegistrarProgram = takeValue();
     else if (arg == "--uninstaller") line.Uninstaller = takeValue();
     else if (arg == "--threads") line.Threads = ParseThreadCount(arg, takeValue());
+    else if (arg == "--sign") {
+      line.SignCommand = takeValue();
+      if (line.SignCommand->find_first_not_of(" \t") == std::string::npos) throw EUsageError("--sign: expected a command");
+    }
     else if (!arg.empty() && arg[0] == '-') throw EUsageError("unknown option \"" + arg + "\"");
     else if (haveDescription) throw EUsageError("more than one description given (\"" + arg + "\")");
     else {
@@ -139,6 +147,7 @@ void ApplyCommandLine(const TCommandLine& Line, TOutputOptions& Options) {
   if (Line.RegistrarProgram) Options.RegistrarProgram = *Line.RegistrarProgram;
   if (Line.Uninstaller) Options.UninstallerProgram = *Line.Uninstaller;
   if (Line.Threads) Options.Threads = *Line.Threads;
+  if (Line.SignCommand) Options.SignCommand = *Line.SignCommand;
   std::string problem = CheckOutputOptions(Options);
   if (!problem.empty()) throw EUsageError(problem);
   if (Options.Dir.empty()) throw EUsageError("no output folder given (use -o DIR or Output.Dir)");

@@ -35,6 +35,7 @@ struct TCommandLine {
   std::optional<std::filesystem::path> LoaderProgram, SetupProgram, RegistrarProgram;
   std::optional<std::filesystem::path> Uninstaller;
   std::optional<int> Threads;
+  std::optional<std::string> SignCommand;
 };
 
 extern const char* const UsageText;

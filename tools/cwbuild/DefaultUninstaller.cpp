@@ -17,6 +17,9 @@ void AddUninstallerProgram(TBuildDescription& Desc) {
   entry.TargetName = "{app}\\unins.exe";  // setup names it uninsNNN.exe in UninstallerDir
   entry.MinVersion = DefaultMinVersion;
   entry.FileKind = fkUninstallerExe;
+  // It carries the runtime's version resource; an installed uninstaller of the same version
+  // would otherwise be kept, and the messages of this run not stored with it.
+  entry.ReplaceMode = rmAlways;
   entry.DataIndex = static_cast<int32_t>(Desc.Locations.size() - 1);
   Desc.Setup.ItemLists.Files.push_back(entry);
 }

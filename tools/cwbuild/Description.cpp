@@ -301,9 +301,12 @@ TOutputOptions ReadOutputOptions(const TJsonField& Root) {
         Value.Fail("expected a file name without a folder");
       o.SingleFile = name;
     } else if (Key == "SetupIconFile") o.SetupIconFile = Value.ExistingFile();
-    else
+    else if (Key == "SignCommand") {
+      o.SignCommand = Value.Utf8();
+      if (o.SignCommand.find_first_not_of(" \t") == std::string::npos) Value.Fail("expected a command");
+    } else
       Value.Fail("unknown field" + DidYouMean(Key, {"Dir", "SliceSize", "DiskLayout", "Loader", "LoaderPrefix", "LoaderFile",
-                                                    "SingleFile", "SetupIconFile"}));
+                                                    "SingleFile", "SetupIconFile", "SignCommand"}));
   });
   std::string problem = CheckOutputOptions(o);
   if (!problem.empty()) output->Fail(problem);

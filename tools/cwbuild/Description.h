@@ -27,6 +27,9 @@ struct TOutputOptions {
   // The programs the build puts into the output, found by the command-line tool.
   std::filesystem::path LoaderProgram, SetupProgram, RegistrarProgram, UninstallerProgram;
   int Threads = 0;  // threads that compress; 0: one per core
+  // Signs one file in place, run with the file's path as its last argument on every program
+  // the output carries and on the single file (SignCommand.h); empty: nothing is signed.
+  std::string SignCommand;
 };
 
 // Empty when the options go together, otherwise the reason they do not.

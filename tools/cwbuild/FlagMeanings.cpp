@@ -133,6 +133,9 @@ std::string FieldNote(const std::string& Record, const std::string& Field) {
       {"Files.TargetName",
        "the installed file's full name (required, except with a wildcard Source, whose files go to DestDir); "
        "with External and a wildcard SourceName only its folder is taken, with ffCustomTargetName its name too"},
+      {"Files.FileKind",
+       "setup places an uninstallerexe as uninsNNN.exe with its messages appended, or in uninsNNN.msg with "
+       "/DETACHEDMSG and always when the program is signed (so that it stays as it was signed)"},
       {"Files.FontTitle", "registers the installed file as a font of this name (not with ffDeleteAtEnd); ffNotTrueType for other fonts"},
       {"Files.ReplaceMode", "keepnewerquietly and normal compare versions; ffCompareTimeStamp and ffReplaceSameVersion refine it"},
       {"Ini.Value", "written only when given (cwbuild sets ieHasValue); with ieCreateKeyIfMissing only when the key is missing"},

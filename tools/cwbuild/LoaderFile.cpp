@@ -7,6 +7,7 @@
 #include "base/Exceptions.h"
 #include "setupdata/Crc32.h"
 #include "setupdata/Messages.h"
+#include "setupdata/SignedProgram.h"
 
 namespace cw {
 
@@ -56,6 +57,14 @@ void CheckLoaderFileSize(TStream& Out) {
   if (Out.Position() > INT32_MAX) throw Exception("the combined loader file would be 2 GB or more");
 }
 
+// A signature's certificate table starts at a multiple of 8 bytes; the trailer ends there, so
+// that signing the file puts the table right behind it and adds no padding of its own.
+void PadForCertificateTable(TStream& Out) {
+  static const uint8_t zeros[CertificateTableAlignment] = {};
+  const uint64_t end = uint64_t(Out.Position()) + LoaderTrailerSize;
+  Out.Write(zeros, (CertificateTableAlignment - end % CertificateTableAlignment) % CertificateTableAlignment);
+}
+
 }  // namespace
 
 TLoaderOffsets WriteLoaderData(TStream& Out, const std::vector<std::string>& MessageTexts, const TSetupData& Setup,
@@ -96,11 +105,25 @@ TLoaderTrailer WriteSingleFile(TStream& Out, const std::vector<uint8_t>& LoaderP
   trailer.MessagesOffset = static_cast<uint32_t>(offsets.MessagesOffset);
   trailer.SetupDataOffset = static_cast<uint32_t>(offsets.SetupDataOffset);
   trailer.FileDataOffset = static_cast<uint32_t>(offsets.FileDataOffset);
+  PadForCertificateTable(Out);
   trailer.FileSize = static_cast<uint32_t>(Out.Position() + LoaderTrailerSize);
   uint8_t bytes[LoaderTrailerSize];
   WriteLoaderTrailer(bytes, trailer);
   Out.Write(bytes, sizeof bytes);
   CheckLoaderFileSize(Out);
+  return trailer;
+}
+
+std::optional<TLoaderTrailer> FindSingleFileTrailer(TStream& File) {
+  const int64_t size = File.Size();
+  const std::vector<uint8_t> head = ReadImageHead(File);
+  uint64_t end = 0;
+  if (!FindLoaderTrailerEnd(head.data(), head.size(), uint64_t(size), end) || end < LoaderTrailerSize) return {};
+  uint8_t bytes[LoaderTrailerSize];
+  File.Seek(static_cast<int64_t>(end - LoaderTrailerSize), TSeekOrigin::soBeginning);
+  File.ReadBuffer(bytes, sizeof bytes);
+  TLoaderTrailer trailer;
+  if (!ReadLoaderTrailer(bytes, end, trailer)) return {};
   return trailer;
 }
 

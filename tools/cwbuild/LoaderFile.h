@@ -5,6 +5,7 @@
 // <SetupDataOffset> <FileDataOffset>".
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,19 @@ TLoaderOffsets WriteLoaderFile(TStream& Out, const std::filesystem::path& Prefix
                                const std::vector<std::string>& MessageTexts,
                                const TSetupData& Setup, TStream& FileData);
 
+// The single file's size is a multiple of this, so that a signature's table can follow it.
+constexpr unsigned CertificateTableAlignment = 8;
+
 // Writes the single file from the stream's start: the loader program's bytes (resources already
-// in place), setup.exe compressed, the data, and the trailer through which the loader finds them.
+// in place), setup.exe compressed, the data, padding, and the trailer through which the loader
+// finds them.
 TLoaderTrailer WriteSingleFile(TStream& Out, const std::vector<uint8_t>& LoaderProgram,
                                const std::filesystem::path& SetupProgram, const std::vector<std::string>& MessageTexts,
                                const TSetupData& Setup, TStream& FileData);
+
+// The trailer of a written single file as its loader finds it (before the certificate table of
+// a signed one); none when the loader would find none.
+std::optional<TLoaderTrailer> FindSingleFileTrailer(TStream& File);
 
 // The offsets as a small JSON object naming the combined file:
 // {"File": ..., "MessagesOffset": ..., "SetupDataOffset": ..., "FileDataOffset": ...}.

@@ -9,6 +9,7 @@
 #include "base/Stream.h"
 #include "cwbuild/DefaultIcon.h"
 #include "base/LittleEndian.h"
+#include "setupdata/SecurityDirectory.h"
 
 namespace cw {
 
@@ -64,6 +65,10 @@ public:
   TPEImage(std::vector<uint8_t> Bytes, const fs::path& File) : Bytes(std::move(Bytes)), File(File) { ReadHeaders(); }
 
   std::vector<TResource> ReadResources() const;
+  // A signature would not survive the new section: its certificate table and directory entry
+  // go, as a signing tool removes them. False when the image was not signed; a table that does
+  // not end the file is refused.
+  bool DropSignature();
   // Writes the resources into a new section and points the resource directory at it.
   std::vector<uint8_t> WithResources(const std::vector<TResource>& Resources) const;
 
@@ -116,6 +121,17 @@ void TPEImage::ReadHeaders() {
     const uint32_t h = SectionTableAt + 40u * i;
     Sections.push_back({h, Le32(h + 8), Le32(h + 12), Le32(h + 16), Le32(h + 20)});
   }
+}
+
+bool TPEImage::DropSignature() {
+  TSecurityDirectory directory;
+  if (!ReadSecurityDirectory(Bytes.data(), Bytes.size(), directory) || !directory.Signed()) return false;
+  if (!TableEndsFile(directory, Bytes.size()))
+    Fail(File, "damaged signature (its certificate table must end the file)");
+  Bytes.resize(directory.TableOffset);
+  PutLE32(Bytes.data() + directory.EntryAt, 0);
+  PutLE32(Bytes.data() + directory.EntryAt + 4, 0);
+  return true;
 }
 
 TResName TPEImage::ReadName(uint32_t Word) const {
@@ -443,8 +459,12 @@ std::vector<uint8_t> VersionResource(const TVersionTexts& T) {
 
 std::vector<uint8_t> ProgramWithResources(std::vector<uint8_t> Image, const fs::path& ImageName,
                                           const std::vector<uint8_t>& Icon, const std::string& IconName,
-                                          const TVersionTexts& Texts) {
+                                          const TVersionTexts& Texts, std::vector<std::string>& Warnings) {
   TPEImage image(std::move(Image), ImageName);
+  if (image.DropSignature())
+    Warnings.push_back("loader program \"" + ImageName.string() +
+                       "\": its signature is removed, as the build changes the program (sign the single file "
+                       "instead, for example with --sign)");
   std::vector<TResource> resources = image.ReadResources();
   std::erase_if(resources, [](const TResource& R) {
     return R.Type.Text.empty() && (R.Type.Id == RtIcon || R.Type.Id == RtGroupIcon || R.Type.Id == RtVersion);
@@ -455,11 +475,12 @@ std::vector<uint8_t> ProgramWithResources(std::vector<uint8_t> Image, const fs::
 }
 
 std::vector<uint8_t> LoaderProgramWithResources(const fs::path& LoaderProgram, const fs::path& IconFile,
-                                                const TVersionTexts& Texts) {
+                                                const TVersionTexts& Texts, std::vector<std::string>& Warnings) {
   if (IconFile.empty())
-    return ProgramWithResources(ReadWholeFile(LoaderProgram), LoaderProgram, DefaultSetupIcon(), "built-in", Texts);
+    return ProgramWithResources(ReadWholeFile(LoaderProgram), LoaderProgram, DefaultSetupIcon(), "built-in", Texts,
+                                Warnings);
   return ProgramWithResources(ReadWholeFile(LoaderProgram), LoaderProgram, ReadWholeFile(IconFile), IconFile.string(),
-                              Texts);
+                              Texts, Warnings);
 }
 
 }  // namespace cw

@@ -98,6 +98,10 @@ const TExtraField ExtraFieldTable[] = {
     {"Output", "SingleFile", "file name", "write one program that carries everything (--single-file)",
      R"({"type": "string", "pattern": "^[^/\\\\]+$"})"},
     {"Output", "SetupIconFile", "file name", "an .ico file: the single program's icon", R"({"type": "string", "minLength": 1})"},
+    {"Output", "SignCommand", "command line",
+     "signs one file in place, run with the file's path as its last argument on every program the setup carries "
+     "and on the single file (--sign)",
+     R"({"type": "string", "pattern": "[^ \\t]"})"},
 };
 
 // setup.exe's exit codes.

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     }
     FindSiblingPrograms(desc, ProgramSearch(argv[0]));
     TBuildResult result = BuildSetup(desc);
+    for (const auto& warning : result.Warnings) std::fprintf(stderr, "cwbuild: warning: %s\n", warning.c_str());
     for (const auto& file : result.Files)
       std::printf("%s\n", (desc.Output.Dir / file).string().c_str());
     return 0;

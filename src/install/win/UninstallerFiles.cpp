@@ -25,6 +25,7 @@
 #include "install/win/Rollback.h"
 #include "install/win/SystemNames.h"
 #include "setupdata/Messages.h"
+#include "setupdata/SignedProgram.h"
 
 namespace cw {
 
@@ -79,6 +80,12 @@ void AskRetryReplacingUninstaller(const std::string& Filename, TSetupMessageID O
   const std::string Text = Filename + "\r\n\r\n" + MessageTable[Operation] + "\r\n\r\n" + std::to_string(Error) +
                            " - " + AddPeriod(Win32ErrorText(Error));
   if (MsgBox(Text, "", mbError, MB_RETRYCANCEL) != IDRETRY) throw EAbort();
+}
+
+// A signed uninstaller stays as it was signed: its messages go into the .msg file.
+bool UninstallerIsSigned(const std::string& Exe) {
+  TWin32FileStream File(Exe, TWin32FileStream::TMode::fmOpenReadDenyWrite);
+  return ProgramIsSigned(File);
 }
 
 void WriteAll(TStream& File, const void* Data, size_t Size) {
@@ -206,7 +213,7 @@ void StoreUninstallerMessages(TInstallState& State) {
   const std::vector<uint8_t>& Messages = MessageTable.RawData;
   const std::vector<uint8_t> Tail =
       UninstallerMsgTail(SetupData.WindowFontSettings.DialogFontName, SetupData.WindowFontSettings.DialogFontSize);
-  if (RunFacts.Switches.CmdDetachedMsg) {
+  if (RunFacts.Switches.CmdDetachedMsg || UninstallerIsSigned(State.UninstallerExePath)) {
     // A file left by an earlier installation is overwritten but not removed by a rollback.
     const bool Existed = FileOrDirExists(State.UninstallerMsgPath);
     if (Existed) MoveFileAside(State.UninstallerMsgPath);

@@ -2,7 +2,7 @@
 // The uninstaller's files beside the application and the entry in the system's list of
 // installed programs. The files share one number NNN: uninsNNN.dat (the uninstall data),
 // uninsNNN.exe (the uninstaller program, a file entry of the setup data) and the uninstaller's
-// messages, appended to the program or in uninsNNN.msg. The files of an earlier installation of
+// messages, appended to the program or in uninsNNN.msg (always for a signed program). The files of an earlier installation of
 // the same application are reused when the setup data allows it.
 #include <cstdint>
 #include <string>
@@ -23,7 +23,8 @@ void PrepareUninstallerFiles(TInstallState& State);
 void PlaceUninstallerExe(TInstallState& State);
 
 // Stores the uninstaller's messages when the uninstaller was installed in this run: appended to
-// the program, or with /DETACHEDMSG in the .msg file.
+// the program, or in the .msg file with /DETACHEDMSG and when the program is signed (so that it
+// stays byte for byte as it was signed).
 void StoreUninstallerMessages(TInstallState& State);
 
 // Writes the uninstall registry key (after removing the keys of earlier installations of this

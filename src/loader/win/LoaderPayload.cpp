@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include "setupdata/Crc32.h"
+#include "setupdata/SecurityDirectory.h"
 
 namespace cw {
 
@@ -31,9 +32,17 @@ TPayloadResult TLoaderPayload::Open(const char* Path, DWORD& Error) {
     return TPayloadResult::ReadFailed;
   }
   if (High != 0 || Size < LoaderTrailerSize) return TPayloadResult::Damaged;
+  // The headers say whether a certificate table follows the trailer.
+  static uint8_t Head[ImageHeadSize];
+  const DWORD HeadSize = Size < sizeof Head ? Size : sizeof Head;
+  if (!ReadAt(0, Head, HeadSize, Error)) return TPayloadResult::ReadFailed;
+  uint64_t TrailerEnd = 0;
+  if (!FindLoaderTrailerEnd(Head, HeadSize, Size, TrailerEnd) || TrailerEnd < LoaderTrailerSize)
+    return TPayloadResult::Damaged;
   uint8_t Bytes[LoaderTrailerSize];
-  if (!ReadAt(Size - LoaderTrailerSize, Bytes, LoaderTrailerSize, Error)) return TPayloadResult::ReadFailed;
-  return ReadLoaderTrailer(Bytes, Size, Info) ? TPayloadResult::Done : TPayloadResult::Damaged;
+  if (!ReadAt(static_cast<DWORD>(TrailerEnd - LoaderTrailerSize), Bytes, LoaderTrailerSize, Error))
+    return TPayloadResult::ReadFailed;
+  return ReadLoaderTrailer(Bytes, TrailerEnd, Info) ? TPayloadResult::Done : TPayloadResult::Damaged;
 }
 
 namespace {

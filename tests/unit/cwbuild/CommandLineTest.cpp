@@ -24,6 +24,9 @@ TEST(CommandLine, OptionsOverrideTheDescription) {
   EXPECT_TRUE(lo.Loader);
   EXPECT_EQ(lo.LoaderPrefix, "setup.exe");
   EXPECT_EQ(lo.LoaderFile, "all.bin");
+  lo.SignCommand = "from-description";
+  ApplyCommandLine(ParseCommandLine({"d.json", "--sign", "tools/sign.sh --key 'my key'"}), lo);
+  EXPECT_EQ(lo.SignCommand, "tools/sign.sh --key 'my key'");
   EXPECT_TRUE(ParseCommandLine({"--help"}).Help);
   EXPECT_TRUE(ParseCommandLine({"--schema"}).Schema);
   EXPECT_EQ(ParseCommandLine({"d.json", "--source-dir", "tree"}).SourceDir, std::filesystem::path("tree"));
@@ -41,6 +44,7 @@ TEST(CommandLine, MistakesAreUsageErrors) {
       {{"a.json", "--slice-size", "10"}, "--slice-size: expected a number of bytes from 17 to 2147483647, not \"10\""},
       {{"a.json", "--slice-size=1k"}, "--slice-size: expected a number of bytes from 17 to 2147483647, not \"1k\""},
       {{"a.json", "--loader-file", "dir/x.bin"}, "--loader-file: expected a file name without a folder"},
+      {{"a.json", "--sign", ""}, "--sign: expected a command"},
   };
   for (const auto& c : cases) {
     try {

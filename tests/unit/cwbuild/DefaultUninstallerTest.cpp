@@ -32,6 +32,7 @@ TEST_F(DefaultUninstaller, UninstallableSetupGetsTheUninstallerFoundBesideTheToo
   ASSERT_EQ(Desc.Setup.ItemLists.Files.size(), 2u);
   const TFileItem& Entry = Desc.Setup.ItemLists.Files[1];
   EXPECT_EQ(Entry.FileKind, fkUninstallerExe);
+  EXPECT_EQ(Entry.ReplaceMode, rmAlways);  // replaces an installed one of the same version
   EXPECT_EQ(Entry.MinVersion, DefaultMinVersion);
   ASSERT_EQ(Entry.DataIndex, 0);
   EXPECT_EQ(Desc.Locations[0].Path, Dir / "progs" / "unins.exe");

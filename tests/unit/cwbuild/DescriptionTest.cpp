@@ -318,6 +318,7 @@ TEST_F(DescriptionTest, BadDescriptionsAreReportedWithFieldPathAndReason) {
       {with(R"("Output": {"SliceSize": 16})"), "desc.json: Output.SliceSize: 16 is out of range (17..2147483647)"},
       {with(R"("Output": {"LoaderFile": "sub/x.bin"})"),
        "desc.json: Output.LoaderFile: expected a file name without a folder"},
+      {with(R"("Output": {"SignCommand": " "})"), "desc.json: Output.SignCommand: expected a command"},
   };
   for (const auto& c : cases) {
     try {

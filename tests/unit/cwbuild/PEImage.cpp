@@ -69,4 +69,26 @@ std::string MakePEImage(const TPEImageSpec& Desc) {
   return image;
 }
 
+std::string MakeProgramImage() {
+  std::string image = MakePEImage({});
+  constexpr size_t opt = 64 + 24;
+  Put32(image, opt + 32, 0x1000);  // SectionAlignment
+  Put32(image, opt + 36, 0x200);   // FileAlignment
+  Put32(image, opt + 60, 0x200);   // SizeOfHeaders
+  return image;
+}
+
+std::string WithCertificateTable(std::string Image, const std::string& Table) {
+  Image.resize((Image.size() + 7) / 8 * 8, '\0');
+  const uint32_t size = static_cast<uint32_t>(8 + Table.size());
+  constexpr size_t securityEntry = 64 + 24 + 96 + 4 * 8;
+  Put32(Image, securityEntry, static_cast<uint32_t>(Image.size()));
+  Put32(Image, securityEntry + 4, size);
+  std::string header(8, '\0');
+  Put32(header, 0, size);
+  Put16(header, 4, 0x200);  // revision 2
+  Put16(header, 6, 2);      // a PKCS#7 signature
+  return Image + header + Table;
+}
+
 }  // namespace cw::test

@@ -16,4 +16,12 @@ struct TPEImageSpec {
 
 std::string MakePEImage(const TPEImageSpec& Desc);
 
+// MakePEImage({}) with the alignments a linker writes: a stand-in for the loader and the other
+// programs a build carries.
+std::string MakeProgramImage();
+
+// The image as a signing tool leaves it: padded to a multiple of 8, with a certificate table
+// of Table's bytes (after its 8-byte header) at the end, which the security directory points to.
+std::string WithCertificateTable(std::string Image, const std::string& Table);
+
 }  // namespace cw::test

@@ -15,25 +15,15 @@
 #include "setupdata/Crc32.h"
 #include "setupdata/LoaderTrailer.h"
 #include "setupdata/Messages.h"
+#include "setupdata/SecurityDirectory.h"
 
 namespace cw::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A loader program stand-in: the test kit's small PE image (whose version resource must go)
-// with the alignments a linker writes.
-std::string LoaderImage() {
-  std::string image = MakePEImage({});
-  auto put32 = [&](size_t At, uint32_t V) {
-    for (int i = 0; i < 4; ++i) image[At + i] = static_cast<char>(V >> (8 * i));
-  };
-  const size_t optional = 64 + 24;
-  put32(optional + 32, 0x1000);  // SectionAlignment
-  put32(optional + 36, 0x200);   // FileAlignment
-  put32(optional + 60, 0x200);   // SizeOfHeaders
-  return image;
-}
+// A loader program stand-in: the test kit's small PE image (whose version resource must go).
+std::string LoaderImage() { return MakeProgramImage(); }
 
 class SingleFileTest : public TCwbuildTest {
 protected:
@@ -59,10 +49,10 @@ TEST_F(SingleFileTest, HoldsTheLoaderSetupAndTheDataFoundThroughTheTrailer) {
   const fs::path file = OutDir() / "Single Setup.exe";
   const std::string bytes = ReadFileText(file);
 
-  uint8_t tail[LoaderTrailerSize];
-  std::copy(bytes.end() - LoaderTrailerSize, bytes.end(), tail);
-  TLoaderTrailer t;
-  ASSERT_TRUE(ReadLoaderTrailer(tail, bytes.size(), t));
+  TStdioFileStream f(file.string(), TStdioFileStream::TMode::fmOpenRead);
+  const auto found = FindSingleFileTrailer(f);
+  ASSERT_TRUE(found);
+  const TLoaderTrailer t = *found;
   // setup.exe is stored as a zlib stream.
   std::string program(t.ProgramSize, '\0');
   uLongf size = t.ProgramSize;
@@ -75,7 +65,6 @@ TEST_F(SingleFileTest, HoldsTheLoaderSetupAndTheDataFoundThroughTheTrailer) {
   EXPECT_EQ(t.ProgramCRC, CRC32Of(program.data(), program.size()));
   EXPECT_EQ(t.MessagesOffset, result.Loader->MessagesOffset);
 
-  TStdioFileStream f(file.string(), TStdioFileStream::TMode::fmOpenRead);
   LoadMessageTable(f, t.MessagesOffset);
   EXPECT_EQ(MessageTable[msgButtonNext], "Onward");
   FreeMessageTable();
@@ -93,6 +82,44 @@ TEST_F(SingleFileTest, HoldsTheLoaderSetupAndTheDataFoundThroughTheTrailer) {
   EXPECT_EQ(version->VersionMS, 0x00030004u);
   EXPECT_EQ(version->VersionLS, 0x00050000u);
   EXPECT_NE(bytes.find(std::string("T\0e\0s\0t\0 \0W\0o\0r\0k\0s\0", 20)), std::string::npos);  // CompanyName
+}
+
+TEST_F(SingleFileTest, EndsAtAMultipleOfEightSoThatASignatureFollowsTheTrailer) {
+  for (size_t extra = 0; extra < 8; ++extra) {
+    TBuildDescription d = Describe();
+    WriteFile("a.txt", "contents of a" + std::string(extra, 'x'));
+    BuildSetup(d);
+    const fs::path file = OutDir() / "Single Setup.exe";
+    TStdioFileStream f(file.string(), TStdioFileStream::TMode::fmOpenRead);
+    EXPECT_EQ(f.Size() % CertificateTableAlignment, 0) << extra;
+    const auto trailer = FindSingleFileTrailer(f);
+    ASSERT_TRUE(trailer) << extra;
+    EXPECT_EQ(int64_t(trailer->FileSize), f.Size());
+  }
+}
+
+TEST_F(SingleFileTest, ASignedLoaderProgramLosesItsStaleSignatureWithAWarning) {
+  TBuildDescription d = Describe();
+  d.Output.LoaderProgram = WriteFile("signed-loader.exe", WithCertificateTable(LoaderImage(), "OLD SIGNATURE"));
+  const TBuildResult result = BuildSetup(d);
+  ASSERT_EQ(result.Warnings.size(), 1u);
+  EXPECT_NE(result.Warnings[0].find("its signature is removed"), std::string::npos) << result.Warnings[0];
+  const std::string bytes = ReadFileText(OutDir() / "Single Setup.exe");
+  EXPECT_EQ(bytes.find("OLD SIGNATURE"), std::string::npos);
+  TSecurityDirectory directory;
+  ASSERT_TRUE(ReadSecurityDirectory(reinterpret_cast<const uint8_t*>(bytes.data()), ImageHeadSize, directory));
+  EXPECT_FALSE(directory.Signed());
+  EXPECT_TRUE(BuildSetup(Describe()).Warnings.empty());
+
+  // A table that does not end the program is no signature a tool wrote: refused.
+  d.Output.LoaderProgram =
+      WriteFile("extended-loader.exe", WithCertificateTable(LoaderImage(), "OLD SIGNATURE") + "appended");
+  try {
+    BuildSetup(d);
+    ADD_FAILURE() << "built";
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("damaged signature"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(SingleFileTest, TheSetupsIconReplacesTheBuiltInOne) {

@@ -211,6 +211,41 @@ TEST_F(UninstallerFiles, DetachedMessagesFile) {
   MessageTable.RawData.clear();
 }
 
+// The headers of a 32-bit program whose security directory points to a certificate table at
+// its end, as a signing tool leaves it.
+std::string SignedProgram() {
+  std::string Image(512, '\0');
+  auto Put = [&](size_t At, const std::string& Bytes) { Image.replace(At, Bytes.size(), Bytes); };
+  Put(0, "MZ");
+  Put(0x3C, LE32(64));
+  Put(64, std::string("PE\0\0", 4));
+  Put(64 + 20, std::string("\xE0\0", 2));  // optional header of 224 bytes
+  Put(64 + 24, std::string("\x0B\x01", 2));
+  Put(64 + 24 + 92, LE32(16));  // data directories
+  Put(64 + 24 + 96 + 4 * 8, LE32(512) + LE32(16));
+  return Image + LE32(16) + std::string("\0\x02\x02\0", 4) + "SIGNATURE";
+}
+
+TEST_F(UninstallerFiles, ASignedUninstallerStaysAsSignedAndItsMessagesGoIntoTheirOwnFile) {
+  CreateDirectoryA(Dir.File("app").c_str(), nullptr);
+  State.UninstallerExePath = App("unins000.exe");
+  State.UninstallerMsgPath = App("unins000.msg");
+  const std::string Program = SignedProgram();
+  WriteText(State.UninstallerExePath, Program);
+  State.UninstallExeStatus = uxCreated;
+  MessageTable.RawData = {'d', 'a', 't', 'a'};
+  SetupData.WindowFontSettings.DialogFontName = "Sans";
+  SetupData.WindowFontSettings.DialogFontSize = 8;
+
+  StoreUninstallerMessages(State);
+
+  EXPECT_EQ(Program, ReadFileText(State.UninstallerExePath));
+  EXPECT_EQ("data!ulo!000" + std::string("\x04Sans") + std::string(27, '\0') + LE32(8),
+            ReadFileText(State.UninstallerMsgPath));
+  EXPECT_TRUE(State.UninstallMsgCreated);
+  MessageTable.RawData.clear();
+}
+
 TEST_F(UninstallerFiles, NoMessagesWithoutAnUninstallerOfThisRun) {
   CreateDirectoryA(Dir.File("app").c_str(), nullptr);
   State.UninstallerExePath = App("unins000.exe");

@@ -1,0 +1,200 @@
+"""Signed distribution: a single file signed after it was built still starts and installs the
+sample byte for byte; built with --sign, the single file, the setup.exe it carries, the
+uninstaller setup places (its messages then in unins000.msg, so that it stays as it was signed)
+and the registration program all pass osslsigncode's verification, and the signed uninstaller
+removes the sample. A signed single file with one byte of its payload changed, or with bytes
+appended after its signature, says it is damaged and installs nothing. The certificate is made
+by the test with openssl in its own folder."""
+# Resource lock: sample_app
+# Resource lock: pending_renames
+
+import json
+import shutil
+import struct
+import subprocess
+import time
+import zlib
+from pathlib import Path, PureWindowsPath
+
+import pytest
+
+import cwtest
+import test_single_file as single
+from cwtest import winpath
+
+SIGN_SCRIPT = """#!/bin/sh
+# Signs the file named last, in place: osslsigncode writes a new file, which replaces it.
+set -e
+file=$1
+osslsigncode sign -certs '{cert}' -key '{key}' -n "Sample App" -in "$file" -out "$file.signed" >/dev/null
+mv "$file.signed" "$file"
+"""
+
+
+@pytest.fixture(scope="module")
+def signer() -> dict:
+    """A self-signed code-signing certificate and the wrapper script that signs with it."""
+    work = cwtest.work_dir("signed_certificate")
+    cert, key = work / "cert.pem", work / "key.pem"
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(key),
+                    "-out", str(cert), "-days", "2", "-subj", "/CN=Cobaltwise Test Publisher",
+                    "-addext", "extendedKeyUsage=codeSigning"],
+                   check=True, capture_output=True, stdin=subprocess.DEVNULL)
+    script = work / "sign.sh"
+    script.write_text(SIGN_SCRIPT.format(cert=cert, key=key))
+    return {"cert": cert, "script": script, "command": f"sh '{script}'"}
+
+
+def verify(signer: dict, program: Path) -> subprocess.CompletedProcess:
+    return subprocess.run(["osslsigncode", "verify", "-CAfile", str(signer["cert"]), "-in", str(program)],
+                          capture_output=True, text=True, stdin=subprocess.DEVNULL)
+
+
+def assert_verifies(signer: dict, program: Path):
+    r = verify(signer, program)
+    assert r.returncode == 0, f"{program}: {r.stdout}{r.stderr}"
+
+
+def certificate_table(data: bytes) -> tuple[int, int]:
+    """The offset and size of the certificate table the security directory points to."""
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    return struct.unpack_from("<II", data, pe + 24 + 96 + 4 * 8)
+
+
+def trailer(program: Path) -> dict:
+    """The loader's trailer, which ends where the certificate table starts."""
+    data = program.read_bytes()
+    table_at, table_size = certificate_table(data)
+    assert table_size and table_at + table_size == len(data)
+    fields = struct.unpack("<8s9I", data[table_at - 44:table_at])
+    names = ["ProgramOffset", "ProgramStoredSize", "ProgramSize", "ProgramCRC", "MessagesOffset",
+             "SetupDataOffset", "FileDataOffset", "FileSize", "TrailerCRC"]
+    return dict(zip(names, fields[1:]))
+
+
+def carried_setup_exe(program: Path, into: Path) -> Path:
+    """setup.exe as the loader writes it out (its stream inflated, checked against the trailer)."""
+    t = trailer(program)
+    stream = program.read_bytes()[t["ProgramOffset"]:t["ProgramOffset"] + t["ProgramStoredSize"]]
+    data = zlib.decompress(stream)
+    assert len(data) == t["ProgramSize"] and zlib.crc32(data) == t["ProgramCRC"]
+    into.write_bytes(data)
+    return into
+
+
+def sample_description(work: Path) -> dict:
+    """The sample as it ships, with the uninstaller built from this tree."""
+    shutil.copytree(cwtest.SOURCE_DIR / "examples" / "sample", work / "src")
+    return json.loads((work / "src" / "sample.json").read_text())
+
+
+def assert_sample_installed(desc: dict, work: Path, app: Path):
+    for entry in desc["Files"]:
+        if entry.get("FileKind") or entry["TargetName"].endswith("Settings.ini"):
+            continue  # the settings file gets INI entries
+        target = app / PureWindowsPath(entry["TargetName"].replace("{app}\\", "")).as_posix()
+        assert target.read_bytes() == (work / "src" / entry["Source"]).read_bytes(), target
+
+
+def wait_until(condition, what: str, seconds: float = 30):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        assert time.monotonic() < deadline, what
+        time.sleep(0.2)
+
+
+def test_a_single_file_signed_after_building_starts_and_installs_the_sample_byte_for_byte(signer):
+    work = cwtest.work_dir("signed_after_building")
+    desc = sample_description(work)
+    program = single.single_file(work, desc, base=work / "src")
+    subprocess.run(["sh", str(signer["script"]), str(program)], check=True, stdin=subprocess.DEVNULL)
+    assert_verifies(signer, program)
+    app, temp = work / "app", work / "temp"
+    single.remove_sample_traces(app)
+    try:
+        result = single.run(program, "/VerySilent", f"/DIR={winpath(app)}", f"/GROUP={single.GROUP}", temp=temp)
+        assert result.exit_code == 0 and result.boxes == []
+        assert_sample_installed(desc, work, app)
+        assert (app / "unins000.exe").is_file() and (app / "unins000.dat").is_file()
+        assert list(temp.iterdir()) == []
+    finally:
+        single.remove_sample_traces(app)
+
+
+def test_with_sign_every_program_verifies_and_the_signed_uninstaller_removes_the_sample(signer):
+    work = cwtest.work_dir("signed_with_sign")
+    desc = sample_description(work)
+    program = single.single_file(work, desc, "--sign", signer["command"], base=work / "src")
+    assert_verifies(signer, program)
+    assert_verifies(signer, carried_setup_exe(program, work / "carried-setup.exe"))
+    app, temp = work / "app", work / "temp"
+    single.remove_sample_traces(app)
+    try:
+        result = single.run(program, "/VerySilent", f"/DIR={winpath(app)}", f"/GROUP={single.GROUP}", temp=temp)
+        assert result.exit_code == 0 and result.boxes == []
+        assert_sample_installed(desc, work, app)
+        # The uninstaller is placed as it was signed; its messages are in a file of their own.
+        uninstaller = app / "unins000.exe"
+        assert_verifies(signer, uninstaller)
+        assert (app / "unins000.msg").is_file()
+
+        removed = cwtest.run_program(uninstaller, ["/VERYSILENT"], timeout=120).check()
+        assert removed.exit_code == 0 and removed.boxes == []
+        wait_until(lambda: not app.exists(), f"{app} was not removed")
+    finally:
+        single.remove_sample_traces(app)
+
+
+def test_with_sign_the_registration_program_placed_for_after_the_restart_verifies(signer):
+    work = cwtest.work_dir("signed_registrar")
+    shutil.copyfile(single.FIXTURES / "cwfix_server.dll", work / "server.dll")
+    desc = {"Setup": {"ProductName": "Signed Registrar", "ProductIdent": "SignedRegistrar",
+                      "DefaultInstallDir": "{pf}\\SR", "Options": ["hfCreateProductDir", "hfAlwaysRestart"]},
+            "Files": [{"Source": "server.dll", "TargetName": "{app}\\server.dll", "Options": ["ffRegisterServer"]}]}
+    # The test build of the loader records the restart instead of restarting.
+    program = single.single_file(work, desc, "--sign", signer["command"],
+                                 "--loader-program", str(single.FIXTURES / "cwfix_loader_restart.exe"))
+    assert_verifies(signer, program)
+    app, temp = work / "app", work / "temp"
+    env = {"CW_FIXTURE_LOG": winpath(work / "calls.log"), "CW_LOADER_RESTART_LOG": winpath(work / "restart.txt")}
+    before = single.run_once_values()
+    result = single.run(program, "/VerySilent", f"/DIR={winpath(app)}", temp=temp, env=env)
+    added = {k: v for k, v in single.run_once_values().items() if k not in before}
+    registrar = None
+    try:
+        assert result.exit_code == 0 and len(added) == 1
+        command = next(iter(added.values()))
+        registrar = single.WINEPREFIX / "drive_c" / "windows" / PureWindowsPath(command[:-len(" /REG")].strip('"')).name
+        assert_verifies(signer, registrar)
+    finally:
+        for name in added:
+            single.wine_reg("delete", single.RUN_ONCE, "/v", name, "/f")
+        if registrar:
+            cwtest.forget_pending_renames_of("\\" + registrar.name)
+            for p in registrar.parent.glob(registrar.stem + ".*"):
+                p.unlink()
+        shutil.rmtree(app, ignore_errors=True)
+
+
+@pytest.mark.parametrize("damage", ["payload_byte", "appended"])
+def test_a_signed_single_file_changed_or_extended_says_it_is_damaged_and_installs_nothing(signer, damage):
+    work = cwtest.work_dir(f"signed_damaged_{damage}")
+    (work / "a.txt").write_text("a" * 1000)
+    desc = {"Setup": {"ProductName": "Signed Damaged", "ProductIdent": "SignedDamaged",
+                      "DefaultInstallDir": "{pf}\\SD", "Options": ["hfCreateProductDir"]},
+            "Files": [{"Source": "a.txt", "TargetName": "{app}\\a.txt"}]}
+    program = single.single_file(work, desc, "--sign", signer["command"])
+    data = bytearray(program.read_bytes())
+    if damage == "payload_byte":  # one byte of setup.exe's stream, which the signature covers too
+        data[trailer(program)["ProgramOffset"] + 5000] ^= 0xFF
+    else:  # something added after the signature
+        data += b"\0" * 512
+    program.write_bytes(data)
+    if damage == "payload_byte":
+        assert verify(signer, program).returncode != 0
+    app, temp = work / "app", work / "temp"
+    result = single.run(program, "/VerySilent", f"/DIR={winpath(app)}", temp=temp,
+                        expect=[(single.DAMAGED_TEXT, "OK")], timeout=60)
+    assert result.exit_code == 1
+    assert len(result.boxes) == 1 and result.boxes[0].caption == "Setup"
+    assert not app.exists() and list(temp.iterdir()) == []
