@@ -88,6 +88,16 @@ def sample_description(work: Path) -> dict:
     return json.loads((work / "src" / "sample.json").read_text())
 
 
+def install_sample(program: Path, desc: dict, work: Path, app: Path):
+    """Installs the sample very silently from the single file, with a temporary folder of the
+    test's own that the run leaves empty, and checks its files byte for byte."""
+    temp = work / "temp"
+    result = single.run(program, "/VerySilent", f"/DIR={winpath(app)}", f"/GROUP={single.GROUP}", temp=temp)
+    assert result.exit_code == 0 and result.boxes == []
+    assert_sample_installed(desc, work, app)
+    assert list(temp.iterdir()) == []
+
+
 def assert_sample_installed(desc: dict, work: Path, app: Path):
     for entry in desc["Files"]:
         if entry.get("FileKind") or entry["TargetName"].endswith("Settings.ini"):
@@ -109,14 +119,11 @@ def test_a_single_file_signed_after_building_starts_and_installs_the_sample_byte
     program = single.single_file(work, desc, base=work / "src")
     subprocess.run(["sh", str(signer["script"]), str(program)], check=True, stdin=subprocess.DEVNULL)
     assert_verifies(signer, program)
-    app, temp = work / "app", work / "temp"
+    app = work / "app"
     single.remove_sample_traces(app)
     try:
-        result = single.run(program, "/VerySilent", f"/DIR={winpath(app)}", f"/GROUP={single.GROUP}", temp=temp)
-        assert result.exit_code == 0 and result.boxes == []
-        assert_sample_installed(desc, work, app)
+        install_sample(program, desc, work, app)
         assert (app / "unins000.exe").is_file() and (app / "unins000.dat").is_file()
-        assert list(temp.iterdir()) == []
     finally:
         single.remove_sample_traces(app)
 
@@ -127,12 +134,10 @@ def test_with_sign_every_program_verifies_and_the_signed_uninstaller_removes_the
     program = single.single_file(work, desc, "--sign", signer["command"], base=work / "src")
     assert_verifies(signer, program)
     assert_verifies(signer, carried_setup_exe(program, work / "carried-setup.exe"))
-    app, temp = work / "app", work / "temp"
+    app = work / "app"
     single.remove_sample_traces(app)
     try:
-        result = single.run(program, "/VerySilent", f"/DIR={winpath(app)}", f"/GROUP={single.GROUP}", temp=temp)
-        assert result.exit_code == 0 and result.boxes == []
-        assert_sample_installed(desc, work, app)
+        install_sample(program, desc, work, app)
         # The uninstaller is placed as it was signed; its messages are in a file of their own.
         uninstaller = app / "unins000.exe"
         assert_verifies(signer, uninstaller)

@@ -23,8 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TCommandResult {
-  int Status = 0;      // as waitpid gives it
-  std::string Output;  // standard output and error, interleaved
+  bool Succeeded = false;  // ended with exit code 0
+  std::string Ending;      // how it ended: "exit code 3", "ended by signal 9"
+  std::string Output;      // standard output and error, interleaved
 };
 
 std::string Quoted(const fs::path& File) { return "\"" + File.string() + "\""; }
@@ -37,7 +38,14 @@ struct TDescriptor {
   }
 };
 
-// /bin/sh -c 'COMMAND "$1"' sh FILE, with no input and both outputs into one pipe.
+std::string HowItEnded(int Status) {
+  if (WIFEXITED(Status)) return "exit code " + std::to_string(WEXITSTATUS(Status));
+  if (WIFSIGNALED(Status)) return "ended by signal " + std::to_string(WTERMSIG(Status));
+  return "status " + std::to_string(Status);
+}
+
+// /bin/sh -c 'COMMAND "$1"' sh FILE, with no input and both outputs into one pipe. (The one
+// part that depends on the build machine's system.)
 TCommandResult RunWithFileArgument(const std::string& Command, const fs::path& File) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw Exception(std::string("cannot run the sign command: ") + std::strerror(errno));
@@ -58,22 +66,17 @@ TCommandResult RunWithFileArgument(const std::string& Command, const fs::path& F
   if (spawned != 0) throw Exception(std::string("cannot run the sign command: ") + std::strerror(spawned));
   close(writeEnd.Fd);
   writeEnd.Fd = -1;
-  TCommandResult result;
+  std::string output;
   char buffer[4096];
   for (;;) {
     const ssize_t n = read(readEnd.Fd, buffer, sizeof buffer);
-    if (n > 0) result.Output.append(buffer, static_cast<size_t>(n));
+    if (n > 0) output.append(buffer, static_cast<size_t>(n));
     else if (n == 0 || errno != EINTR) break;
   }
-  while (waitpid(child, &result.Status, 0) < 0 && errno == EINTR) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return result;
-}
-
-std::string HowItEnded(int Status) {
-  if (WIFEXITED(Status)) return "exit code " + std::to_string(WEXITSTATUS(Status));
-  if (WIFSIGNALED(Status)) return "ended by signal " + std::to_string(WTERMSIG(Status));
-  return "status " + std::to_string(Status);
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, HowItEnded(status), output};
 }
 
 // A signed copy of Program in Folder, named after it, with its time stamp.
@@ -94,8 +97,8 @@ bool IsCarriedProgram(const TFileItem& Entry) {
 
 void SignFile(const std::string& Command, const fs::path& File) {
   const TCommandResult result = RunWithFileArgument(Command, File);
-  if (!WIFEXITED(result.Status) || WEXITSTATUS(result.Status) != 0)
-    throw Exception("the sign command failed on " + Quoted(File) + " (" + HowItEnded(result.Status) + ")" +
+  if (!result.Succeeded)
+    throw Exception("the sign command failed on " + Quoted(File) + " (" + result.Ending + ")" +
                     (result.Output.empty() ? "" : ":\n" + result.Output));
   TStdioFileStream signedFile(File.string(), TStdioFileStream::TMode::fmOpenRead);
   if (!ProgramIsSigned(signedFile))
