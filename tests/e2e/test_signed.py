@@ -14,7 +14,7 @@ import struct
 import subprocess
 import time
 import zlib
-from pathlib import Path, PureWindowsPath
+from pathlib import Path, PurePosixPath, PureWindowsPath
 
 import pytest
 
@@ -98,12 +98,26 @@ def install_sample(program: Path, desc: dict, work: Path, app: Path):
     assert list(temp.iterdir()) == []
 
 
-def assert_sample_installed(desc: dict, work: Path, app: Path):
+def in_app(app: Path, name: str) -> Path:
+    return app / PureWindowsPath(name.replace("{app}", "", 1).lstrip("\\")).as_posix()
+
+
+def installed_files(desc: dict, src: Path, app: Path):
+    """(installed file, source) of every file entry, a wildcard entry's files included; not the
+    settings file, which gets INI entries."""
     for entry in desc["Files"]:
-        if entry.get("FileKind") or entry["TargetName"].endswith("Settings.ini"):
-            continue  # the settings file gets INI entries
-        target = app / PureWindowsPath(entry["TargetName"].replace("{app}\\", "")).as_posix()
-        assert target.read_bytes() == (work / "src" / entry["Source"]).read_bytes(), target
+        if "DestDir" in entry:
+            pattern = PurePosixPath(entry["Source"])
+            base = src / pattern.parent
+            for source in base.rglob(pattern.name) if entry.get("Recurse") else base.glob(pattern.name):
+                yield in_app(app, entry["DestDir"]) / source.relative_to(base), source
+        elif not entry.get("FileKind") and not entry["TargetName"].endswith("Settings.ini"):
+            yield in_app(app, entry["TargetName"]), src / entry["Source"]
+
+
+def assert_sample_installed(desc: dict, work: Path, app: Path):
+    for target, source in installed_files(desc, work / "src", app):
+        assert target.read_bytes() == source.read_bytes(), target
 
 
 def wait_until(condition, what: str, seconds: float = 30):

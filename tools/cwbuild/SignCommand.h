@@ -10,10 +10,8 @@
 
 namespace cw {
 
-// Runs Command on File. The command line is the author's and goes to /bin/sh as it stands (it
-// may name a script, add options, use the shell's quoting); File is handed over as the shell's
-// argument "$1", so no character of the path is read as shell syntax. Raises Exception with the
-// command's output when it fails or leaves File unsigned.
+// Runs Command on File, with File's path as its last argument (AuthorCommand.h). Raises
+// Exception with the command's output when it fails or leaves File unsigned.
 void SignFile(const std::string& Command, const std::filesystem::path& File);
 
 // Signs copies, in Folder, of the programs Desc carries (the entries of the uninstaller and
