@@ -3,8 +3,9 @@ sample byte for byte; built with --sign, the single file, the setup.exe it carri
 uninstaller setup places (its messages then in unins000.msg, so that it stays as it was signed)
 and the registration program all pass osslsigncode's verification, and the signed uninstaller
 removes the sample. A signed single file with one byte of its payload changed, or with bytes
-appended after its signature, says it is damaged and installs nothing. The certificate is made
-by the test with openssl in its own folder."""
+appended after its signature, says it is damaged and installs nothing. cwbuild.exe hands the
+sign command the file's path as one argument through cmd.exe. The certificate is made by the
+test with openssl in its own folder."""
 # Resource lock: sample_app
 # Resource lock: pending_renames
 
@@ -217,3 +218,24 @@ def test_a_signed_single_file_changed_or_extended_says_it_is_damaged_and_install
     assert result.exit_code == 1
     assert len(result.boxes) == 1 and result.boxes[0].caption == "Setup"
     assert not app.exists() and list(temp.iterdir()) == []
+
+
+def test_cwbuild_exe_hands_the_path_to_the_sign_command_as_one_argument_and_fails_with_its_output():
+    """On Windows the command runs through cmd.exe: a path with spaces, & and ^ arrives whole,
+    and a failing command fails the build with its output."""
+    work = cwtest.work_dir("signed_cwbuild_exe")
+    desc = sample_description(work)
+    (work / "desc.json").write_text(json.dumps(desc))
+    log = work / "signed.log"
+    (work / "sign.cmd").write_text(f'@echo "%~2">>"{winpath(log)}"\r\n@echo the key is not here\r\n@exit /b 5\r\n')
+    out = work / "out & ^dir"
+    r = subprocess.run(["wine", str(cwtest.SETUP_EXE.parent / "cwbuild.exe"), winpath(work / "desc.json"),
+                        "--source-dir", winpath(work / "src"), "--single-file", winpath(out / "s.exe"),
+                        "--sign", f'"{winpath(work / "sign.cmd")}" /quiet'],
+                       capture_output=True, text=True, errors="replace", stdin=subprocess.DEVNULL, timeout=300)
+    assert r.returncode == 1
+    assert "(exit code 5):" in r.stderr and "the key is not here" in r.stderr, r.stderr
+    signed = [line.strip('"') for line in log.read_text(errors="replace").splitlines()]
+    assert len(signed) == 1 and PureWindowsPath(signed[0]).parent.parent.parent == PureWindowsPath(winpath(out))
+    assert PureWindowsPath(signed[0]).name == "1-unins.exe"
+    assert list(out.iterdir()) == []
