@@ -2,10 +2,13 @@
 """Single-file benchmark: what shipping one program costs.
 
 1. Size: the sample installation (examples/sample) as one file from cwbuild --single-file,
-   broken down into the loader program, setup.exe and the data, next to an NSIS installer of
-   the same files (makensis from Debian's nsis package, run as a black box on a script written
-   here), once with zlib (the compression the setup data uses) and once with NSIS's default
-   compression (LZMA).
+   broken down into the loader program, setup.exe (stored compressed; it is also the
+   uninstaller, so nothing more is stored for that), the messages, the setup data and the file
+   data, next to an NSIS installer of the same files (makensis from Debian's nsis package, run
+   as a black box on a script written here), once with zlib (the compression the setup data
+   uses) and once with NSIS's default compression (LZMA). For comparison it also builds the
+   file with a stand-alone uninstaller stored in the file data (cwbuild --uninstaller, here a
+   copy of setup.exe) and prints what that would add. The aim: the single file <= 400 KB.
 2. Start-up: the time the loader adds before setup.exe starts. setup.exe is replaced by a
    stand-in that notes the system time it started at and ends at once
    (tests/fixtures/SetupStandIn.cpp), padded with the real setup.exe's bytes to its size, so that
@@ -77,8 +80,11 @@ def nsis_installer(sample: dict, src: Path, work: Path, compressor: str) -> int 
     return out.stat().st_size
 
 
+TRAILER_SIZE = 44
+
+
 def trailer(program: Path) -> dict:
-    fields = struct.unpack("<8s9I", program.read_bytes()[-44:])
+    fields = struct.unpack("<8s9I", program.read_bytes()[-TRAILER_SIZE:])
     return dict(zip(["ProgramOffset", "ProgramStoredSize", "ProgramSize", "ProgramCRC", "MessagesOffset",
                      "SetupDataOffset", "FileDataOffset", "FileSize", "TrailerCRC"], fields[1:]))
 
@@ -116,10 +122,16 @@ def main() -> int:
     total = sample_exe.stat().st_size
     payload = sum(source.stat().st_size for _, source in cwtest.source_files(sample, src))
     print(f"Sample: {len(sample['Files'])} files, {payload:,} bytes uncompressed")
-    print(f"  single file                 {total:>10,} bytes")
+    print(f"  single file                 {total:>10,} bytes  (aim: <= 400 KB = {400 * 1024:,})")
     print(f"    loader program            {t['ProgramOffset']:>10,}")
-    print(f"    setup.exe, compressed     {t['ProgramStoredSize']:>10,}  (of {t['ProgramSize']:,})")
-    print(f"    messages, setup data, file data, trailer {total - t['ProgramOffset'] - t['ProgramStoredSize']:>10,}")
+    print(f"    setup.exe, compressed     {t['ProgramStoredSize']:>10,}  (of {t['ProgramSize']:,}; also the uninstaller)")
+    print(f"    messages                  {t['SetupDataOffset'] - t['MessagesOffset']:>10,}")
+    print(f"    setup data                {t['FileDataOffset'] - t['SetupDataOffset']:>10,}")
+    print(f"    file data                 {total - TRAILER_SIZE - t['FileDataOffset']:>10,}  (of {payload:,})")
+    print(f"    trailer                   {TRAILER_SIZE:>10,}")
+    stand_alone = single_file(src / "sample.json", work / "sample-standalone.exe", "--uninstaller", str(SHIP / "setup.exe"))
+    print(f"  with a stand-alone uninstaller stored in the file data: {stand_alone.stat().st_size:,} bytes "
+          f"(+{stand_alone.stat().st_size - total:,})")
     for compressor, label in (("zlib", "NSIS, zlib"), ("", "NSIS, default (LZMA)")):
         size = nsis_installer(sample, src, work, compressor)
         print(f"  {label:<27} {size:>10,} bytes" if size else f"  {label:<27} (makensis not installed)")

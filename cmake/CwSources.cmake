@@ -26,7 +26,6 @@ function(cw_windows_sources out)
   # programs only, so tests can link everything else.
   list(FILTER result EXCLUDE REGEX "/startup/win/SetupProgram\\.cpp$")
   list(FILTER result EXCLUDE REGEX "/loader/win/[A-Za-z]+Program\\.cpp$")
-  list(FILTER result EXCLUDE REGEX "/uninstall/win/UninstallProgram\\.cpp$")
   list(FILTER result EXCLUDE REGEX "/common/win/QuietTerminate\\.cpp$")
   set(${out} ${result} PARENT_SCOPE)
 endfunction()

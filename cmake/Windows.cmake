@@ -31,6 +31,7 @@ target_link_libraries(cwwin PUBLIC ${CW_SHIPPED_IMPORTS})
 # resource all of them carry.
 set(CW_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 set(CW_QUIET_TERMINATE ${CMAKE_SOURCE_DIR}/src/common/win/QuietTerminate.cpp)
+# setup.exe is also the uninstaller it places beside an application as uninsNNN.exe.
 add_executable(setup WIN32 ${CMAKE_SOURCE_DIR}/src/startup/win/SetupProgram.cpp ${CW_QUIET_TERMINATE}
                ${CW_RESOURCES_DIR}/setup.rc ${CW_RESOURCES_DIR}/pictures.rc)
 target_link_libraries(setup PRIVATE cwwin)
@@ -63,11 +64,6 @@ add_executable(cwreg WIN32 ${CMAKE_SOURCE_DIR}/src/loader/win/RegistrarProgram.c
                ${CW_RESOURCES_DIR}/registrar.rc)
 target_link_libraries(cwreg PRIVATE cwwin)
 
-# The uninstaller that setup places beside an application as uninsNNN.exe.
-add_executable(uninstall WIN32 ${CMAKE_SOURCE_DIR}/src/uninstall/win/UninstallProgram.cpp ${CW_QUIET_TERMINATE}
-               ${CW_RESOURCES_DIR}/uninstall.rc ${CW_RESOURCES_DIR}/pictures.rc)
-set_target_properties(uninstall PROPERTIES OUTPUT_NAME unins)
-target_link_libraries(uninstall PRIVATE cwwin)
 
 # cwbuild.exe: the builder for authors on Windows, from the same sources as the native one; a
 # file of tools/cwbuild/win replaces the portable file of its name (the code page tables are the

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows tree (setup.exe, test kit, Windows tests) and the native tree (cwbuild,
 # unit tests, end-to-end tests). With --asan also a native tree with sanitizers; with --demo only
-# what scripts/demo.sh runs: the shipping setup.exe and uninstaller, cwbuild and the test kit's
+# what scripts/demo.sh runs: the shipping setup.exe (also the uninstaller), cwbuild and the test kit's
 # window driver (for the pictures of the wizard). Warnings are
 # errors.
 set -euo pipefail
@@ -24,7 +24,7 @@ fi
 
 # The program that ships: the same sources with the win32 thread model (see the toolchain file).
 cmake -S "$root" -B "$root/build/win32-ship" -G Ninja "${mingw[@]}" -DCW_MINGW_THREADS=win32 -DCW_TEST_HOOKS=OFF >/dev/null
-ship_targets=(setup uninstall)
+ship_targets=(setup)
 [ $demo = 0 ] && ship_targets+=(cwloader cwreg)
 cmake --build "$root/build/win32-ship" -j "$jobs" --target "${ship_targets[@]}"
 # cwbuild.exe (built in the POSIX tree, see cmake/Windows.cmake) beside the programs it puts

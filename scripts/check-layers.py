@@ -13,9 +13,9 @@ folders below it, never of a folder above. The order, lowest first:
     script     the script host and the support functions
     wizard     the wizard's choice model and texts; the wizard form (win/)
     main       the main window and the step machine
+    uninstall  the uninstaller's run (setup.exe is also the uninstaller)
     startup    the program entry, startup and shutdown
     loader     the loader and the registration program
-    uninstall  the uninstaller program
 
 Code that calls Windows lives in a win/ subfolder or in a folder that exists only on Windows
 (main, forms, loader); everything else is the portable core, which must include none of it.
@@ -27,7 +27,7 @@ import re
 import sys
 
 LAYERS = ["base", "pascal", "setupdata", "common", "forms", "install", "script", "wizard", "main",
-          "startup", "loader", "uninstall"]
+          "uninstall", "startup", "loader"]
 WINDOWS_ONLY = {"main", "forms", "loader"}
 
 # Includes allowed for now, as (including file, included header) relative to src/. None are left.

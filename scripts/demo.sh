@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds what the demo runs (the shipping setup.exe, its uninstaller
-# when the tree has one, and cwbuild), makes the sample installation's setup data with cwbuild and
+# Installs what is missing, builds what the demo runs (the shipping setup.exe, which is also its
+# uninstaller, and cwbuild), makes the sample installation's setup data with cwbuild and
 # installs it very silently under Wine on a fresh Wine machine of its own, then shows what it
 # installed (see scripts/demo.py). Every run starts from the same clean machine: the demo's prefix
 # is copied from a pristine one made on the first run.

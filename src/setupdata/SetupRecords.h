@@ -153,6 +153,12 @@ struct TFileItem {
   uint8_t FileKind = fkUserFile;
 };
 
+// An uninstaller entry without data and without a source: setup.exe is its own uninstaller, so
+// the running setup program is copied into the uninstaller's place.
+inline bool IsSetupProgramAsUninstaller(const TFileItem& F) {
+  return F.FileKind == fkUninstallerExe && F.DataIndex == -1 && F.SourceName.empty();
+}
+
 // Where a file's contents are and how to check them. The record at SliceOffset (of slice
 // FirstSliceNo) is the file's own zlib stream, or a solid block that holds the contents of
 // several files one after another: the file's contents are then UncompressedSize bytes from

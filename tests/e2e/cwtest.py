@@ -22,8 +22,8 @@ SETUP_EXE = Path(os.environ.get("CW_SETUP_EXE") or WIN32_DIR / "setup.exe")
 # The test build of setup.exe: the same program with the wizard's test kit hooks (its page marker
 # for "waitpage" and "walk", the hold of the Next that would install), which the one that ships lacks.
 TEST_SETUP_EXE = WIN32_DIR / "setup.exe"
-# The uninstaller cwbuild puts into uninstallable setups: the one built beside setup.exe.
-UNINSTALLER_EXE = SETUP_EXE.parent / "unins.exe"
+# The uninstaller setup places for uninstallable setups: setup.exe itself, copied.
+UNINSTALLER_EXE = SETUP_EXE
 CWTK_EXE = WIN32_DIR / "cwtk.exe"
 WORK_ROOT = NATIVE_DIR / "e2e-work"
 

@@ -93,6 +93,7 @@ def test_sample_installs_everything_and_a_second_run_appends(clean):
     # The uninstaller, its data and its key.
     exe, dat = app / "unins000.exe", app / "unins000.dat"
     assert exe.stat().st_size > cwtest.UNINSTALLER_EXE.stat().st_size, "no messages tail appended to the uninstaller"
+    assert exe.read_bytes().startswith(cwtest.UNINSTALLER_EXE.read_bytes()), "the uninstaller is not setup.exe itself"
     assert dat.stat().st_size > 448
     uninstall = values(f"{UNINSTALL_KEY}\\Sample App_cw1")
     assert '"DisplayName"="Sample App 1.2"' in uninstall

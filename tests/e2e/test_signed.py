@@ -84,7 +84,7 @@ def carried_setup_exe(program: Path, into: Path) -> Path:
 
 
 def sample_description(work: Path) -> dict:
-    """The sample as it ships, with the uninstaller built from this tree."""
+    """The sample as it ships, with setup.exe as its uninstaller."""
     shutil.copytree(cwtest.SOURCE_DIR / "examples" / "sample", work / "src")
     return json.loads((work / "src" / "sample.json").read_text())
 
@@ -237,5 +237,5 @@ def test_cwbuild_exe_hands_the_path_to_the_sign_command_as_one_argument_and_fail
     assert "(exit code 5):" in r.stderr and "the key is not here" in r.stderr, r.stderr
     signed = [line.strip('"') for line in log.read_text(errors="replace").splitlines()]
     assert len(signed) == 1 and PureWindowsPath(signed[0]).parent.parent.parent == PureWindowsPath(winpath(out))
-    assert PureWindowsPath(signed[0]).name == "1-unins.exe"
+    assert PureWindowsPath(signed[0]).name == "1-setup.exe"  # setup.exe is also the uninstaller
     assert list(out.iterdir()) == []

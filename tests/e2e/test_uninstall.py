@@ -16,6 +16,8 @@ import time
 import zlib
 from pathlib import Path
 
+import pytest
+
 import cwtest
 from cwtest import HeldFile, forget_pending_renames, pending_renames, winpath
 
@@ -30,7 +32,7 @@ WINEPREFIX = Path(os.environ.get("WINEPREFIX", cwtest.SOURCE_DIR / "build" / "wi
 
 # ---- helpers ----
 
-def sample_setup(name: str, uninstall_runs=(), options=()):
+def sample_setup(name: str, uninstall_runs=(), options=(), build_args=()):
     """The sample plus a file and a registry value it never uninstalls."""
     work = cwtest.work_dir(f"uninstall_{name}")
     shutil.copytree(cwtest.SOURCE_DIR / "examples" / "sample", work / "src")
@@ -41,7 +43,7 @@ def sample_setup(name: str, uninstall_runs=(), options=()):
                              "Typ": "string", "ValueData": "{app}"})
     desc["UninstallRun"] = list(uninstall_runs)
     desc["Setup"]["Options"] += list(options)
-    setup = cwtest.build_setup(desc, work / "setup", base_dir=work / "src")
+    setup = cwtest.build_setup(desc, work / "setup", *build_args, base_dir=work / "src")
     cwtest.install_program(setup)
     app = work / "app"
     remove_sample_traces(app)
@@ -182,8 +184,12 @@ def test_uninstaller_imports_only_system_dlls():
 
 # ---- the sample, very silently and through the windows ----
 
-def test_sample_uninstalled_very_silently_by_its_uninstall_string_leaves_the_machine_as_before():
-    work, setup, app = sample_setup("verysilent")
+# setup.exe copies itself as the uninstaller; a setup that stores an uninstaller program of its
+# own in its data (--uninstaller, as setups built before carry one) places and runs that one.
+@pytest.mark.parametrize("stored", [False, True], ids=["setup itself", "stored uninstaller"])
+def test_sample_uninstalled_very_silently_by_its_uninstall_string_leaves_the_machine_as_before(stored):
+    build_args = ("--uninstaller", str(cwtest.UNINSTALLER_EXE)) if stored else ()
+    work, setup, app = sample_setup("verysilent_stored" if stored else "verysilent", build_args=build_args)
     before = cwtest.snapshot(dirs=[app], keys=SAMPLE_KEYS)
     try:
         install_sample(setup, app)

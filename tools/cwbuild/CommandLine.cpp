@@ -31,7 +31,7 @@ const char* const UsageText =
     "  --registrar-program FILE  the registration program added when files are registered\n"
     "                          (default: cwreg.exe)\n"
     "  --uninstaller FILE      the uninstaller an uninstallable setup carries when its\n"
-    "                          description names none (default: unins.exe)\n"
+    "                          description names none (default: setup.exe serves)\n"
     "                          The defaults are looked for beside cwbuild, then in the build tree.\n"
     "  --threads N             compress on N threads (default: one per core); the output is\n"
     "                          the same whatever N is\n"

@@ -11,16 +11,18 @@ bool NeedsUninstallerProgram(const TBuildDescription& Desc) {
 }
 
 void AddUninstallerProgram(TBuildDescription& Desc) {
-  Desc.Locations.push_back({Desc.Output.UninstallerProgram, std::nullopt});
   TFileItem entry;
-  entry.SourceName = "unins.exe";
   entry.TargetName = "{app}\\unins.exe";  // setup names it uninsNNN.exe in UninstallerDir
   entry.MinVersion = DefaultMinVersion;
   entry.FileKind = fkUninstallerExe;
   // It carries the runtime's version resource; an installed uninstaller of the same version
   // would otherwise be kept, and the messages of this run not stored with it.
   entry.ReplaceMode = rmAlways;
-  entry.DataIndex = static_cast<int32_t>(Desc.Locations.size() - 1);
+  if (!Desc.Output.UninstallerProgram.empty()) {
+    Desc.Locations.push_back({Desc.Output.UninstallerProgram, std::nullopt});
+    entry.SourceName = Desc.Output.UninstallerProgram.filename().string();
+    entry.DataIndex = static_cast<int32_t>(Desc.Locations.size() - 1);
+  }  // else no source and no data: the setup program itself (IsSetupProgramAsUninstaller)
   Desc.Setup.ItemLists.Files.push_back(entry);
 }
 

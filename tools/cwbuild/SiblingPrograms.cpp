@@ -43,8 +43,8 @@ void FindSiblingPrograms(TBuildDescription& Desc, const TProgramSearch& Search) 
     AddRegistrationProgram(Desc);
   }
   if (NeedsUninstallerProgram(Desc)) {
-    FindProgram(o.UninstallerProgram, "unins.exe", "the setup is uninstallable (hfUninstallable), but the uninstaller",
-                "--uninstaller", Search);
+    if (!o.UninstallerProgram.empty())
+      FindProgram(o.UninstallerProgram, "", "the uninstaller", "--uninstaller", Search);
     AddUninstallerProgram(Desc);
   }
 }

@@ -77,6 +77,13 @@ std::string GetEnv(const std::string& Name) {
   });
 }
 
+std::string OwnProgramFile() {
+  return QueryGrowingText([](char* Buffer, DWORD Size) {
+    const DWORD Length = GetModuleFileNameA(nullptr, Buffer, Size);
+    return Length < Size ? Length : Size + MAX_PATH;  // cut short: asks for more room
+  });
+}
+
 std::string GetCurrentDir() {
   return QueryGrowingText([](char* Buffer, DWORD Size) { return GetCurrentDirectoryA(Size, Buffer); });
 }

@@ -17,6 +17,8 @@ std::string GetSystemDir();
 std::string GetTempDir();
 // The environment variable's value (any length); empty when unset.
 std::string GetEnv(const std::string& Name);
+// The running program's own file, full path.
+std::string OwnProgramFile();
 // The process's current directory (any length); empty when the system cannot tell.
 std::string GetCurrentDir();
 // Name made absolute against the current directory (any length); Name itself when the system

@@ -5,6 +5,7 @@
 #include "common/ConstantExpansion.h"
 #include "common/PathFunc.h"
 #include "common/StringFunc.h"
+#include "common/win/FileUtil.h"
 #include "common/win/Handles.h"
 #include "install/win/InstallSteps.h"
 #include "setupdata/Messages.h"
@@ -28,9 +29,13 @@ std::vector<std::string> FindSourceFiles(const std::string& Pattern) {
 
 }  // namespace
 
+std::string ExternalSourcePattern(const TFileItem& Entry) {
+  return IsSetupProgramAsUninstaller(Entry) ? OwnProgramFile() : ExpandConstants(Entry.SourceName);
+}
+
 std::vector<std::string> FindExternalSources(const TFileItem& Entry) {
   for (;;) {
-    const std::string pattern = ExpandConstants(Entry.SourceName);
+    const std::string pattern = ExternalSourcePattern(Entry);
     std::vector<std::string> sources = FindSourceFiles(pattern);
     if (!sources.empty() || Entry.Options.Contains(ffSkipMissingSource)) return sources;
     if (AskAbortRetryIgnore(MessageTable[msgErrorReadingSource] + "\r\n" + AddPeriod(FormatMsg1(msgSourceDoesntExist, pattern)),

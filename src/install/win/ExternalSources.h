@@ -8,6 +8,10 @@
 
 namespace cw {
 
+// The files the entry's source names: its SourceName with constants expanded (wildcards
+// allowed), or the running program's own file when setup is its own uninstaller.
+std::string ExternalSourcePattern(const TFileItem& Entry);
+
 // The full names of the files (not directories) the entry's source names. When there are none
 // and the entry does not have ffSkipMissingSource, the user is asked Abort, Retry or Ignore:
 // Retry looks again, Ignore gives an empty list, Abort raises EAbort.

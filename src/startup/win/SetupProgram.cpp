@@ -1,5 +1,6 @@
 // The program entry: startup, the run, shutdown, with one top-level error handler.
-// The process's exit code says how the run ended (TSetupExitCode).
+// The process's exit code says how the run ended (TSetupExitCode). The same program is the
+// uninstaller setup places beside an application (uninstall/win/Uninstaller.h).
 #include <windows.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "common/PathFunc.h"
 #include "common/ScriptEvents.h"
 #include "common/win/ComUse.h"
+#include "common/win/FileUtil.h"
 #include "common/win/StepTimes.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/WinConstantHost.h"
@@ -21,6 +23,7 @@
 #include "setupdata/Messages.h"
 #include "startup/CmdLine.h"
 #include "startup/win/Startup.h"
+#include "uninstall/win/Uninstaller.h"
 #include "wizard/win/FolderBrowser.h"
 #include "wizard/win/ScriptDlgPages.h"
 
@@ -41,12 +44,6 @@ template <typename F> void Protected(F Body) {
   } catch (const std::exception& e) {
     ShowTopLevelError(e.what());
   }
-}
-
-std::string ModuleFileName() {
-  char path[MAX_PATH + 1] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return path;
 }
 
 // After startup: the main form takes the first step at once; every later step starts from the
@@ -71,7 +68,7 @@ void StartRun() {
 
 int RunProgram() {
   NoteStep("program entry (process start, DLLs, run-time library)");
-  SetCommandLine(GetCommandLineA(), ModuleFileName());
+  SetCommandLine(GetCommandLineA(), OwnProgramFile());
   DetectWindowsVersion();
   InitCommonFunctions();
   InstallScriptHost();
@@ -101,6 +98,10 @@ int RunProgram() {
 }  // namespace cw
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // Setup runs from a download folder, the uninstaller from the application's and its finishing
+  // copy from the temporary folder: no DLL planted there is loaded in place of a system one.
   cw::RestrictDllSearchToSystem();
+  const std::string Self = cw::OwnProgramFile();
+  if (cw::StartedAsUninstaller(Self)) return cw::RunUninstallerProgram(Self);
   return cw::RunProgram();
 }

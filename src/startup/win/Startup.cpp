@@ -25,6 +25,7 @@
 #include "common/win/StepTimes.h"
 #include "common/win/Win32File.h"
 #include "common/win/WindowsVersion.h"
+#include "install/win/ExternalSources.h"
 #include "install/win/FileDeletion.h"
 #include "install/win/Mutexes.h"
 #include "install/win/RandomNames.h"
@@ -232,13 +233,14 @@ template <typename TEntry> void RemoveFailingChecks(std::vector<TEntry>& List) {
 
 // ---- Step 24: disk space of the external files ----
 
-// Total size of the files an external entry's source names (wildcards allowed; directories
-// skipped; a failing lookup counts 0; the sum stops at 2147483647).
+// Total size of the files an external entry's source names (wildcards allowed; setup's own file
+// when it is its own uninstaller; directories skipped; a failing lookup counts 0; the sum stops
+// at 2147483647).
 int64_t ExternalFilesSize(const TFileItem& File) {
   int64_t total = 0;
   try {
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(ExpandConstants(File.SourceName).c_str(), &fd);
+    HANDLE h = FindFirstFileA(ExternalSourcePattern(File).c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return 0;
     do {
       if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))

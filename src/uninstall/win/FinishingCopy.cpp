@@ -36,12 +36,6 @@ void LeaveForRestart(const std::string& Exe, const std::vector<std::string>& Dir
   for (const std::string& Dir : Dirs) RestartDeleteQuietly(Dir);
 }
 
-// Only the uninstaller's own file is deleted, whatever the command line says.
-bool IsUninstallerName(const std::string& Exe) {
-  const std::string Name = ExtractFileName(Exe);
-  return UninstallerFileNumber(Name) >= 0 && Name.size() == 12 && AnsiSameText(ExtractFileExt(Name), ".exe");
-}
-
 std::string CommandLineOf(const std::string& Program, const std::vector<std::string>& Params) {
   std::string Line = "\"" + Program + "\"";
   for (const std::string& P : Params) Line += " \"" + P + "\"";
@@ -72,6 +66,11 @@ bool StartCopy(const std::string& Copy, const std::string& Exe, const std::vecto
 }
 
 }  // namespace
+
+bool IsUninstallerName(const std::string& Exe) {
+  const std::string Name = ExtractFileName(Exe);
+  return UninstallerFileNumber(Name) >= 0 && Name.size() == 12 && AnsiSameText(ExtractFileExt(Name), ".exe");
+}
 
 void StartFinishingCopy(const std::string& Exe, const std::vector<std::string>& Dirs) {
   // A name that is taken (planted or left behind) moves on to the next one.

@@ -11,6 +11,10 @@
 
 namespace cw {
 
+// A name setup gives an uninstaller: uninsNNN.exe (three digits, any letter case). Only such a
+// file is deleted by the finishing copy, whatever its command line says.
+bool IsUninstallerName(const std::string& Exe);
+
 // Starts the finishing copy for the uninstaller Exe (the running program), which then removes Exe and, once empty,
 // Exe's directory and Dirs (in this order). When the copy cannot be made or started, Exe and
 // the directories are queued for deletion at the next restart instead.

@@ -9,9 +9,11 @@
 #include "common/CmdLineParams.h"
 #include "common/PathFunc.h"
 #include "common/StringFunc.h"
+#include "common/win/ComUse.h"
 #include "common/win/FileUtil.h"
 #include "common/win/MsgBox.h"
 #include "common/win/Win32File.h"
+#include "common/win/WinConstantHost.h"
 #include "common/win/WindowsVersion.h"
 #include "forms/Application.h"
 #include "install/UninstallerMessages.h"
@@ -187,13 +189,17 @@ void ShowError(const std::string& Text) {
               MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
 
-}  // namespace
-
-int RunUninstaller(const std::string& ModuleFileName) {
+TUninstallSwitches CommandLineSwitches(const std::string& ModuleFileName) {
   SetCommandLine(GetCommandLineA(), ModuleFileName);
   std::vector<std::string> Params;
   for (int I = 1; I <= CmdLineParamCount(); ++I) Params.push_back(CmdLineParam(I));
-  const TUninstallSwitches Switches = ParseUninstallSwitches(Params);
+  return ParseUninstallSwitches(Params);
+}
+
+}  // namespace
+
+int RunUninstaller(const std::string& ModuleFileName) {
+  const TUninstallSwitches Switches = CommandLineSwitches(ModuleFileName);
   DetectWindowsVersion();
   if (Switches.Finish) return RunFinishingCopy(Switches);
 
@@ -209,6 +215,19 @@ int RunUninstaller(const std::string& ModuleFileName) {
     ShowError(E.what());
     return ueNotStarted;
   }
+}
+
+bool StartedAsUninstaller(const std::string& ModuleFileName) {
+  return IsUninstallerName(ModuleFileName) || CommandLineSwitches(ModuleFileName).Finish;
+}
+
+int RunUninstallerProgram(const std::string& ModuleFileName) {
+  // COM serves the unregistration of type libraries and the shell calls.
+  TryUseCom();
+  InitCommonFunctions();
+  const int Code = RunUninstaller(ModuleFileName);
+  EndComUse();
+  return Code;
 }
 
 }  // namespace cw

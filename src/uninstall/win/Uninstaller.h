@@ -9,4 +9,12 @@ namespace cw {
 
 int RunUninstaller(const std::string& ModuleFileName);
 
+// setup.exe is also the uninstaller: it runs as one when setup placed it (its file is named
+// uninsNNN.exe) or when it is the uninstaller's finishing copy (started with /FINISH=).
+bool StartedAsUninstaller(const std::string& ModuleFileName);
+
+// The uninstaller's whole run from the program entry, after the DLL search is restricted:
+// COM, the common functions, RunUninstaller.
+int RunUninstallerProgram(const std::string& ModuleFileName);
+
 }  // namespace cw

@@ -25,7 +25,7 @@ protected:
   TBuildDescription Desc;
 };
 
-TEST_F(DefaultUninstaller, UninstallableSetupGetsTheUninstallerFoundBesideTheToolOnce) {
+TEST_F(DefaultUninstaller, UninstallableSetupGetsTheSetupProgramAsItsUninstallerOnce) {
   Desc.Setup.ItemLists.Files.resize(1);
   const TProgramSearch Search{Dir / "nowhere", Dir / "progs"};
   FindSiblingPrograms(Desc, Search);
@@ -34,11 +34,22 @@ TEST_F(DefaultUninstaller, UninstallableSetupGetsTheUninstallerFoundBesideTheToo
   EXPECT_EQ(Entry.FileKind, fkUninstallerExe);
   EXPECT_EQ(Entry.ReplaceMode, rmAlways);  // replaces an installed one of the same version
   EXPECT_EQ(Entry.MinVersion, DefaultMinVersion);
-  ASSERT_EQ(Entry.DataIndex, 0);
-  EXPECT_EQ(Desc.Locations[0].Path, Dir / "progs" / "unins.exe");
+  EXPECT_TRUE(IsSetupProgramAsUninstaller(Entry));
+  EXPECT_TRUE(Desc.Locations.empty());  // nothing stored: setup copies its own file
 
   FindSiblingPrograms(Desc, Search);  // it names one now
   EXPECT_EQ(Desc.Setup.ItemLists.Files.size(), 2u);
+}
+
+TEST_F(DefaultUninstaller, GivenProgramIsStoredAsTheUninstaller) {
+  Desc.Output.UninstallerProgram = Dir / "progs" / "unins.exe";
+  FindSiblingPrograms(Desc, {Dir / "nowhere", {}});
+  ASSERT_EQ(Desc.Setup.ItemLists.Files.size(), 1u);
+  const TFileItem& Entry = Desc.Setup.ItemLists.Files[0];
+  EXPECT_EQ(Entry.FileKind, fkUninstallerExe);
+  EXPECT_FALSE(IsSetupProgramAsUninstaller(Entry));
+  ASSERT_EQ(Entry.DataIndex, 0);
+  EXPECT_EQ(Desc.Locations[0].Path, Dir / "progs" / "unins.exe");
 }
 
 TEST_F(DefaultUninstaller, NothingIsAddedToASetupThatCannotBeUninstalledOrNamesItsOwn) {
@@ -52,18 +63,15 @@ TEST_F(DefaultUninstaller, NothingIsAddedToASetupThatCannotBeUninstalledOrNamesI
   EXPECT_EQ(Desc.Setup.ItemLists.Files.size(), 1u);
 }
 
-TEST_F(DefaultUninstaller, MissingProgramSaysHowToNameOne) {
-  for (const fs::path& Given : {fs::path(), Dir / "nothing.exe"}) {
-    TBuildDescription D = Desc;
-    D.Output.UninstallerProgram = Given;
-    try {
-      FindSiblingPrograms(D, {Dir / "nowhere", {}});
-      ADD_FAILURE() << "no error for " << Given;
-    } catch (const Exception& E) {
-      EXPECT_NE(std::string(E.what()).find("--uninstaller"), std::string::npos) << E.what();
-    }
-    EXPECT_TRUE(D.Setup.ItemLists.Files.empty());
+TEST_F(DefaultUninstaller, MissingGivenProgramSaysWhichOption) {
+  Desc.Output.UninstallerProgram = Dir / "nothing.exe";
+  try {
+    FindSiblingPrograms(Desc, {Dir / "nowhere", {}});
+    ADD_FAILURE() << "no error for a missing --uninstaller file";
+  } catch (const Exception& E) {
+    EXPECT_NE(std::string(E.what()).find("--uninstaller"), std::string::npos) << E.what();
   }
+  EXPECT_TRUE(Desc.Setup.ItemLists.Files.empty());
 }
 
 }  // namespace
