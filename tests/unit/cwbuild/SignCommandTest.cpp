@@ -50,6 +50,7 @@ protected:
     d.Output.Dir = Dir / "out $(touch injected) `touch injected` \"q\" 'x' ;touch injected";
     d.Output.SingleFile = "Signed Setup.exe";
     d.Output.SignCommand = SignCommand;
+    d.Output.UninstallerProgram = Dir / "progs" / "unins.exe";  // stored, not setup.exe itself
     FindSiblingPrograms(d, TProgramSearch{Dir / "progs", {}});
     return d;
   }
