@@ -58,6 +58,10 @@ public:
                            const std::string& Default, const std::string& FileName) override {
     return (Section == "S" && Key == "K") ? std::string("ini value") : Default;
   }
+  const cw::TRunFacts* RunFacts() override { return &cw::RunFacts; }
+  const cw::TInstallChoices* InstallChoices() override { return &Choices; }
+
+  cw::TInstallChoices Choices;
 };
 
 TFuzzHost Host;
@@ -76,25 +80,26 @@ std::string FakeShellFolder(int FolderNumber, bool) {
 void PrepareRunState() {
   cw::MessageTable.Texts[cw::msgErrorInternal] = "Internal error: %1";
   cw::SetConstantHost(&Host);
-  cw::WizardDirValue = "C:\\";
-  cw::WizardGroupValue = "Group";
-  cw::WindowsDir = "C:\\WINDOWS";
-  cw::SystemDir = "C:\\WINDOWS\\SYSTEM";
-  cw::SystemDrive = "C:";
-  cw::ProgramFilesDir = "C:\\Program Files";
-  cw::CommonFilesDir = "C:\\Program Files\\Common Files";
-  cw::FontsFallbackDir = "C:\\WINDOWS\\SYSTEM";
-  cw::DaoDir = "C:\\Program Files\\Common Files\\Microsoft Shared\\DAO";
-  cw::RunTempDir = "C:\\Temp\\cw-abcde.tmp";
-  cw::SetupSourceDir = "D:\\";
-  cw::SetupProgramFile = "D:\\SETUP.EXE";
-  cw::UsingNewGUI = true;
-  cw::UserIsAdmin = true;
+  Host.Choices.Dir = "C:\\";
+  Host.Choices.Group = "Group";
+  cw::TDirectories& dirs = cw::RunFacts.Dirs;
+  dirs.WindowsDir = "C:\\WINDOWS";
+  dirs.SystemDir = "C:\\WINDOWS\\SYSTEM";
+  dirs.SystemDrive = "C:";
+  dirs.ProgramFilesDir = "C:\\Program Files";
+  dirs.CommonFilesDir = "C:\\Program Files\\Common Files";
+  dirs.FontsFallbackDir = "C:\\WINDOWS\\SYSTEM";
+  dirs.DaoDir = "C:\\Program Files\\Common Files\\Microsoft Shared\\DAO";
+  dirs.RunTempDir = "C:\\Temp\\cw-abcde.tmp";
+  cw::RunFacts.Start.SetupSourceDir = "D:\\";
+  cw::RunFacts.Start.SetupProgramFile = "D:\\SETUP.EXE";
+  cw::Platform.UsingNewGUI = true;
+  cw::Platform.UserIsAdmin = true;
   cw::SetShellFolderLookup(FakeShellFolder);
   cw::SetCommandLine("setup.exe /SILENT /Lang=de \"/Path=C:\\a b\"", "D:\\SETUP.EXE");
-  cw::FirstSwitchParam = 1;
+  cw::RunFacts.Start.FirstSwitchParam = 1;
   // A script whose {code:} functions echo their argument and whose checks alternate.
-  cw::ScriptPresent = true;
+  cw::RunFacts.Summary.ScriptPresent = true;
   static TFuzzScript Script;
   cw::SetScriptEvents(&Script);
 }
