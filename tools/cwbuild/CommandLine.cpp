@@ -76,8 +76,8 @@ int64_t ParseByteCount(const std::string& Option, const std::string& Text) {
 
 }  // namespace
 
-TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
-  TCommandLine line;
+TBuilderCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
+  TBuilderCommandLine line;
   bool haveDescription = false;
   for (size_t i = 0; i < Args.size(); ++i) {
     std::string arg = Args[i], value;
@@ -129,7 +129,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
   return line;
 }
 
-void ApplyCommandLine(const TCommandLine& Line, TOutputOptions& Options) {
+void ApplyCommandLine(const TBuilderCommandLine& Line, TOutputOptions& Options) {
   if (Line.OutputDir) Options.Dir = *Line.OutputDir;
   if (Line.SliceSize) Options.SliceSize = *Line.SliceSize;
   if (Line.DiskLayout) Options.DiskLayout = true;

@@ -17,7 +17,9 @@ public:
   using Exception::Exception;
 };
 
-struct TCommandLine {
+// The builder's own switches (named apart from setup.exe's TCommandLine of common/RunState.h,
+// which is linked into the builder too: one name for both broke the one-definition rule).
+struct TBuilderCommandLine {
   bool Help = false;
   bool Reference = false;         // print the authoring reference instead of building
   bool Schema = false;            // print the description's JSON Schema instead of building
@@ -41,11 +43,11 @@ struct TCommandLine {
 extern const char* const UsageText;
 
 // Args without the program name. Raises EUsageError.
-TCommandLine ParseCommandLine(const std::vector<std::string>& Args);
+TBuilderCommandLine ParseCommandLine(const std::vector<std::string>& Args);
 
 // The command line's choices override the description's (a single file's folder is the output
 // folder); raises EUsageError when the result
 // does not go together or names no output folder.
-void ApplyCommandLine(const TCommandLine& Line, TOutputOptions& Options);
+void ApplyCommandLine(const TBuilderCommandLine& Line, TOutputOptions& Options);
 
 }  // namespace cw

@@ -43,7 +43,7 @@ cw::TProgramSearch ProgramSearch(const char* Argv0) {
 
 int main(int argc, char** argv) {
   using namespace cw;
-  TCommandLine line;
+  TBuilderCommandLine line;
   try {
     line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const EUsageError& e) {

@@ -7,7 +7,7 @@ namespace cw::test {
 namespace {
 
 TEST(CommandLine, OptionsOverrideTheDescription) {
-  TCommandLine line = ParseCommandLine({"--slice-size=1000", "desc.json", "-o", "out", "--disks"});
+  TBuilderCommandLine line = ParseCommandLine({"--slice-size=1000", "desc.json", "-o", "out", "--disks"});
   EXPECT_EQ(line.Description, "desc.json");
   TOutputOptions o;
   o.Dir = "from-description";
@@ -17,7 +17,7 @@ TEST(CommandLine, OptionsOverrideTheDescription) {
   EXPECT_TRUE(o.DiskLayout);
   EXPECT_FALSE(o.Loader);
 
-  TCommandLine loader = ParseCommandLine({"d.json", "--loader-prefix", "setup.exe", "--loader-file", "all.bin"});
+  TBuilderCommandLine loader = ParseCommandLine({"d.json", "--loader-prefix", "setup.exe", "--loader-file", "all.bin"});
   TOutputOptions lo;
   lo.Dir = "x";
   ApplyCommandLine(loader, lo);
