@@ -9,6 +9,5 @@ TSetupData SetupData;
 
 TRunFacts RunFacts;
 TRunOutcome RunOutcome;
-bool AbortRequested = false;
 
 }  // namespace cw

@@ -110,6 +110,5 @@ extern TSetupData SetupData;
 // Still shared while the values are being handed down.
 extern TRunFacts RunFacts;
 extern TRunOutcome RunOutcome;
-extern bool AbortRequested;
 
 }  // namespace cw

@@ -48,21 +48,21 @@ bool LocationIsConsistent(const TFileDataItem& Location) {
 // The gauge moves by a file's CompressedSize in step with the bytes written.
 class TFileProgress {
 public:
-  TFileProgress(const TFileDataItem& Location, bool Enabled) : Location(Location), Enabled(Enabled) {}
+  TFileProgress(const TFileDataItem& Location, TInstallProgress* Reported) : Location(Location), Shown(Reported) {}
   void Written(int64_t Bytes) {
-    if (!Enabled) return;
+    if (!Shown) return;
     Done += Bytes;
     const int64_t Due = Location.UncompressedSize == 0
                             ? Location.CompressedSize
                             : static_cast<int64_t>(Location.CompressedSize) * Done / Location.UncompressedSize;
-    if (Due > Reported) SetProgress(false, Due - Reported);
+    if (Due > Reported) Shown->SetProgress(false, Due - Reported);
     Reported = Due;
-    PumpEvents();
+    Shown->PumpEvents();
   }
 
 private:
   const TFileDataItem& Location;
-  bool Enabled;
+  TInstallProgress* Shown;
   int64_t Done = 0, Reported = 0;
 };
 
@@ -267,7 +267,7 @@ size_t TFileExtractor::TakeDecoded(const uint8_t*& Data, size_t Max) {
 
 void TFileExtractor::ExtractLocationData(const TFileDataItem& Location) {
   if (!LocationIsConsistent(Location)) RaiseSourceCorrupted();
-  TFileProgress Progress(Location, ProgressOnRead);
+  TFileProgress Written(Location, ProgressOnRead ? Progress : nullptr);
   uint32_t Adler = static_cast<uint32_t>(adler32(0, nullptr, 0));
   try {
     if (!BlockServes(Location)) StartBlock(Location);
@@ -276,7 +276,7 @@ void TFileExtractor::ExtractLocationData(const TFileDataItem& Location) {
       const uint8_t* Data;
       const uint64_t Gap = Location.SolidOffset - Block->Position;
       if (TakeDecoded(Data, static_cast<size_t>(std::min<uint64_t>(Gap, SIZE_MAX))) == 0) RaiseSourceCorrupted();
-      if (ProgressOnRead) PumpEvents();
+      if (ProgressOnRead && Progress) Progress->PumpEvents();
     }
     int64_t Left = Location.UncompressedSize;
     while (Left > 0) {
@@ -286,9 +286,9 @@ void TFileExtractor::ExtractLocationData(const TFileDataItem& Location) {
       Dest->Write(Data, N);
       Adler = static_cast<uint32_t>(adler32(Adler, Data, static_cast<uInt>(N)));
       Left -= static_cast<int64_t>(N);
-      Progress.Written(static_cast<int64_t>(N));
+      Written.Written(static_cast<int64_t>(N));
     }
-    if (Location.UncompressedSize == 0) Progress.Written(0);
+    if (Location.UncompressedSize == 0) Written.Written(0);
     // A file's own record holds nothing beyond the file.
     const uint8_t* Rest;
     if (Block->PerFile && TakeDecoded(Rest, 1) != 0) RaiseSourceCorrupted();
@@ -311,8 +311,9 @@ void TFileExtractor::CopyRawData() {
     const size_t N = RawSource->Read(Buffer.data(), Buffer.size());
     if (N == 0) break;
     Dest->Write(Buffer.data(), N);
-    SetProgress(false, static_cast<int64_t>(N));
-    PumpEvents();
+    if (!Progress) continue;
+    Progress->SetProgress(false, static_cast<int64_t>(N));
+    Progress->PumpEvents();
   }
 }
 

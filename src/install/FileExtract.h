@@ -24,6 +24,7 @@
 
 #include "base/Stream.h"
 #include "install/DecodeAhead.h"
+#include "install/InstallProgress.h"
 #include "setupdata/SetupRecords.h"
 
 namespace cw {
@@ -61,8 +62,10 @@ public:
 
   // Where a slice was last located; InstallFiles resets it to SetupSourceDir.
   std::string LastSliceDir;
-  // Extracting advances the gauge (by each file's CompressedSize, as its bytes are written)
-  // and pumps events; a raw copy always does.
+  // The installation's progress channel, which extraction reports to (none: nothing is
+  // reported). Extracting advances its gauge (by each file's CompressedSize, as its bytes are
+  // written) and pumps events with ProgressOnRead; a raw copy always does.
+  TInstallProgress* Progress = nullptr;
   bool ProgressOnRead = false;
 
   // The file holding the start of the location's record: its first slice, or the loader's file.

@@ -4,6 +4,7 @@
 // committed; on failure it reports the error, rolls back and returns without raising. The main
 // window decides what follows (the program entry installs it as RunHooks.RunInstallation).
 #include "common/RunState.h"
+#include "install/InstallProgress.h"
 
 namespace cw {
 
@@ -13,7 +14,7 @@ enum class TInstallOutcome {
   Failed      // an error was shown, then rolled back
 };
 
-// Installs what Choices select.
-TInstallOutcome RunInstallation(const TInstallChoices& Choices);
+// Installs what Choices select, showing through Progress and stopping when it is cancelled.
+TInstallOutcome RunInstallation(const TInstallChoices& Choices, TInstallProgress& Progress);
 
 }  // namespace cw

@@ -1,11 +1,12 @@
 #pragma once
 // The state of one installation run (RunInstallation), created when it starts and shared by its
-// steps: the choices it installs, the uninstall log, the uninstaller and registration program files, the registrations
+// steps: the choices it installs, the progress channel, the uninstall log, the uninstaller and registration program files, the registrations
 // to do after the copy, and whether the installation has been committed.
 #include <cstdint>
 #include <string>
 
 #include "common/RunState.h"
+#include "install/InstallProgress.h"
 #include "install/PendingRegistration.h"
 #include "install/UninstallLog.h"
 
@@ -18,10 +19,13 @@ enum TUninstallExeStatus : uint8_t {
 };
 
 struct TInstallState {
-  TInstallState(TUndoOperations& Ops, const TInstallChoices& Choices) : Choices(Choices), InstallLog(Ops) {}
+  TInstallState(TUndoOperations& Ops, const TInstallChoices& Choices, TInstallProgress& Progress)
+      : Choices(Choices), Progress(Progress), InstallLog(Ops) {}
 
   // What the wizard chose: {app}, {group}, no icons, the setup type, components and tasks.
   const TInstallChoices& Choices;
+  // What the steps show, their message pump and the user's cancel.
+  TInstallProgress& Progress;
   TSetupUninstallLog InstallLog;
   std::string UninstallerExePath;
   // The registration program, named on first use by the file copy.

@@ -1,7 +1,7 @@
 #pragma once
 // What the install engine shows while it works: the wizard's Installing page implements this
-// (status text, current file name, progress gauge). With no windows (very silent runs) nothing
-// is registered and the engine still runs.
+// (status text, current file name, progress gauge). The installation's TInstallProgress holds
+// it; with no windows (very silent runs) it holds none and the engine still runs.
 #include <cstdint>
 #include <string>
 
@@ -14,8 +14,5 @@ public:
   virtual void ShowFilename(const std::string& Text) = 0;  // FilenameLabel, repainted at once
   virtual void ShowProgress(int64_t Value, int64_t Maximum) = 0;  // ProgressGauge
 };
-
-// The registered display, or nullptr.
-extern TInstallUI* InstallUI;
 
 }  // namespace cw

@@ -304,8 +304,31 @@ bool TMainForm::CloseQuery() {
   if (EntriesRunning) return false;
   if (CurStep >= csFinished) return true;
   if (!ConfirmExitSetup()) return false;
-  if (CurStep == csCopy) AbortRequested = true;
+  if (RunningInstall) RunningInstall->RequestCancel();
   return true;
+}
+
+bool TMainForm::InstallCancelRequested() const { return RunningInstall && RunningInstall->CancelRequested(); }
+
+// The installation's progress channel lives while it runs: its display is the wizard's Installing
+// page, its pump the application's message loop, and the main window asks it to cancel.
+TInstallOutcome TMainForm::Install() {
+  TInstallProgress Progress(WizardForm ? WizardForm->InstallDisplay() : nullptr);
+  Progress.SetMessagePump([&Progress] {
+    Application.ProcessMessages();
+    // A closed main window ends the message loop, which counts as a confirmed cancel.
+    if (Application.Terminated()) Progress.RequestCancel();
+  });
+  RunningInstall = &Progress;
+  struct TForget {
+    TInstallProgress*& Running;
+    ~TForget() { Running = nullptr; }
+  } forget{RunningInstall};
+  return RunHooks.RunInstallation(Choices, Progress);
+}
+
+bool RunEndRequested() {
+  return (MainForm && MainForm->InstallCancelRequested()) || RunOutcome.SessionEnding || Application.Terminated();
 }
 
 void TMainForm::OnClose(TCloseAction&) { Closed = true; }
@@ -346,7 +369,7 @@ bool TMainForm::EnterCurrentStep() {
         Repaint();
       }
       // A failed or cancelled installation has been rolled back: the run ends.
-      if (RunHooks.RunInstallation && RunHooks.RunInstallation(Choices) != TInstallOutcome::Installed) {
+      if (RunHooks.RunInstallation && Install() != TInstallOutcome::Installed) {
         Application.Terminate();
         return false;
       }

@@ -11,6 +11,7 @@
 #include "common/RunState.h"
 #include "forms/Form.h"
 #include "forms/StandardControls.h"
+#include "install/InstallDriver.h"
 #include "wizard/WizardChoices.h"
 #include "wizard/win/WizardHost.h"
 
@@ -34,6 +35,11 @@ public:
   // Centres Form on the background window's client area (or the screen without one), never
   // above or left of the screen's origin.
   void CenterDialog(TForm& Form) const override;
+  // The work of csCopy: the installation, with a progress channel of its own that closing the
+  // main window asks to cancel.
+  TInstallOutcome Install();
+  // A cancel of the running installation has been asked for (and confirmed).
+  bool InstallCancelRequested() const;
   // The wizard's host: closing the wizard is closing the main window.
   void RequestClose() override { Close(); }
   void ShowAboutBox() override;
@@ -84,6 +90,8 @@ private:
   TInstallChoices Choices;
   std::vector<const TRunItem*> WindowlessRunEntries;
   bool MakingWizard = false;
+  // The installation's progress channel while it runs, else nullptr.
+  TInstallProgress* RunningInstall = nullptr;
 
   bool Closed = false;
   bool StartMaximized = false;
@@ -91,6 +99,10 @@ private:
 
 // The main form while the program runs, else nullptr.
 extern TMainForm* MainForm;
+
+// Whether the run is to end: a cancelled installation, the end of the Windows session or of the
+// message loop (the script's long calls stop then).
+bool RunEndRequested();
 
 // Whether this run has no windows: very silent, without a script.
 bool RunsWithoutWindows();

@@ -12,7 +12,7 @@ namespace cw {
 struct TRunHooks {
   // The install driver (install/InstallDriver.h); empty: there is nothing to install and the
   // run moves on at once.
-  std::function<TInstallOutcome(const TInstallChoices&)> RunInstallation;
+  std::function<TInstallOutcome(const TInstallChoices&, TInstallProgress&)> RunInstallation;
   // Runs one [Run] entry; empty: entries are passed over.
   std::function<void(const TRunItem&)> RunEntry;
 };

@@ -33,12 +33,12 @@ std::string ExternalSourcePattern(const TFileItem& Entry) {
   return IsSetupProgramAsUninstaller(Entry) ? OwnProgramFile() : ExpandConstants(Entry.SourceName);
 }
 
-std::vector<std::string> FindExternalSources(const TFileItem& Entry) {
+std::vector<std::string> FindExternalSources(const TFileItem& Entry, TInstallProgress& Progress) {
   for (;;) {
     const std::string pattern = ExternalSourcePattern(Entry);
     std::vector<std::string> sources = FindSourceFiles(pattern);
     if (!sources.empty() || Entry.Options.Contains(ffSkipMissingSource)) return sources;
-    if (AskAbortRetryIgnore(MessageTable[msgErrorReadingSource] + "\r\n" + AddPeriod(FormatMsg1(msgSourceDoesntExist, pattern)),
+    if (AskAbortRetryIgnore(Progress, MessageTable[msgErrorReadingSource] + "\r\n" + AddPeriod(FormatMsg1(msgSourceDoesntExist, pattern)),
                             MessageTable[msgFileAbortRetryIgnore]))
       return {};
   }

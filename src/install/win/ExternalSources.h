@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "install/InstallProgress.h"
 #include "setupdata/SetupRecords.h"
 
 namespace cw {
@@ -14,7 +15,7 @@ std::string ExternalSourcePattern(const TFileItem& Entry);
 
 // The full names of the files (not directories) the entry's source names. When there are none
 // and the entry does not have ffSkipMissingSource, the user is asked Abort, Retry or Ignore:
-// Retry looks again, Ignore gives an empty list, Abort raises EAbort.
-std::vector<std::string> FindExternalSources(const TFileItem& Entry);
+// Retry looks again, Ignore gives an empty list, Abort raises EAbort (asked through Progress).
+std::vector<std::string> FindExternalSources(const TFileItem& Entry, TInstallProgress& Progress);
 
 }  // namespace cw

@@ -43,7 +43,7 @@ std::set<std::string> KnownDestDirs;
 // The existing destination as the replacement rules see it.
 class TExistingDestFile : public TExistingFile {
 public:
-  explicit TExistingDestFile(const std::string& Path) : Path(Path) {}
+  TExistingDestFile(const std::string& Path, TInstallProgress& Progress) : Path(Path), Progress(Progress) {}
 
   bool GetVersionNumbers(uint32_t& VersionMS, uint32_t& VersionLS) override {
     return cw::GetVersionNumbers(Path, VersionMS, VersionLS);
@@ -59,13 +59,16 @@ public:
   }
   bool AskKeepNewerFile() override { return AskYesNo(msgExistingFileNewer, mbError); }
   bool AskOverwrite() override { return AskYesNo(msgFileExists, mbConfirmation); }
-  bool AskReadOnlySkip() override { return AskAbortRetryIgnore(Path, MessageTable[msgExistingFileReadOnly]); }
+  bool AskReadOnlySkip() override {
+    return AskAbortRetryIgnore(Progress, Path, MessageTable[msgExistingFileReadOnly]);
+  }
 
 private:
   bool AskYesNo(TSetupMessageID Question, TMsgBoxType Type) {
     return MsgBox(Path + "\r\n\r\n" + MessageTable[Question], "", Type, MB_YESNO) == IDYES;
   }
   const std::string& Path;
+  TInstallProgress& Progress;
 };
 
 // Where the new contents come from.
@@ -149,30 +152,30 @@ void TFileInstaller::Run() {
       RestoreGauge();
       ++RetryCount;
       Sleep(SilentRetryDelay);
-      PumpEvents();
+      State.Progress.PumpEvents();
       continue;
     }
     if (AskAfterFailure(ErrorText)) break;  // Ignore: the file is given up
     RestoreGauge();
   }
-  if (!ProgressTouched) SetProgress(false, FileProgressAmount(Entry));
-  PumpEvents();
+  if (!ProgressTouched) State.Progress.SetProgress(false, FileProgressAmount(Entry));
+  State.Progress.PumpEvents();
 }
 
 // True for Ignore, false for Retry.
 bool TFileInstaller::AskAfterFailure(const std::string& ErrorText) {
   std::string Text = DestPath + "\r\n\r\n";
   if (LastOperation) Text += MessageTable[*LastOperation] + "\r\n";
-  return AskAbortRetryIgnore(Text + AddPeriod(ErrorText), MessageTable[msgFileAbortRetryIgnore]);
+  return AskAbortRetryIgnore(State.Progress, Text + AddPeriod(ErrorText), MessageTable[msgFileAbortRetryIgnore]);
 }
 
 void TFileInstaller::RestoreGauge() {
-  if (ProgressTouched) SetProgress(true, SavedProgress);
+  if (ProgressTouched) State.Progress.SetProgress(true, SavedProgress);
 }
 
 void TFileInstaller::Attempt() {
   ProgressTouched = false;
-  SavedProgress = ProgressGauge.Position;
+  SavedProgress = State.Progress.Gauge().Position;
   LastOperation.reset();
   LogFlags = 0;
   ReplaceOnRestart = false;
@@ -183,7 +186,7 @@ void TFileInstaller::Attempt() {
   if (!ChooseDestPath()) return;
   DestExists = FileExistsNotDir(DestPath);
   Facts = SourceFacts();
-  SetFilenameText(DestPath);
+  State.Progress.SetFilenameText(DestPath);
   TraceInstall("File", DestPath + (DestExists ? " (exists)" : " (new)"));
   if (DecideToInstall()) {
     TCopySource Source = TCopySource::Compressed;
@@ -253,7 +256,7 @@ bool TFileInstaller::DecideToInstall() {
   if (!DestExists) return !Entry.Options.Contains(ffOnlyIfTargetExists);
   // The registration program's name was reserved by an empty file of this run.
   if (Entry.FileKind == fkRegistrarExe) return true;
-  TExistingDestFile Existing(DestPath);
+  TExistingDestFile Existing(DestPath, State.Progress);
   return ShouldReplaceExistingFile(Entry, Facts, Existing, LastOperation);
 }
 
@@ -278,6 +281,7 @@ void TFileInstaller::CopyToTempFile(TCopySource Source) {
 
   LastOperation = msgErrorCopying;
   Extractor.SetDest(TempStream.get());
+  Extractor.Progress = &State.Progress;
   Extractor.ProgressOnRead = true;
   ProgressTouched = true;
   try {
@@ -285,9 +289,11 @@ void TFileInstaller::CopyToTempFile(TCopySource Source) {
       Extractor.ExtractLocationData(*Location);
     else
       Extractor.CopyRawData();
+    Extractor.Progress = nullptr;
   } catch (...) {
+    Extractor.Progress = nullptr;
     ProgressTouched = false;
-    SetProgress(true, SavedProgress);
+    State.Progress.SetProgress(true, SavedProgress);
     throw;
   }
   if (Facts.TimeValid) SetFileTimesFromLocal(TempStream->Handle(), Facts.Time);
@@ -383,7 +389,7 @@ void TFileInstaller::RegisterFontAndLog() {
                               FileRecordFlags(LogFlags | (DestExistedBefore() ? DeleteFileFlag::ExistedBefore : 0)));
   // The file is logged before its font is loaded, so that Abort in the font question still
   // undoes the file and its font registration.
-  if (WithFont) InstallFont(DestPath, Entry.FontTitle, !ReplaceOnRestart, FontValue);
+  if (WithFont) InstallFont(State.Progress, DestPath, Entry.FontTitle, !ReplaceOnRestart, FontValue);
 }
 
 void TFileInstaller::QueueRegistrationAndShare() {
@@ -427,7 +433,7 @@ namespace {
 
 // Every file the entry's external source names, under its own name or the entry's target name.
 void InstallExternalFiles(TInstallState& State, const TFileItem& Entry, TExtractedList& Extracted) {
-  for (const std::string& source : FindExternalSources(Entry)) {
+  for (const std::string& source : FindExternalSources(Entry, State.Progress)) {
     const std::string destName = Entry.Options.Contains(ffCustomTargetName)
                                      ? ExtractFileName(ExpandConstants(Entry.TargetName))
                                      : ExtractFileName(source);

@@ -37,7 +37,7 @@ std::string FontValueOf(const std::string& Filename) {
   return ComparePaths(ExtractFilePath(Filename), fontsDir) == 0 ? ExtractFileName(Filename) : Filename;
 }
 
-void InstallFont(const std::string& Filename, const std::string& FontName, bool AddToFontTableNow,
+void InstallFont(TInstallProgress& Progress, const std::string& Filename, const std::string& FontName, bool AddToFontTableNow,
                  std::string& FontValue) {
   FontValue = FontValueOf(Filename);
   WriteFontRegistration(FontName, FontValue);
@@ -48,7 +48,7 @@ void InstallFont(const std::string& Filename, const std::string& FontName, bool 
       return;
     }
     const std::string error = FunctionFailedText("AddFontResource", GetLastError());
-    if (AskAbortRetryIgnore(error, MessageTable[msgEntryAbortRetryIgnore])) return;
+    if (AskAbortRetryIgnore(Progress, error, MessageTable[msgEntryAbortRetryIgnore])) return;
   }
 }
 

@@ -5,6 +5,8 @@
 // log removes the registration again.
 #include <string>
 
+#include "install/InstallProgress.h"
+
 namespace cw {
 
 // The value a font file is registered with: its name alone for a file in the fonts directory,
@@ -13,8 +15,8 @@ std::string FontValueOf(const std::string& Filename);
 
 // Registers the font FontName for the file (FontValue becomes FontValueOf(Filename)) and, with
 // AddToFontTableNow, loads it into the font table, asking Abort, Retry or Ignore when that fails.
-void InstallFont(const std::string& Filename, const std::string& FontName, bool AddToFontTableNow,
-                 std::string& FontValue);
+void InstallFont(TInstallProgress& Progress, const std::string& Filename, const std::string& FontName,
+                 bool AddToFontTableNow, std::string& FontValue);
 
 // Removes the registration of FontName; false only when the Windows 95 family's font key cannot
 // be opened.

@@ -53,17 +53,17 @@ void StartLog(TInstallState& State) {
 }
 
 // Steps 4 to 6: the script, the selected components and the selected tasks may ask for a restart.
-void DecideRestartNeeded(const TInstallChoices& Choices) {
+void DecideRestartNeeded(const TInstallChoices& Choices, TInstallProgress& Progress) {
   if (!RunOutcome.RestartNeeded) RunOutcome.RestartNeeded = ScriptEvents().NeedRestart();
-  PumpEvents();
+  Progress.PumpEvents();
   for (const TComponentItem& Component : SetupData.ItemLists.Components)
     if (Component.Options.Contains(cpRestart) && ShouldProcessEntry(&Choices.Components, nullptr, Component.Name, "", ""))
       RunOutcome.RestartNeeded = true;
-  PumpEvents();
+  Progress.PumpEvents();
   for (const TTaskItem& Task : SetupData.ItemLists.Tasks)
     if (Task.Options.Contains(tsRestart) && ShouldProcessEntry(nullptr, &Choices.Tasks, "", Task.Name, ""))
       RunOutcome.RestartNeeded = true;
-  PumpEvents();
+  Progress.PumpEvents();
 }
 
 template <typename TEntry>
@@ -137,7 +137,7 @@ void CreateDirectories(TUninstallLog& Log, const TInstallChoices& Choices) {
 
 // Step 17: the uninstaller program, its messages, the uninstall key and the uninstall data.
 void SaveUninstallData(TInstallState& State) {
-  SetStatus(msgStatusSavingUninstall);
+  State.Progress.SetStatus(msgStatusSavingUninstall);
   PlaceUninstallerExe(State);
   StoreUninstallerMessages(State);
   WriteUninstallKey(State);
@@ -152,55 +152,56 @@ void SaveUninstallData(TInstallState& State) {
 void PerformInstallation(TInstallState& State) {
   // Without a chosen directory {app} would put the files at the root of the current drive.
   const TInstallChoices& Choices = State.Choices;
+  TInstallProgress& Progress = State.Progress;
   if (Choices.Dir.empty()) RaiseInternalError("no application directory");
   TSetupUninstallLog& Log = State.InstallLog;
-  InitProgressGauge(Choices.Components, Choices.Tasks);
+  Progress.InitGauge(Choices.Components, Choices.Tasks);
   StartLog(State);
-  DecideRestartNeeded(Choices);
+  DecideRestartNeeded(Choices, Progress);
 
   ProcessInstallDeleteEntries(Choices);
-  PumpEvents();
+  Progress.PumpEvents();
   if (!Header().ProductMutexes.empty()) Log.AddEntry(utCheckMutexes, {Header().ProductMutexes}, 0);
   if (Header().Options.Contains(hfChangesAssociations)) Log.AddEntry(utNotifyAssociations, {""}, 0);
   RecordUninstallDeleteEntries(Log, Choices);
-  PumpEvents();
+  Progress.PumpEvents();
 
-  SetStatus(msgStatusCreateDirs);
+  Progress.SetStatus(msgStatusCreateDirs);
   CreateDirectories(Log, Choices);
-  PumpEvents();
+  Progress.PumpEvents();
 
   if (Header().Options.Contains(hfUninstallable)) {
     PrepareUninstallerFiles(State);
     State.CreateUninstallIcon = !Platform.UsingNewGUI;
   }
 
-  SetStatus(msgStatusExtractFiles);
+  Progress.SetStatus(msgStatusExtractFiles);
   InstallFiles(State);
-  SetFilenameText("");
-  PumpEvents();
+  Progress.SetFilenameText("");
+  Progress.PumpEvents();
 
   if (RunFacts.Summary.ShortcutsExist) {
-    SetStatus(msgStatusCreateIcons);
+    Progress.SetStatus(msgStatusCreateIcons);
     InstallShortcuts(State);
-    PumpEvents();
+    Progress.PumpEvents();
   }
 
   if (!SetupData.ItemLists.Ini.empty()) {
-    SetStatus(msgStatusCreateIniEntries);
-    WriteIniItems(Log, Choices);
-    PumpEvents();
+    Progress.SetStatus(msgStatusCreateIniEntries);
+    WriteIniItems(Log, Choices, Progress);
+    Progress.PumpEvents();
   }
 
   if (!SetupData.ItemLists.Registry.empty()) {
-    SetStatus(msgStatusCreateRegistryEntries);
-    WriteRegistryItems(Log, Choices);
-    PumpEvents();
+    Progress.SetStatus(msgStatusCreateRegistryEntries);
+    WriteRegistryItems(Log, Choices, Progress);
+    Progress.PumpEvents();
   }
 
   if (!State.PendingRegistrations.empty()) {
-    SetStatus(msgStatusRegisterFiles);
-    RegisterFiles(State.PendingRegistrations, State.RegistrarExeName);
-    PumpEvents();
+    Progress.SetStatus(msgStatusRegisterFiles);
+    RegisterFiles(State.PendingRegistrations, State.RegistrarExeName, Progress);
+    Progress.PumpEvents();
   }
 
   if (Header().Options.Contains(hfUninstallable)) SaveUninstallData(State);
@@ -229,13 +230,6 @@ void ReportFailure(std::exception_ptr Error) {
   MsgBox(MessageTable[msgSetupAborted], "", mbCriticalError, MB_OK);
 }
 
-// Lets the windows work while the steps run. A closed main window ends the message loop, which
-// counts as a confirmed cancel.
-void PumpApplicationMessages() {
-  Application.ProcessMessages();
-  if (Application.Terminated()) AbortRequested = true;
-}
-
 void DeleteIf(bool Condition, const std::string& Filename) {
   if (Condition && !Filename.empty()) DeleteFileA(Filename.c_str());
 }
@@ -259,9 +253,22 @@ TSetupExitCode FailureExitCode(const TInstallState& State, bool Cancelled) {
 
 }  // namespace
 
-TInstallOutcome RunInstallation(const TInstallChoices& Choices) {
-  MessagePump = PumpApplicationMessages;
-  TInstallState State(Win32UndoOperations(), Choices);
+// How a cancel reaches the rollback, from the click on:
+//  1. The wizard's Cancel button (TWizardForm::CancelButtonClick) closes the wizard; its
+//     CloseQuery hands the decision to the host, TMainForm::RequestClose, which closes the main
+//     window (a click on the main window's own close box starts here).
+//  2. TMainForm::CloseQuery asks the exit question (ConfirmExitSetup); on Yes it calls
+//     RequestCancel on the installation's TInstallProgress (TMainForm::RunningInstall).
+//  3. The click was handled inside that progress object's message pump (PumpEvents or
+//     PumpEventsNow, which every install step calls): when the pump returns it sees the request
+//     and raises EAbort. A main window closed for good ends the message loop, which the pump
+//     takes as the same request.
+//  4. EAbort leaves the steps below; RunInstallation catches it, sets the exit code (cancelled,
+//     as the progress object says), and RollBack undoes the uninstall log and, through the
+//     rollback journal of this scope, puts back what was replaced, newest first.
+//  5. RunInstallation returns Aborted; the main window's step machine ends the run.
+TInstallOutcome RunInstallation(const TInstallChoices& Choices, TInstallProgress& Progress) {
+  TInstallState State(Win32UndoOperations(), Choices, Progress);
   TInstallOutcome outcome = TInstallOutcome::Aborted;
   TRollbackJournal Journal(Win32RollbackOperations());
   State.InstallLog.AttachJournal(Journal);
@@ -272,7 +279,7 @@ TInstallOutcome RunInstallation(const TInstallChoices& Choices) {
   } catch (const EAbort&) {
     TraceInstall("Error", "the installation was cancelled");
     // A confirmed cancel, or Abort after an error.
-    RunOutcome.ExitCode = FailureExitCode(State, AbortRequested);
+    RunOutcome.ExitCode = FailureExitCode(State, Progress.CancelRequested());
   } catch (...) {
     outcome = TInstallOutcome::Failed;
     RunOutcome.ExitCode = FailureExitCode(State, false);

@@ -23,8 +23,8 @@ void NotifyDirCreated(const std::string& Dir, const std::string& Parent) {
 
 }  // namespace
 
-bool AskAbortRetryIgnore(const std::string& Text1, const std::string& Text2) {
-  PumpEventsNow();  // a cancel confirmed meanwhile comes first, and the window is up to date
+bool AskAbortRetryIgnore(TInstallProgress& Progress, const std::string& Text1, const std::string& Text2) {
+  Progress.PumpEventsNow();
   switch (MsgBox(Text1 + "\r\n\r\n" + Text2, "", mbError, MB_ABORTRETRYIGNORE)) {
     case IDIGNORE: return true;
     case IDRETRY: return false;

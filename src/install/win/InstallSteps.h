@@ -3,13 +3,15 @@
 // of directories with their uninstall records.
 #include <string>
 
+#include "install/InstallProgress.h"
 #include "install/UninstallLog.h"
 
 namespace cw {
 
 // A message box with Text1, an empty line and Text2, buttons Abort/Retry/Ignore: true for
-// Ignore (skip the item), false for Retry (try again); Abort raises EAbort.
-bool AskAbortRetryIgnore(const std::string& Text1, const std::string& Text2);
+// Ignore (skip the item), false for Retry (try again); Abort raises EAbort. Progress pumps
+// first, so that a cancel confirmed meanwhile comes first and the window is up to date.
+bool AskAbortRetryIgnore(TInstallProgress& Progress, const std::string& Text1, const std::string& Text2);
 
 // The bit values of TCreateDirOptions.
 enum TCreateDirOption : unsigned {

@@ -92,8 +92,8 @@ std::string RegisterServerFailure(const TServerCallResult& R) {
 }
 
 // True when the user chose Ignore after a failed registration, false for Retry.
-bool AskRegistrationFailed(const std::string& Filename, const std::string& Error) {
-  return AskAbortRetryIgnore(Filename + "\r\n\r\n" + AddPeriod(Error), MessageTable[msgFileAbortRetryIgnore2]);
+bool AskRegistrationFailed(TInstallProgress& Progress, const std::string& Filename, const std::string& Error) {
+  return AskAbortRetryIgnore(Progress, Filename + "\r\n\r\n" + AddPeriod(Error), MessageTable[msgFileAbortRetryIgnore2]);
 }
 
 // A hardware exception inside a type library call fails that call.
@@ -149,7 +149,7 @@ TComRef<ITypeLib> LoadTypeLibrary(const std::string& Filename, HRESULT& Result) 
   return TComRef<ITypeLib>(SUCCEEDED(Result) ? Lib : nullptr);
 }
 
-void RegisterTypeLibraryWithRetries(const TPendingRegistration& Item) {
+void RegisterTypeLibraryWithRetries(const TPendingRegistration& Item, TInstallProgress& Progress) {
   for (;;) {
     try {
       RegisterTypeLibrary(Item.Filename);
@@ -158,7 +158,7 @@ void RegisterTypeLibraryWithRetries(const TPendingRegistration& Item) {
       throw;
     } catch (const std::exception& E) {
       if (Item.NoErrorMessages ||
-          AskRegistrationFailed(Item.Filename, FormatMsg1(msgErrorRegisterTypeLib, E.what())))
+          AskRegistrationFailed(Progress, Item.Filename, FormatMsg1(msgErrorRegisterTypeLib, E.what())))
         return;
     }
   }
@@ -223,12 +223,12 @@ void PrepareRegistrationAfterRestart(const TPendingRegistrations& Items, const s
 
 }  // namespace
 
-void CallRegisterServer(const std::string& Filename, bool NoErrorMessages) {
+void CallRegisterServer(TInstallProgress& Progress, const std::string& Filename, bool NoErrorMessages) {
   const UINT ErrorMode = SEM_NOOPENFILEERRORBOX | (NoErrorMessages ? SEM_FAILCRITICALERRORS : 0);
   for (;;) {
     const TServerCallResult Result = CallServerEntry(Filename, "DllRegisterServer", ErrorMode);
     if (Result.Stage == TServerStage::Done || NoErrorMessages) return;
-    if (AskRegistrationFailed(Filename, FormatMsg1(msgErrorRegisterServer, RegisterServerFailure(Result)))) return;
+    if (AskRegistrationFailed(Progress, Filename, FormatMsg1(msgErrorRegisterServer, RegisterServerFailure(Result)))) return;
   }
 }
 
@@ -274,7 +274,8 @@ bool UnregisterTypeLibrary(const std::string& Filename) {
   return SUCCEEDED(Result);
 }
 
-void RegisterFiles(const TPendingRegistrations& Items, const std::string& RegistrarExeName) {
+void RegisterFiles(const TPendingRegistrations& Items, const std::string& RegistrarExeName,
+                   TInstallProgress& Progress) {
   if (RunOutcome.RestartNeeded) {
     PrepareRegistrationAfterRestart(Items, RegistrarExeName);
     return;
@@ -282,9 +283,9 @@ void RegisterFiles(const TPendingRegistrations& Items, const std::string& Regist
   if (!Items.empty()) UseCom();  // servers and type libraries expect it
   for (const TPendingRegistration& Item : Items) {
     if (Item.TypeLib)
-      RegisterTypeLibraryWithRetries(Item);
+      RegisterTypeLibraryWithRetries(Item, Progress);
     else
-      CallRegisterServer(Item.Filename, Item.NoErrorMessages);
+      CallRegisterServer(Progress, Item.Filename, Item.NoErrorMessages);
   }
 }
 

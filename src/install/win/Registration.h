@@ -3,13 +3,14 @@
 // first, by the registration program at the next logon; and their silent unregistration.
 #include <string>
 
+#include "install/InstallProgress.h"
 #include "install/PendingRegistration.h"
 
 namespace cw {
 
 // Calls the file's DllRegisterServer. A failure asks Abort/Retry/Ignore unless NoErrorMessages;
-// Abort raises EAbort.
-void CallRegisterServer(const std::string& Filename, bool NoErrorMessages);
+// Abort raises EAbort. The question goes through the installation's Progress.
+void CallRegisterServer(TInstallProgress& Progress, const std::string& Filename, bool NoErrorMessages);
 // Calls the file's DllRegisterServer without asking anything; false on any failure (the
 // registration program's way after a restart).
 bool TryRegisterServer(const std::string& Filename);
@@ -24,6 +25,7 @@ bool UnregisterTypeLibrary(const std::string& Filename);
 
 // Registers the items in order, or, when RestartNeeded is set, writes the list file beside
 // RegistrarExeName and the RunOnce value that starts it at the next logon (HKLM, else HKCU).
-void RegisterFiles(const TPendingRegistrations& Items, const std::string& RegistrarExeName);
+void RegisterFiles(const TPendingRegistrations& Items, const std::string& RegistrarExeName,
+                   TInstallProgress& Progress);
 
 }  // namespace cw

@@ -179,7 +179,7 @@ std::string ExpandRegistryValueData(const TRegistryItem& Entry, const std::strin
   return Data;
 }
 
-void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry) {
+void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry, TInstallProgress& Progress) {
   const std::string Section = ExpandConstants(Entry.Section);
   const std::string Key = ExpandConstants(Entry.KeyName);
   const std::string Value = ExpandConstants(Entry.Value);
@@ -191,12 +191,12 @@ void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry) {
   if (Write) SaveIniValue(Filename, Section, Key);
   if (Write)
     while (!SetIniString(Section, Key, Value, Filename))
-      if (AskAbortRetryIgnore(FormatMsg1(msgErrorIniEntry, Filename), MessageTable[msgEntryAbortRetryIgnore])) break;
+      if (AskAbortRetryIgnore(Progress, FormatMsg1(msgErrorIniEntry, Filename), MessageTable[msgEntryAbortRetryIgnore])) break;
 
   AddIniUninstallRecords(Log, Entry, Filename, Section, Key);
 }
 
-void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry) {
+void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry, TInstallProgress& Progress) {
   const TRegTarget Target{RootKeyHandle(Entry.RootKey), ExpandConstants(Entry.Subkey),
                           ExpandConstants(Entry.ValueName)};
   TraceInstall("Registry", RootKeyName(Entry.RootKey) + "\\" + Target.Subkey +
@@ -209,22 +209,22 @@ void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry) {
       throw;
     } catch (const std::exception& E) {
       TraceInstall("Error", E.what());
-      if (AskAbortRetryIgnore(std::string(E.what()) + ".", MessageTable[msgEntryAbortRetryIgnore])) break;
+      if (AskAbortRetryIgnore(Progress, std::string(E.what()) + ".", MessageTable[msgEntryAbortRetryIgnore])) break;
     }
   }
   AddRegistryUninstallRecords(Log, Entry, Target);
 }
 
-void WriteIniItems(TUninstallLog& Log, const TInstallChoices& Choices) {
+void WriteIniItems(TUninstallLog& Log, const TInstallChoices& Choices, TInstallProgress& Progress) {
   for (const TIniItem& Entry : SetupData.ItemLists.Ini)
-    if (Selected(Entry, Choices)) WriteIniItem(Log, Entry);
-  SetProgress(false, StepProgress);
+    if (Selected(Entry, Choices)) WriteIniItem(Log, Entry, Progress);
+  Progress.SetProgress(false, StepProgress);
 }
 
-void WriteRegistryItems(TUninstallLog& Log, const TInstallChoices& Choices) {
+void WriteRegistryItems(TUninstallLog& Log, const TInstallChoices& Choices, TInstallProgress& Progress) {
   for (const TRegistryItem& Entry : SetupData.ItemLists.Registry)
-    if (Selected(Entry, Choices)) WriteRegistryItem(Log, Entry);
-  SetProgress(false, StepProgress);
+    if (Selected(Entry, Choices)) WriteRegistryItem(Log, Entry, Progress);
+  Progress.SetProgress(false, StepProgress);
 }
 
 }  // namespace cw

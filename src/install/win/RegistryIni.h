@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/RunState.h"
+#include "install/InstallProgress.h"
 #include "install/UninstallLog.h"
 #include "setupdata/SetupRecords.h"
 
@@ -21,11 +22,11 @@ std::string RootKeyName(uint32_t RootKey);
 // one. Raises what the constant expansion raises.
 std::string ExpandRegistryValueData(const TRegistryItem& Entry, const std::string& OldData);
 
-void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry);
-void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry);
+void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry, TInstallProgress& Progress);
+void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry, TInstallProgress& Progress);
 
 // The two steps over SetupData.ItemLists, filtered against the chosen components and tasks.
-void WriteIniItems(TUninstallLog& Log, const TInstallChoices& Choices);
-void WriteRegistryItems(TUninstallLog& Log, const TInstallChoices& Choices);
+void WriteIniItems(TUninstallLog& Log, const TInstallChoices& Choices, TInstallProgress& Progress);
+void WriteRegistryItems(TUninstallLog& Log, const TInstallChoices& Choices, TInstallProgress& Progress);
 
 }  // namespace cw

@@ -35,7 +35,8 @@ bool StartsWithGroupPrefix(const std::string& Name) { return Name.compare(0, Gro
 // with Program Manager, which ends with it.
 class TShortcutMaker {
 public:
-  TShortcutMaker(TUninstallLog& Log, const std::string& Group) : Log(Log), Group(Group), GroupMode(!Platform.UsingNewGUI) {}
+  TShortcutMaker(TUninstallLog& Log, const std::string& Group, TInstallProgress& Progress)
+      : Log(Log), Group(Group), Progress(Progress), GroupMode(!Platform.UsingNewGUI) {}
   ~TShortcutMaker() {
     if (Conv) DDE().Disconnect(Conv);
     if (Service) DDE().FreeStringHandle(Service);
@@ -61,6 +62,7 @@ private:
 
   TUninstallLog& Log;
   const std::string Group;  // the program group's name
+  TInstallProgress& Progress;
   const bool GroupMode;
   HSZ Service = nullptr;
   HCONV Conv = nullptr;
@@ -87,7 +89,7 @@ void TShortcutMaker::MakeShortcut(const std::string& Name, const std::string& De
   else
     MakeLink(Name, Description, Path, Parameters, WorkingDir, IconFilename, IconIndex, ShowCmd, NeverUninstall,
              CloseOnExit, HotKey);
-  SetProgress(false, 1000);
+  Progress.SetProgress(false, 1000);
 }
 
 void TShortcutMaker::MakeGroupItem(std::string Name, const std::string& Path, const std::string& Parameters,
@@ -210,7 +212,7 @@ void InstallShortcuts(TInstallState& State) {
   // An error in the icons ends their loop and the installation goes on with the uninstall icon;
   // an error in the set-up or the uninstall icon ends the step. Neither ends the installation.
   ShowingErrors([&] {
-    TShortcutMaker Maker(State.InstallLog, State.Choices.Group);
+    TShortcutMaker Maker(State.InstallLog, State.Choices.Group, State.Progress);
     if (Maker.InGroupMode()) Maker.OpenProgramGroup();
     ShowingErrors([&] { MakeIconEntries(Maker, State.Choices); });
     if (UninstallIconWanted(State)) MakeUninstallIcon(Maker, State);

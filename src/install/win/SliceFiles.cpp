@@ -61,6 +61,7 @@ bool ExtractTemporaryFile(const TFileItem& Entry, const TFileDataItem& Location)
       TWin32FileStream Dest(Temp.Handle.Release(), TempName);
       Extractor.OpenSource(Extractor.LocationSourceName(Location));
       Extractor.SetDest(&Dest);
+      Extractor.Progress = nullptr;
       Extractor.ProgressOnRead = false;
       Extractor.ExtractLocationData(Location);
       SetFileTimesFromLocal(Dest.Handle(), Location.FileTime);

@@ -24,12 +24,15 @@ TScriptHostEvents HostEvents;
 
 }  // namespace
 
-void InstallScriptHost() {
+void InstallScriptHost(std::function<bool()> EndRequested) {
   TScriptHostServices Services;
   Services.ShowError = ShowScriptError;
   Services.ProcessMessages = [] { Application.ProcessMessages(); };
   Services.ReleaseFunctionState = CloseScriptFileSearch;
-  Services.EndRequested = [] { return AbortRequested || RunOutcome.SessionEnding || Application.Terminated(); };
+  if (EndRequested)
+    Services.EndRequested = std::move(EndRequested);
+  else
+    Services.EndRequested = [] { return Application.Terminated(); };
   SetScriptHostServices(std::move(Services));
   InstallPortableScriptFunctions();
   InstallFileScriptFunctions();

@@ -50,9 +50,9 @@ template <typename F> void Protected(F Body) {
 // message loop.
 void StartRun() {
   Application.SetTitle(RunFacts.ApplicationTitle);
-  RunHooks.RunInstallation = [](const TInstallChoices& Choices) {
+  RunHooks.RunInstallation = [](const TInstallChoices& Choices, TInstallProgress& Progress) {
     NoteStep("wizard step done, installation begins");
-    const TInstallOutcome Outcome = RunInstallation(Choices);
+    const TInstallOutcome Outcome = RunInstallation(Choices, Progress);
     NoteStep("installation done");
     return Outcome;
   };
@@ -71,7 +71,7 @@ int RunProgram() {
   SetCommandLine(GetCommandLineA(), OwnProgramFile());
   DetectWindowsVersion();
   InitCommonFunctions();
-  InstallScriptHost();
+  InstallScriptHost(RunEndRequested);
   InstallSelectDirFunction();
   InstallScriptDlgPageFunctions();
   NoteStep("Windows version, script functions");

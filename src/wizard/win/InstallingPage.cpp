@@ -22,13 +22,10 @@ TInstallingPage::TInstallingPage(const TWizardPageContext& Context) : TWizardPag
   gauge.Bounds = {35, 54, 417, 21};
   ProgressGauge = Surface().Add<TNewGauge>(gauge);
   ProgressGauge->SetBold(true);
-  // Very silent runs show nothing, so the engine runs without a display.
-  if (Header().QuietLevel != qlVerySilent) InstallUI = this;
 }
 
-TInstallingPage::~TInstallingPage() {
-  if (InstallUI == this) InstallUI = nullptr;
-}
+// Very silent runs show nothing, so the engine runs without a display.
+TInstallUI* TInstallingPage::Display() { return Header().QuietLevel != qlVerySilent ? this : nullptr; }
 
 TPageButtons TInstallingPage::Buttons() const {
   TPageButtons b;

@@ -11,7 +11,6 @@ namespace cw {
 class TInstallingPage : public TWizardPageContent, private TInstallUI {
 public:
   explicit TInstallingPage(const TWizardPageContext& Context);
-  ~TInstallingPage() override;
   int ID() const override { return wpInstalling; }
   std::string Caption() const override { return MessageTable[msgWizardInstalling]; }
   std::string Description() const override { return ExpandWizardText(MessageTable[msgInstallingLabel]); }
@@ -19,6 +18,8 @@ public:
   TControl* FocusControl() override;
   // The status line while [Run] entries run after the installation.
   void ShowRunStatus(const std::string& Text) { ShowStatus(Text); }
+  // What the installation shows its progress on; nullptr in very silent runs.
+  TInstallUI* Display();
 
   TLabel* StatusLabel = nullptr;
   TNewPathLabel* FilenameLabel = nullptr;

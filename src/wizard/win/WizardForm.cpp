@@ -413,6 +413,8 @@ TFinishedPage& TWizardForm::FinishedPage() const { return dynamic_cast<TFinished
 
 void TWizardForm::ShowRunStatus(const std::string& Text) { Installing->ShowRunStatus(Text); }
 
+TInstallUI* TWizardForm::InstallDisplay() { return Installing->Display(); }
+
 void TWizardForm::SetCancelEnabled(bool Enabled) { CancelButton->SetEnabled(Enabled); }
 
 void TWizardForm::ShowRestartChoice(const std::string& Text) { FinishedPage().ShowRestartChoice(Text); }

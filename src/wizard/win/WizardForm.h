@@ -17,6 +17,7 @@
 #include "common/RunState.h"
 #include "forms/LayoutControls.h"
 #include "forms/StandardControls.h"
+#include "install/InstallUI.h"
 #include "wizard/WizardChoices.h"
 #include "wizard/WizardValues.h"
 #include "wizard/win/SetupChildForm.h"
@@ -82,6 +83,8 @@ public:
   void ReleaseDocuments();
   // The Installing page while [Run] entries run: the status line, and Cancel off or on.
   void ShowRunStatus(const std::string& Text);
+  // The Installing page as the installation's display (nullptr in very silent runs).
+  TInstallUI* InstallDisplay();
   void SetCancelEnabled(bool Enabled);
   // The Finished page: the restart question instead of the standard text, the user's answer,
   // the postinstall [Run] entries offered as check boxes, and the entries left checked.

@@ -23,15 +23,12 @@ protected:
     RunFacts.Start.SetupSourceDir = "C:\\media\\DISK1";
     RunFacts.Start.SetupProgramFile = "C:\\media\\DISK1\\setup.exe";
     RunFacts.Start.FileDataOffset = 0;
-    AbortRequested = false;
     NewDiskPrompt = nullptr;
     Extractor.LastSliceDir = RunFacts.Start.SetupSourceDir;
-    ProgressGauge = TProgressGauge{0, 1 << 30};
+    Extractor.Progress = &Progress;
+    Progress.ResetGauge(1 << 30);
   }
-  void TearDown() override {
-    NewDiskPrompt = nullptr;
-    AbortRequested = false;
-  }
+  void TearDown() override { NewDiskPrompt = nullptr; }
 
   // Places slice n (1-based) at Dir\app-n.bin.
   void PlaceSlice(const std::vector<TBytes>& Slices, int N, const std::string& Dir) {
@@ -67,6 +64,7 @@ protected:
 
   TMemorySliceFileSystem FS;
   TFileExtractor Extractor{FS};
+  TInstallProgress Progress;
 };
 
 TEST_F(FileExtractTest, ExtractsARecordWithinOneSlice) {
@@ -78,7 +76,7 @@ TEST_F(FileExtractTest, ExtractsARecordWithinOneSlice) {
 
   Extractor.ProgressOnRead = true;
   EXPECT_EQ(Contents, Extract(L));
-  EXPECT_EQ(L.CompressedSize, ProgressGauge.Position);
+  EXPECT_EQ(L.CompressedSize, Progress.Gauge().Position);
 }
 
 TEST_F(FileExtractTest, EmptyFileExtractsToNothing) {
@@ -227,16 +225,13 @@ TEST_F(FileExtractTest, CancelTakesEffectAtTheNextBlock) {
   TSliceBuilder B(1 << 22);
   const TFileDataItem L = B.AddFile(PatternBytes(3 << 20, 4));
   PlaceSlice(B.Finish(), 1, RunFacts.Start.SetupSourceDir);
-  static int Pumps;
-  Pumps = 0;
-  PumpInterval = std::chrono::milliseconds(0);
-  MessagePump = [] {
-    if (++Pumps == 2) AbortRequested = true;
-  };
+  int Pumps = 0;
+  Progress.PumpInterval = std::chrono::milliseconds(0);
+  Progress.SetMessagePump([&] {
+    if (++Pumps == 2) Progress.RequestCancel();
+  });
   Extractor.ProgressOnRead = true;
   EXPECT_THROW(Extract(L), EAbort);
-  MessagePump = nullptr;
-  PumpInterval = std::chrono::milliseconds(15);
   EXPECT_EQ(2, Pumps);
 }
 
@@ -280,12 +275,16 @@ TEST_F(FileExtractTest, RawCopyCopiesEverythingAndAdvancesTheGauge) {
   Extractor.SetDest(&Dest);
   Extractor.CopyRawData();
   EXPECT_EQ(FS.Files["C:\\src\\a.dat"], Out);
-  EXPECT_EQ(100000, ProgressGauge.Position);
+  EXPECT_EQ(100000, Progress.Gauge().Position);
 }
 
 // Solid blocks, decoded on the installing thread and on a thread of their own.
 class SolidExtractTest : public FileExtractTest, public ::testing::WithParamInterface<bool> {
 protected:
+  void SetUp() override {
+    FileExtractTest::SetUp();
+    Threaded.Progress = &Progress;
+  }
   TFileExtractor& X() { return GetParam() ? Threaded : Extractor; }
 
   // One file of the open block, the source left open as an installation leaves it.
@@ -351,7 +350,7 @@ TEST_P(SolidExtractTest, TakesTheFilesOfABlockAcrossSlices) {
   EXPECT_EQ(Files[4], Take(L[4]));  // slice 2 is found where the user showed it
   EXPECT_EQ(1, Prompts);
   X().CloseSource();
-  EXPECT_EQ(L[0].CompressedSize * 4 + L[1].CompressedSize * 2, ProgressGauge.Position);
+  EXPECT_EQ(L[0].CompressedSize * 4 + L[1].CompressedSize * 2, Progress.Gauge().Position);
   if (GetParam()) {
     EXPECT_GE(Host.Started, 2);
   }
@@ -393,18 +392,17 @@ TEST_P(SolidExtractTest, CancelStopsTheDecodingThread) {
   TSliceBuilder B(1 << 24);
   const std::vector<TFileDataItem> L = B.AddSolidBlock({PatternBytes(6 << 20, 8), PatternBytes(1000, 9)});
   PlaceSlice(B.Finish(), 1, RunFacts.Start.SetupSourceDir);
-  static int Pumps;
-  Pumps = 0;
-  PumpInterval = std::chrono::milliseconds(0);
-  MessagePump = [] {
-    if (++Pumps == 2) AbortRequested = true;
-  };
+  int Pumps = 0;
+  TInstallProgress Cancelled;
+  Cancelled.PumpInterval = std::chrono::milliseconds(0);
+  Cancelled.SetMessagePump([&] {
+    if (++Pumps == 2) Cancelled.RequestCancel();
+  });
+  X().Progress = &Cancelled;
   X().ProgressOnRead = true;
   EXPECT_THROW(Take(L[0]), EAbort);
   X().CloseSource();
-  MessagePump = nullptr;
-  PumpInterval = std::chrono::milliseconds(15);
-  AbortRequested = false;
+  X().Progress = &Progress;
   EXPECT_EQ(PatternBytes(1000, 9), Take(L[1]));
   X().CloseSource();
 }

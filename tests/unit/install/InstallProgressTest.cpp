@@ -13,15 +13,9 @@ class InstallProgress : public ::testing::Test {
 protected:
   void SetUp() override {
     SetupData = TSetupData{};
-    AbortRequested = false;
-    PumpInterval = std::chrono::milliseconds(0);
+    Progress.PumpInterval = std::chrono::milliseconds(0);
   }
-  void TearDown() override {
-    SetupData = TSetupData{};
-    AbortRequested = false;
-    MessagePump = nullptr;
-    PumpInterval = std::chrono::milliseconds(15);
-  }
+  void TearDown() override { SetupData = TSetupData{}; }
   void AddFile(int32_t CompressedSize, const std::string& Components = "") {
     TFileDataItem L;
     L.CompressedSize = CompressedSize;
@@ -31,6 +25,7 @@ protected:
     E.Components = Components;
     SetupData.ItemLists.Files.push_back(E);
   }
+  TInstallProgress Progress;
 };
 
 TEST_F(InstallProgress, MaximumCountsSelectedFilesAllIconsAndTheEntryKinds) {
@@ -39,59 +34,59 @@ TEST_F(InstallProgress, MaximumCountsSelectedFilesAllIconsAndTheEntryKinds) {
   TFileItem External;
   External.ExternalFileSize = 70;
   SetupData.ItemLists.Files.push_back(External);
-  InitProgressGauge({}, {});
-  EXPECT_EQ(370, ProgressGauge.Maximum);  // files only: no icons, INI or registry entries
-  EXPECT_EQ(0, ProgressGauge.Position);
+  Progress.InitGauge({}, {});
+  EXPECT_EQ(370, Progress.Gauge().Maximum);  // files only: no icons, INI or registry entries
+  EXPECT_EQ(0, Progress.Gauge().Position);
 
   SetupData.ItemLists.Shortcuts.resize(2);
   SetupData.ItemLists.Ini.resize(3);
   SetupData.ItemLists.Registry.resize(1);
-  InitProgressGauge({"extras"}, {});
-  EXPECT_EQ(5370 + 2000 + 1000 + 1000, ProgressGauge.Maximum);
+  Progress.InitGauge({"extras"}, {});
+  EXPECT_EQ(5370 + 2000 + 1000 + 1000, Progress.Gauge().Maximum);
 }
 
 TEST_F(InstallProgress, GaugeStaysWithinItsRange) {
   AddFile(500);
-  InitProgressGauge({}, {});
-  SetProgress(false, 400);
-  SetProgress(false, 1000);  // e.g. the uninstall icon after the files
-  EXPECT_EQ(500, ProgressGauge.Position);
-  SetProgress(true, -3);
-  EXPECT_EQ(0, ProgressGauge.Position);
+  Progress.InitGauge({}, {});
+  Progress.SetProgress(false, 400);
+  Progress.SetProgress(false, 1000);  // e.g. the uninstall icon after the files
+  EXPECT_EQ(500, Progress.Gauge().Position);
+  Progress.SetProgress(true, -3);
+  EXPECT_EQ(0, Progress.Gauge().Position);
   // Totals beyond 32 bits do not overflow.
   AddFile(0x7FFFFFFF);
   AddFile(0x7FFFFFFF);
-  InitProgressGauge({}, {});
-  EXPECT_EQ(500 + 2 * int64_t(0x7FFFFFFF), ProgressGauge.Maximum);
+  Progress.InitGauge({}, {});
+  EXPECT_EQ(500 + 2 * int64_t(0x7FFFFFFF), Progress.Gauge().Maximum);
 }
 
 TEST_F(InstallProgress, PumpRaisesTheSilentAbortBeforeAndAfterDispatching) {
-  static int Pumped;
-  Pumped = 0;
-  MessagePump = [] { ++Pumped; };
-  PumpEvents();
+  int Pumped = 0;
+  Progress.SetMessagePump([&] { ++Pumped; });
+  Progress.PumpEvents();
   EXPECT_EQ(1, Pumped);
-  AbortRequested = true;
-  EXPECT_THROW(PumpEvents(), EAbort);
+  Progress.RequestCancel();
+  EXPECT_THROW(Progress.PumpEvents(), EAbort);
   EXPECT_EQ(1, Pumped);
-  AbortRequested = false;
-  MessagePump = [] { AbortRequested = true; };  // the user confirmed Cancel meanwhile
-  EXPECT_THROW(PumpEvents(), EAbort);
+  TInstallProgress Other;
+  Other.PumpInterval = std::chrono::milliseconds(0);
+  Other.SetMessagePump([&] { Other.RequestCancel(); });  // the user confirmed Cancel meanwhile
+  EXPECT_THROW(Other.PumpEvents(), EAbort);
 }
 
 // Within the interval only the cancel is checked; PumpEventsNow dispatches at once.
 TEST_F(InstallProgress, PumpDispatchesOnATimeBudget) {
-  static int Pumped;
-  Pumped = 0;
-  MessagePump = [] { ++Pumped; };
-  PumpInterval = std::chrono::hours(1);
-  PumpEventsNow();
-  for (int I = 0; I < 100; ++I) PumpEvents();
+  int Pumped = 0;
+  Progress.SetMessagePump([&] { ++Pumped; });
+  Progress.PumpInterval = std::chrono::hours(1);
+  Progress.PumpEventsNow();
+  for (int I = 0; I < 100; ++I) Progress.PumpEvents();
   EXPECT_EQ(1, Pumped);
-  AbortRequested = true;
-  EXPECT_THROW(PumpEvents(), EAbort);
-  AbortRequested = false;
-  PumpEventsNow();
+  TInstallProgress Cancelled;
+  Cancelled.PumpInterval = std::chrono::hours(1);
+  Cancelled.RequestCancel();
+  EXPECT_THROW(Cancelled.PumpEvents(), EAbort);
+  Progress.PumpEventsNow();
   EXPECT_EQ(2, Pumped);
 }
 

@@ -125,7 +125,7 @@ inline void ResetRunState() {
   RunHooks = TRunHooks{};
   TestScript = TTestScriptEvents{};
   SetScriptEvents(&TestScript);
-  RunFacts.Summary.ScriptPresent = RunFacts.Summary.PasswordNeeded = RunOutcome.RestartNeeded = RunOutcome.RestartRequested = AbortRequested = false;
+  RunFacts.Summary.ScriptPresent = RunFacts.Summary.PasswordNeeded = RunOutcome.RestartNeeded = RunOutcome.RestartRequested = false;
   RunFacts.Summary.ComponentsExist = RunFacts.Summary.ShortcutsExist = RunFacts.Summary.TasksExist = false;
   RunFacts.Switches.CmdNoRestart = false;
   RunFacts.Switches.CmdSaveInf.clear();

@@ -141,12 +141,16 @@ TEST_F(MainWindowTest, ClosingAsksBeforeTheInstallationAndCancelsDuringIt) {
   EXPECT_FALSE(test::PumpUntilQuit()) << "No: setup goes on";
 
   MainForm->CurStep = csCopy;
-  {
+  bool cancelRequested = false;
+  RunHooks.RunInstallation = [&](const TInstallChoices&, TInstallProgress& Progress) {
     test::TBoxAnswerer answers({IDYES});
     MainForm->Close();
     EXPECT_EQ(answers.Answered(), 1);
-  }
-  EXPECT_TRUE(AbortRequested);
+    cancelRequested = Progress.CancelRequested();
+    return TInstallOutcome::Aborted;
+  };
+  MainForm->Install();
+  EXPECT_TRUE(cancelRequested);
   EXPECT_TRUE(test::PumpUntilQuit()) << "Yes: the message loop ends";
 }
 
@@ -167,11 +171,13 @@ struct TStepRecorder {
   std::vector<int> Steps;
   bool Installed = false;
   bool WizardShownOnInstallingPage = false;
+  bool HadDisplay = false;
 
   TStepRecorder() {
     RunFacts.Summary.ScriptPresent = true;
     test::TestScript.OnCurStepChanged = [this](TCurStep Step) { Steps.push_back(Step); };
-    RunHooks.RunInstallation = [this](const TInstallChoices&) {
+    RunHooks.RunInstallation = [this](const TInstallChoices&, TInstallProgress& Progress) {
+      HadDisplay = Progress.HasDisplay();
       Installed = true;
       WizardShownOnInstallingPage = WizardForm->Visible() && WizardForm->CurPageID() == wpInstalling;
       return TInstallOutcome::Installed;
@@ -197,7 +203,7 @@ TEST_F(MainWindowTest, VerySilentRunGoesThroughEveryStepWithoutShowingTheWizard)
   EXPECT_EQ(run.Steps, (std::vector<int>{csStart, csWizard, csCopy, csFinished, csTerminate}));
   EXPECT_TRUE(run.Installed);
   EXPECT_FALSE(WizardForm->Visible());
-  EXPECT_EQ(InstallUI, nullptr) << "no display in very silent runs";
+  EXPECT_FALSE(run.HadDisplay) << "no display in very silent runs";
   EXPECT_TRUE(RunOutcome.RestartRequested);
 }
 

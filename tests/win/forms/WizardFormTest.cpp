@@ -184,22 +184,21 @@ TEST_F(WizardFormTest, TheInstallingPageIsTheEnginesDisplayWhileTheWizardExists)
   {
     TWizardForm& w = MakeWizard();
     TInstallingPage& p = PageOf<TInstallingPage>(w, wpInstalling);
-    ASSERT_NE(InstallUI, nullptr);
-    InstallUI->ShowStatus("Extracting files...");
-    InstallUI->ShowFilename("C:\\Program Files\\Demo\\readme.txt");
-    InstallUI->ShowProgress(3000000000LL, 6000000000LL);  // beyond 32 bits
+    TInstallUI* display = w.InstallDisplay();
+    ASSERT_NE(display, nullptr);
+    display->ShowStatus("Extracting files...");
+    display->ShowFilename("C:\\Program Files\\Demo\\readme.txt");
+    display->ShowProgress(3000000000LL, 6000000000LL);  // beyond 32 bits
     EXPECT_EQ(p.StatusLabel->Text(), "Extracting files...");
     EXPECT_EQ(p.FilenameLabel->Text(), "C:\\Program Files\\Demo\\readme.txt");
     const TNewGauge& gauge = *p.ProgressGauge;
     EXPECT_EQ(TNewGauge::PercentText(gauge.MinValue(), gauge.MaxValue(), gauge.Progress()), "50 %");
-    InstallUI->ShowProgress(10, 0);
+    display->ShowProgress(10, 0);
     EXPECT_EQ(gauge.Progress(), 0) << "an empty total keeps the gauge empty";
     Wizard.reset();
   }
-  EXPECT_EQ(InstallUI, nullptr);
   SetupData.InstallHeader.QuietLevel = qlVerySilent;
-  MakeWizard();
-  EXPECT_EQ(InstallUI, nullptr) << "very silent runs have no display";
+  EXPECT_EQ(MakeWizard().InstallDisplay(), nullptr) << "very silent runs have no display";
 }
 
 TEST_F(WizardFormTest, TheRestartChoiceMovesBelowTheFinishedLabel) {

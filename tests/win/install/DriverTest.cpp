@@ -78,6 +78,7 @@ void DrainQuitMessage() {
 class Driver : public ::testing::Test {
 protected:
   TTestChoices Choices;
+  TInstallProgress Progress;
   void SetUp() override {
     SetupData = TSetupData{};
     TInstallHeader& H = SetupData.InstallHeader;
@@ -93,7 +94,6 @@ protected:
     Choices.Tasks.clear();
     RunFacts.Start.FileDataOffset = 0;
     RunOutcome.RestartNeeded = false;
-    AbortRequested = false;
     RunOutcome.FilesToDeleteAtEnd.clear();
     RunOutcome.DirsToDeleteAtEnd.clear();
     SetEnvironmentVariableA("CW_FIXTURE_LOG", Dir.File("registrations.log").c_str());
@@ -124,8 +124,6 @@ protected:
     SetEnvironmentVariableA("CW_FIXTURE_FAIL", nullptr);
     SetSharedCount(Root + "\\Common\\tool.exe", 0);
     SetupData = TSetupData{};
-    MessagePump = nullptr;
-    AbortRequested = false;
     RunOutcome.RestartNeeded = false;
     DrainQuitMessage();
   }
@@ -156,7 +154,7 @@ protected:
   // Runs the installation; true when it succeeded.
   bool Run() {
     WriteSlices();
-    const bool Installed = RunInstallation(Choices) == TInstallOutcome::Installed;
+    const bool Installed = RunInstallation(Choices, Progress) == TInstallOutcome::Installed;
     DrainQuitMessage();
     return Installed;
   }
@@ -192,7 +190,7 @@ TEST_F(Driver, InstallsEverythingAndCommits) {
   EXPECT_TRUE(Contains(After, "typelib registered"));
   EXPECT_TRUE(Contains(After, "shared " + Choices.Dir + "\\bin\\shared.dll=1"));
   EXPECT_TRUE(Contains(After, "shared " + Root + "\\Common\\tool.exe=2"));
-  EXPECT_EQ(ProgressGauge.Maximum, ProgressGauge.Position);
+  EXPECT_EQ(Progress.Gauge().Maximum, Progress.Gauge().Position);
   // Clean up what the committed installation made.
   SetSharedCount(Choices.Dir + "\\bin\\shared.dll", 0);
   RegDeleteKeyTree(HKEY_CLASSES_ROOT, FixtureTypeLib);
@@ -232,11 +230,13 @@ TEST_F(Driver, FailureAfterTheRegistrationsUnregistersTheTypeLibrary) {
 // The Installing page of a user who presses Cancel (and confirms) while big.bin is being copied.
 class TCancellingDisplay : public TInstallUI {
 public:
+  explicit TCancellingDisplay(TInstallProgress& Progress) : Progress(Progress) {}
   void ShowStatus(const std::string&) override {}
   void ShowFilename(const std::string& Text) override { Copying = Text.find("big.bin") != std::string::npos; }
   void ShowProgress(int64_t, int64_t) override {
-    if (Copying && ++Blocks == 3) AbortRequested = true;
+    if (Copying && ++Blocks == 3) Progress.RequestCancel();
   }
+  TInstallProgress& Progress;
   bool Copying = false;
   int Blocks = 0;
 };
@@ -245,10 +245,9 @@ TEST_F(Driver, CancelDuringTheFileCopyUndoesEverythingWithoutAMessage) {
   const TBytes Big = PatternBytes(12 << 20, 5);
   AddFile("{app}\\big.bin", std::string(Big.begin(), Big.end()));
   AddFile("{app}\\after.txt", "never installed");
-  TCancellingDisplay Display;
-  InstallUI = &Display;
+  TCancellingDisplay Display(Progress);
+  Progress.SetDisplay(&Display);
   ExpectRolledBack(0, "");
-  InstallUI = nullptr;
   EXPECT_GE(Display.Blocks, 3);  // the gauge is set back once more by the failed copy
   EXPECT_FALSE(Exists(Choices.Dir));
 }

@@ -18,6 +18,7 @@
 #include "common/RunState.h"
 #include "common/TestSupport.h"
 #include "common/win/WinConstantHost.h"
+#include "install/InstallProgress.h"
 #include "common/win/Handles.h"
 #include "setupdata/Messages.h"
 

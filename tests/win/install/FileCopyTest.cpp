@@ -33,6 +33,7 @@ struct TRecord {
 class FileCopy : public ::testing::Test {
 protected:
   TTestChoices Choices;
+  TInstallProgress Progress;
   void SetUp() override {
     SetupData = TSetupData{};
     SetupData.InstallHeader.SliceBaseName = "data";
@@ -42,14 +43,11 @@ protected:
     CreateDirectoryA(Choices.Dir.c_str(), nullptr);
     RunFacts.Start.FileDataOffset = 0;
     RunOutcome.RestartNeeded = false;
-    AbortRequested = false;
     RunOutcome.FilesToDeleteAtEnd.clear();
-    ProgressGauge = TProgressGauge{0, int64_t(1) << 40};
+    Progress.ResetGauge(int64_t(1) << 40);
   }
   void TearDown() override {
     SetupData = TSetupData{};
-    MessagePump = nullptr;
-    AbortRequested = false;
     RunOutcome.RestartNeeded = false;
     RunOutcome.FilesToDeleteAtEnd.clear();
   }
@@ -100,7 +98,7 @@ protected:
 
   TTempDir Dir;
   TSliceBuilder Builder{1 << 24};
-  TInstallState State{Win32UndoOperations(), Choices};
+  TInstallState State{Win32UndoOperations(), Choices, Progress};
   TExtractedList Extracted;
 };
 
@@ -210,7 +208,7 @@ TEST_F(FileCopy, SkippedFileStillCountsRegistersAndShares) {
   E.Options.Include(ffRegisterServer);
   E.Options.Include(ffShared);
   Install(E);
-  EXPECT_EQ(SetupData.ItemLists.FileData[0].CompressedSize, ProgressGauge.Position);
+  EXPECT_EQ(SetupData.ItemLists.FileData[0].CompressedSize, Progress.Gauge().Position);
   ASSERT_EQ(1u, State.PendingRegistrations.size());
   EXPECT_EQ(App("same.exe"), State.PendingRegistrations[0].Filename);
   EXPECT_EQ("4:2", TakeSharedCount(App("same.exe")));
@@ -279,7 +277,7 @@ TEST_F(FileCopy, SilentModeRetriesTwentyTimesBeforeAsking) {
   EXPECT_TRUE(Contains(Answers.Boxes()[0], "msgErrorCreatingTemp[%1|%2|%3]\r\n"));
   EXPECT_TRUE(Contains(Answers.Boxes()[0], "msgErrorCreatingDir[" + App("blocker")));
   // Given up: the gauge still moves on by the file's size.
-  EXPECT_EQ(SetupData.ItemLists.FileData[0].CompressedSize, ProgressGauge.Position);
+  EXPECT_EQ(SetupData.ItemLists.FileData[0].CompressedSize, Progress.Gauge().Position);
 }
 
 // ---- shared locations ----
@@ -409,7 +407,7 @@ TEST_F(FileCopy, ExternalFilesByPattern) {
   ASSERT_EQ(1u, Answers.Count());
   EXPECT_TRUE(Contains(Answers.Boxes()[0], "msgErrorReadingSource[%1|%2|%3]\r\nmsgSourceDoesntExist[" + Ext + "\\none*.dat"));
   // A copied file moves the gauge by the bytes read.
-  EXPECT_EQ(3, ProgressGauge.Position);
+  EXPECT_EQ(3, Progress.Gauge().Position);
 }
 
 TEST_F(FileCopy, ExternalFileVersionsDecideToo) {
@@ -445,14 +443,12 @@ TEST_F(FileCopy, ADirectoryRemovedBetweenTwoFilesIsMadeAgain) {
 TEST_F(FileCopy, CancelDuringTheCopyLeavesNoTemporaryFile) {
   const TBytes Big = PatternBytes(3 << 20, 9);  // hardly compressible: many blocks to read
   TFileItem E = Entry(App("big.bin"), AddData(std::string(Big.begin(), Big.end())));
-  static int Pumps;
-  Pumps = 0;
-  PumpInterval = std::chrono::milliseconds(0);
-  MessagePump = [] {
-    if (++Pumps == 2) AbortRequested = true;
-  };
+  int Pumps = 0;
+  Progress.PumpInterval = std::chrono::milliseconds(0);
+  Progress.SetMessagePump([&] {
+    if (++Pumps == 2) Progress.RequestCancel();
+  });
   EXPECT_THROW(Install(E), EAbort);
-  PumpInterval = std::chrono::milliseconds(15);
   EXPECT_FALSE(Exists(App("big.bin")));
   WIN32_FIND_DATAA Found;
   EXPECT_FALSE(TFindHandle(FindFirstFileA(App("cw-*.tmp").c_str(), &Found)).Valid());

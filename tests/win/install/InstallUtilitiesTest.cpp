@@ -251,6 +251,7 @@ TEST_F(SharedCounters, DecrementDeletesTheLastUseAndTreatsJunkAsTwo) {
 
 class Registration : public ::testing::Test {
 protected:
+  TInstallProgress Progress;
   void SetUp() override {
     SetEnvironmentVariableA("CW_FIXTURE_LOG", Dir.File("calls.log").c_str());
     CopyFixture("cwfix_server.dll", Server);
@@ -270,7 +271,7 @@ protected:
 };
 
 TEST_F(Registration, RegistersAndUnregistersAServer) {
-  CallRegisterServer(Server, false);
+  CallRegisterServer(Progress, Server, false);
   EXPECT_TRUE(CallUnregisterServer(Server));
   EXPECT_EQ("register " + Server + "\nunregister " + Server + "\n", Calls());
   EXPECT_FALSE(CallUnregisterServer(NoExport));
@@ -281,7 +282,7 @@ TEST_F(Registration, FailuresAskAbortRetryIgnore) {
   SetEnvironmentVariableA("CW_FIXTURE_FAIL", "1");
   {
     TBoxAnswerer Answers({IDRETRY, IDIGNORE});
-    CallRegisterServer(Server, false);
+    CallRegisterServer(Progress, Server, false);
     const auto Boxes = Answers.Boxes();
     ASSERT_EQ(2u, Boxes.size());
     EXPECT_TRUE(Contains(Boxes[0], Server + "\r\n\r\nmsgErrorRegisterServer[msgErrorFunctionFailed[DllRegisterServer|0x80004005|"));
@@ -290,8 +291,8 @@ TEST_F(Registration, FailuresAskAbortRetryIgnore) {
   EXPECT_EQ("register " + Server + "\nregister " + Server + "\n", Calls());
   {
     TBoxAnswerer Answers({IDIGNORE, IDIGNORE});
-    CallRegisterServer(NoExport, false);
-    CallRegisterServer(Dir.File("missing.dll"), false);
+    CallRegisterServer(Progress, NoExport, false);
+    CallRegisterServer(Progress, Dir.File("missing.dll"), false);
     const auto Boxes = Answers.Boxes();
     ASSERT_EQ(2u, Boxes.size());
     EXPECT_TRUE(Contains(Boxes[0], "msgErrorRegisterServer[msgErrorRegisterServerMissingExport"));
@@ -299,10 +300,10 @@ TEST_F(Registration, FailuresAskAbortRetryIgnore) {
   }
   {
     TBoxAnswerer Answers({IDABORT});
-    EXPECT_THROW(CallRegisterServer(Server, false), EAbort);
+    EXPECT_THROW(CallRegisterServer(Progress, Server, false), EAbort);
   }
   TBoxAnswerer None;
-  CallRegisterServer(Server, true);
+  CallRegisterServer(Progress, Server, true);
   EXPECT_EQ(0u, None.Count());
 }
 
@@ -331,7 +332,7 @@ TEST_F(Registration, RegistersAndUnregistersATypeLibrary) {
 TEST_F(Registration, RegisterFilesNowInOrderWithQuietFailures) {
   Dir.Write("bad.tlb", "junk");
   TBoxAnswerer None;
-  RegisterFiles({{Server, false, false}, {TypeLib, true, false}, {Dir.File("bad.tlb"), true, true}}, "");
+  RegisterFiles({{Server, false, false}, {TypeLib, true, false}, {Dir.File("bad.tlb"), true, true}}, "", Progress);
   EXPECT_EQ(0u, None.Count());
   EXPECT_EQ("register " + Server + "\n", Calls());
   EXPECT_TRUE(TypeLibRegistered());
@@ -351,8 +352,8 @@ TEST_F(Registration, RegisterFilesAfterRestartWritesTheListAndRunOnce) {
 
   const std::string Registrar = Dir.File("cw-REG01.exe"), Spaced = Dir.File("with space\\cw-REG02.exe");
   CreateDirectoryA(Dir.File("with space").c_str(), nullptr);
-  RegisterFiles({{Server, false, false}, {TypeLib, true, false}}, Registrar);
-  RegisterFiles({{Server, false, false}}, Spaced);
+  RegisterFiles({{Server, false, false}, {TypeLib, true, false}}, Registrar, Progress);
+  RegisterFiles({{Server, false, false}}, Spaced, Progress);
   EXPECT_EQ("<missing>", ReadFileText(Dir.File("calls.log")));  // nothing registered now
   EXPECT_EQ("* List of files to be registered on the next reboot. DO NOT EDIT! *\r\n\r\n[s]" + Server + "\r\n[t]" +
                 TypeLib + "\r\n",
@@ -365,7 +366,7 @@ TEST_F(Registration, RegisterFilesAfterRestartWritesTheListAndRunOnce) {
   RegDeleteValueA(Key.Get(), Name(Free + 1).c_str());
 
   try {
-    RegisterFiles({{Server, false, false}}, "");
+    RegisterFiles({{Server, false, false}}, "", Progress);
     FAIL() << "no error";
   } catch (const Exception& E) {
     EXPECT_TRUE(Contains(E.what(), "msgErrorInternal[R100"));

@@ -47,6 +47,7 @@ std::string RecordText(const TUndoRecord& Rec) {
 class RegistryIni : public ::testing::Test {
 protected:
   TTestChoices Choices;
+  TInstallProgress Progress;
   RegistryIni() : Log(Win32UndoOperations()), Subkey("Software\\CwTest\\RegistryIni_" + UniqueSuffix()) {}
 
   void SetUp() override {
@@ -134,36 +135,36 @@ TEST_F(RegistryIni, EveryValueTypeIsWrittenAsStored) {
   int N = 0;
   for (const auto& C : Cases) {
     const std::string Name = "v" + std::to_string(N++);
-    WriteRegistryItem(Log, Entry(C.Typ, Name, C.Data));
+    WriteRegistryItem(Log, Entry(C.Typ, Name, C.Data), Progress);
     EXPECT_EQ(Value(Name), C.Expected) << "case " << Name;
   }
   // The key and value names have their constants expanded; vtNone only creates the key.
   TRegistryItem KeyOnly = Entry(vtNone, "", "");
   KeyOnly.Subkey = Subkey + "\\{computername}";
-  WriteRegistryItem(Log, KeyOnly);
+  WriteRegistryItem(Log, KeyOnly, Progress);
   EXPECT_TRUE(KeyExists(Subkey + "\\" + ExpandConstants("{computername}")));
-  WriteRegistryItem(Log, Entry(vtString, "{computername}", "x"));
+  WriteRegistryItem(Log, Entry(vtString, "{computername}", "x"), Progress);
   EXPECT_EQ(Value(ExpandConstants("{computername}")).Data, Bytes("x", 2));
   EXPECT_TRUE(Log.Entries().empty());
 }
 
 TEST_F(RegistryIni, OldDataExtendsTheExistingValue) {
   Preset("Path", REG_SZ, Bytes("C:\\Old", 7));
-  WriteRegistryItem(Log, Entry(vtString, "Path", "{olddata};C:\\New"));
+  WriteRegistryItem(Log, Entry(vtString, "Path", "{olddata};C:\\New"), Progress);
   EXPECT_EQ(Value("Path"), (TRawValue{REG_SZ, Bytes("C:\\Old;C:\\New", 14)}));
   // Without an old value the constant is empty.
-  WriteRegistryItem(Log, Entry(vtString, "Fresh", "{olddata};C:\\New"));
+  WriteRegistryItem(Log, Entry(vtString, "Fresh", "{olddata};C:\\New"), Progress);
   EXPECT_EQ(Value("Fresh").Data, Bytes(";C:\\New", 8));
   // A value of another type is no old string.
   Preset("Number", REG_DWORD, Bytes("\1\0\0\0", 4));
-  WriteRegistryItem(Log, Entry(vtString, "Number", "[{olddata}]"));
+  WriteRegistryItem(Log, Entry(vtString, "Number", "[{olddata}]"), Progress);
   EXPECT_EQ(Value("Number"), (TRawValue{REG_SZ, Bytes("[]", 3)}));
   // A multi-string's old data keeps the zero that ends its last string, so a string appended
   // right after it becomes one more string of the list.
   Preset("List", REG_MULTI_SZ, Bytes("a\0b\0", 5));
-  WriteRegistryItem(Log, Entry(vtMultiString, "List", "{olddata}c{break}d"));
+  WriteRegistryItem(Log, Entry(vtMultiString, "List", "{olddata}c{break}d"), Progress);
   EXPECT_EQ(Value("List"), (TRawValue{REG_MULTI_SZ, Bytes("a\0b\0c\0d\0", 9)}));
-  WriteRegistryItem(Log, Entry(vtMultiString, "NoList", "{olddata}c"));
+  WriteRegistryItem(Log, Entry(vtMultiString, "NoList", "{olddata}c"), Progress);
   EXPECT_EQ(Value("NoList"), (TRawValue{REG_MULTI_SZ, Bytes("c\0", 3)}));
 }
 
@@ -181,19 +182,19 @@ TEST_F(RegistryIni, KeepStringTypeNeedsOldDataAndAnOldStringValue) {
     Preset("V", REG_EXPAND_SZ, Bytes("%TEMP%", 7));
     TRegistryItem E = Entry(vtString, "V", C.Data);
     if (C.Keep) E.Options.Include(rgKeepStringType);
-    WriteRegistryItem(Log, E);
+    WriteRegistryItem(Log, E, Progress);
     EXPECT_EQ(Value("V").Type, C.Expected) << C.Data << " keep " << C.Keep;
   }
   // An expandable-string entry becomes a plain string when the old value was one.
   Preset("W", REG_SZ, Bytes("old", 4));
-  WriteRegistryItem(Log, Entry(vtExpandString, "W", "{olddata}+", {rgKeepStringType}));
+  WriteRegistryItem(Log, Entry(vtExpandString, "W", "{olddata}+", {rgKeepStringType}), Progress);
   EXPECT_EQ(Value("W"), (TRawValue{REG_SZ, Bytes("old+", 5)}));
 }
 
 TEST_F(RegistryIni, CreateValueIfMissingKeepsAnExistingValueAndStillRecords) {
   Preset("Kept", REG_SZ, Bytes("before", 7));
-  WriteRegistryItem(Log, Entry(vtString, "Kept", "after", {rgCreateValueIfMissing, rgUninstallDeleteValue}));
-  WriteRegistryItem(Log, Entry(vtString, "New", "after", {rgCreateValueIfMissing}));
+  WriteRegistryItem(Log, Entry(vtString, "Kept", "after", {rgCreateValueIfMissing, rgUninstallDeleteValue}), Progress);
+  WriteRegistryItem(Log, Entry(vtString, "New", "after", {rgCreateValueIfMissing}), Progress);
   EXPECT_EQ(Value("Kept").Data, Bytes("before", 7));
   EXPECT_EQ(Value("New").Data, Bytes("after", 6));
   EXPECT_EQ(Records(), (std::vector<std::string>{"137/2147483649|" + Subkey + "|Kept"}));
@@ -203,36 +204,36 @@ TEST_F(RegistryIni, DeleteKeyFirstAndDeleteValueFirst) {
   Preset("Old", REG_SZ, Bytes("x", 2));
   Preset("Deep", REG_SZ, Bytes("x", 2), Subkey + "\\Child\\Grandchild");
   // With a value the key is deleted, then made again with only the new value.
-  WriteRegistryItem(Log, Entry(vtString, "New", "fresh", {rgDeleteKeyFirst}));
+  WriteRegistryItem(Log, Entry(vtString, "New", "fresh", {rgDeleteKeyFirst}), Progress);
   EXPECT_FALSE(KeyExists(Subkey + "\\Child"));
   EXPECT_EQ(Value("Old").Data, "<none>");
   EXPECT_EQ(Value("New").Data, Bytes("fresh", 6));
   // Without a value the key is only deleted.
-  WriteRegistryItem(Log, Entry(vtNone, "", "", {rgDeleteKeyFirst}));
+  WriteRegistryItem(Log, Entry(vtNone, "", "", {rgDeleteKeyFirst}), Progress);
   EXPECT_FALSE(KeyExists(Subkey));
 
   // A value of another type is replaced by the new one.
   Preset("Mixed", REG_BINARY, Bytes("\1\2", 2));
   Preset("Gone", REG_SZ, Bytes("x", 2));
-  WriteRegistryItem(Log, Entry(vtString, "Mixed", "text", {rgDeleteValueFirst}));
+  WriteRegistryItem(Log, Entry(vtString, "Mixed", "text", {rgDeleteValueFirst}), Progress);
   EXPECT_EQ(Value("Mixed"), (TRawValue{REG_SZ, Bytes("text", 5)}));
-  WriteRegistryItem(Log, Entry(vtNone, "Gone", "", {rgDeleteValueFirst}));
+  WriteRegistryItem(Log, Entry(vtNone, "Gone", "", {rgDeleteValueFirst}), Progress);
   EXPECT_EQ(Value("Gone").Data, "<none>");
   // Deleting in a key that is not there neither fails nor creates it.
   TRegistryItem Missing = Entry(vtNone, "Gone", "", {rgDeleteValueFirst});
   Missing.Subkey = Subkey + "\\Missing";
-  WriteRegistryItem(Log, Missing);
+  WriteRegistryItem(Log, Missing, Progress);
   EXPECT_FALSE(KeyExists(Missing.Subkey));
 }
 
 TEST_F(RegistryIni, NoCreateKeyWritesOnlyIntoAnExistingKey) {
   TBoxAnswerer Boxes;
-  WriteRegistryItem(Log, Entry(vtString, "V", "x", {rgNoCreateKey, rgUninstallDeleteKey}));
-  WriteRegistryItem(Log, Entry(vtNone, "", "", {rgNoCreateKey}));
+  WriteRegistryItem(Log, Entry(vtString, "V", "x", {rgNoCreateKey, rgUninstallDeleteKey}), Progress);
+  WriteRegistryItem(Log, Entry(vtNone, "", "", {rgNoCreateKey}), Progress);
   EXPECT_FALSE(KeyExists(Subkey));
   EXPECT_EQ(Records(), (std::vector<std::string>{"134/2147483649|" + Subkey}));
   Preset("Other", REG_SZ, Bytes("", 1));
-  WriteRegistryItem(Log, Entry(vtString, "V", "x", {rgNoCreateKey}));
+  WriteRegistryItem(Log, Entry(vtString, "V", "x", {rgNoCreateKey}), Progress);
   EXPECT_EQ(Value("V").Data, Bytes("x", 2));
   EXPECT_EQ(Boxes.Count(), 0u);
 }
@@ -243,7 +244,7 @@ TEST_F(RegistryIni, KeyFailuresAskAbortRetryIgnoreUnlessNoError) {
   BadRoot.RootKey = 0x80000007;
   {
     TBoxAnswerer Boxes({IDRETRY, IDIGNORE});
-    WriteRegistryItem(Log, BadRoot);
+    WriteRegistryItem(Log, BadRoot, Progress);
     ASSERT_EQ(Boxes.Count(), 2u);
     const std::string Expected = "msgErrorRegCreateKey[$80000007|" + Subkey + "|%3].\r\n\r\nmsgEntryAbortRetryIgnore[";
     EXPECT_TRUE(Contains(Boxes.Boxes()[0], Expected));
@@ -254,7 +255,7 @@ TEST_F(RegistryIni, KeyFailuresAskAbortRetryIgnoreUnlessNoError) {
 
   BadRoot.Options.Include(rgNoError);
   TBoxAnswerer Quiet;
-  WriteRegistryItem(Log, BadRoot);
+  WriteRegistryItem(Log, BadRoot, Progress);
   EXPECT_EQ(Quiet.Count(), 0u);
   EXPECT_EQ(Log.Count(), 2);
 }
@@ -264,7 +265,7 @@ TEST_F(RegistryIni, WriteFailuresAskAndAbortEndsTheStep) {
   const TRegistryItem Bad = Entry(vtDWord, "N", "12345", {rgUninstallDeleteKey});
   {
     TBoxAnswerer Boxes({IDIGNORE});
-    WriteRegistryItem(Log, Bad);
+    WriteRegistryItem(Log, Bad, Progress);
     ASSERT_EQ(Boxes.Count(), 1u);
     EXPECT_TRUE(Contains(Boxes.Boxes()[0], "msgErrorRegWriteKey[HKEY_CURRENT_USER|" + Subkey + "|%3]."));
   }
@@ -272,13 +273,13 @@ TEST_F(RegistryIni, WriteFailuresAskAndAbortEndsTheStep) {
   EXPECT_EQ(Log.Count(), 1);
   {
     TBoxAnswerer Boxes({IDABORT});
-    EXPECT_THROW(WriteRegistryItem(Log, Bad), EAbort);
+    EXPECT_THROW(WriteRegistryItem(Log, Bad, Progress), EAbort);
   }
   EXPECT_EQ(Log.Count(), 1);  // no records after an abort
   TRegistryItem Quiet = Bad;
   Quiet.Options.Include(rgNoError);
   TBoxAnswerer None;
-  WriteRegistryItem(Log, Quiet);
+  WriteRegistryItem(Log, Quiet, Progress);
   EXPECT_EQ(None.Count(), 0u);
 }
 
@@ -287,7 +288,7 @@ TEST_F(RegistryIni, InvalidKeyNameUnderLocalMachineIsReported) {
   E.RootKey = 0x80000002;
   E.Subkey = "Software\\CwTest\\" + std::string(300, 'k');
   TBoxAnswerer Boxes({IDIGNORE});
-  WriteRegistryItem(Log, E);
+  WriteRegistryItem(Log, E, Progress);
   ASSERT_EQ(Boxes.Count(), 1u);
   EXPECT_TRUE(Contains(Boxes.Boxes()[0], "msgErrorRegCreateKey[HKEY_LOCAL_MACHINE|Software\\CwTest\\kkk"));
 }
@@ -295,7 +296,7 @@ TEST_F(RegistryIni, InvalidKeyNameUnderLocalMachineIsReported) {
 TEST_F(RegistryIni, UninstallRecordsInTheirOrder) {
   WriteRegistryItem(Log, Entry(vtString, "V", "x",
                                {rgUninstallClearValue, rgUninstallDeleteValue, rgUninstallDeleteEmptyKey,
-                                rgUninstallDeleteKey}));
+                                rgUninstallDeleteKey}), Progress);
   const std::string Root = "/2147483649|" + Subkey;
   EXPECT_EQ(Records(), (std::vector<std::string>{"134" + Root, "136" + Root, "137" + Root + "|V", "135" + Root + "|V"}));
 }
@@ -307,11 +308,11 @@ TEST_F(RegistryIni, StepFiltersEntriesAndAdvancesTheGauge) {
   Other.Components = "extra";
   SetupData.ItemLists.Registry = {Chosen, Other};
   Choices.Components = {"MAIN"};
-  ProgressGauge = {0, 5000};
-  WriteRegistryItems(Log, Choices);
+  Progress.ResetGauge(5000);
+  WriteRegistryItems(Log, Choices, Progress);
   EXPECT_EQ(Value("Chosen").Data, Bytes("1", 2));
   EXPECT_EQ(Value("Other").Data, "<none>");
-  EXPECT_EQ(ProgressGauge.Position, 1000);
+  EXPECT_EQ(Progress.Gauge().Position, 1000);
 }
 
 // ---- INI entries ----
@@ -334,23 +335,23 @@ protected:
 };
 
 TEST_F(IniEntries, ValuesAreWrittenWithConstantsExpanded) {
-  WriteIniItem(Log, Entry("Path", "{app}\\data", {ieHasValue}));
-  WriteIniItem(Log, Entry("Empty", "", {ieHasValue}));
-  WriteIniItem(Log, Entry("NoValue", "ignored"));
+  WriteIniItem(Log, Entry("Path", "{app}\\data", {ieHasValue}), Progress);
+  WriteIniItem(Log, Entry("Empty", "", {ieHasValue}), Progress);
+  WriteIniItem(Log, Entry("NoValue", "ignored"), Progress);
   EXPECT_EQ(Read("Path"), Choices.Dir + "\\data");
   EXPECT_EQ(Read("Empty"), "");
   EXPECT_TRUE(IniKeyExists("Settings", "Empty", Ini));
   EXPECT_FALSE(IniKeyExists("Settings", "NoValue", Ini));
   // The file name has its constants expanded too.
-  WriteIniItem(Log, Entry("K", "v", {ieHasValue}, "{app}.ini"));
+  WriteIniItem(Log, Entry("K", "v", {ieHasValue}, "{app}.ini"), Progress);
   EXPECT_EQ(GetIniString("Settings", "K", "", Choices.Dir + ".ini"), "v");
   EXPECT_TRUE(Log.Entries().empty());
 }
 
 TEST_F(IniEntries, CreateKeyIfMissingKeepsAnExistingKeyAndStillRecords) {
   SetIniString("Settings", "Kept", "before", Ini);
-  WriteIniItem(Log, Entry("Kept", "after", {ieHasValue, ieCreateKeyIfMissing, ieUninstallDeleteKey}));
-  WriteIniItem(Log, Entry("New", "after", {ieHasValue, ieCreateKeyIfMissing}));
+  WriteIniItem(Log, Entry("Kept", "after", {ieHasValue, ieCreateKeyIfMissing, ieUninstallDeleteKey}), Progress);
+  WriteIniItem(Log, Entry("New", "after", {ieHasValue, ieCreateKeyIfMissing}), Progress);
   EXPECT_EQ(Read("Kept"), "before");
   EXPECT_EQ(Read("New"), "after");
   EXPECT_EQ(Records(), (std::vector<std::string>{"132/0|" + Ini + "|Settings|Kept"}));
@@ -359,8 +360,8 @@ TEST_F(IniEntries, CreateKeyIfMissingKeepsAnExistingKeyAndStillRecords) {
 TEST_F(IniEntries, UninstallRecordsInTheirOrderAndEmptyKeyOnlyForSections) {
   const std::initializer_list<TIniFlag> All = {ieUninstallDeleteKey, ieUninstallDeleteEmptySection,
                                                ieUninstallDeleteSection, ieHasValue};
-  WriteIniItem(Log, Entry("K", "v", All));
-  WriteIniItem(Log, Entry("", "v", All));
+  WriteIniItem(Log, Entry("K", "v", All), Progress);
+  WriteIniItem(Log, Entry("", "v", All), Progress);
   const std::string S = "|" + Ini + "|Settings";
   EXPECT_EQ(Records(), (std::vector<std::string>{"133/0" + S, "133/1" + S, "132/0" + S + "|K", "133/0" + S, "133/1" + S}));
   EXPECT_EQ(Read("K"), "v");
@@ -371,13 +372,13 @@ TEST_F(IniEntries, FailedWriteAsksAndIgnoreStillRecords) {
   const TIniItem E = Entry("K", "v", {ieHasValue, ieUninstallDeleteSection}, Unreachable);
   {
     TBoxAnswerer Boxes({IDRETRY, IDIGNORE});
-    WriteIniItem(Log, E);
+    WriteIniItem(Log, E, Progress);
     ASSERT_EQ(Boxes.Count(), 2u);
     EXPECT_TRUE(Contains(Boxes.Boxes()[0], "msgErrorIniEntry[" + Unreachable + "|%2|%3]\r\n\r\nmsgEntryAbortRetryIgnore["));
   }
   EXPECT_EQ(Records(), (std::vector<std::string>{"133/0|" + Unreachable + "|Settings"}));
   TBoxAnswerer Abort({IDABORT});
-  EXPECT_THROW(WriteIniItem(Log, E), EAbort);
+  EXPECT_THROW(WriteIniItem(Log, E, Progress), EAbort);
   EXPECT_EQ(Log.Count(), 1);
 }
 
@@ -388,11 +389,11 @@ TEST_F(IniEntries, StepFiltersEntriesAndAdvancesTheGauge) {
   Other.Tasks = "other";
   SetupData.ItemLists.Ini = {Chosen, Other};
   Choices.Tasks = {"ini"};
-  ProgressGauge = {0, 5000};
-  WriteIniItems(Log, Choices);
+  Progress.ResetGauge(5000);
+  WriteIniItems(Log, Choices, Progress);
   EXPECT_EQ(Read("Chosen"), "1");
   EXPECT_EQ(Read("Other"), "<none>");
-  EXPECT_EQ(ProgressGauge.Position, 1000);
+  EXPECT_EQ(Progress.Gauge().Position, 1000);
 }
 
 // ---- both steps in the install driver ----
@@ -419,10 +420,8 @@ TEST_F(IniEntries, DriverWritesIniThenRegistryEntriesEachWithItsStatus) {
   Value.Typ = vtString;
   SetupData.ItemLists.Registry = {Value};
   TRecordingDisplay Display;
-  InstallUI = &Display;
-  RunInstallation(Choices);
-  InstallUI = nullptr;
-  MessagePump = nullptr;
+  Progress.SetDisplay(&Display);
+  RunInstallation(Choices, Progress);
   EXPECT_EQ(GetIniString("Settings", "Home", "", Choices.Dir + "\\app.ini"), Choices.Dir);
   EXPECT_EQ(RegString(HKEY_CURRENT_USER, Subkey, "Home"), Choices.Dir);
   const auto& S = Display.Statuses;

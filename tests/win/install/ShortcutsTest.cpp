@@ -86,6 +86,7 @@ std::string Line(uint16_t Typ, int32_t Flags, const std::string& Strings) {
 class Shortcuts : public ::testing::Test {
 protected:
   TTestChoices Choices;
+  TInstallProgress Progress;
   void SetUp() override {
     SetupData = TSetupData{};
     SetupData.InstallHeader.ProductName = "Shortcut Test";
@@ -94,7 +95,7 @@ protected:
     Choices.Components.clear();
     Choices.Tasks.clear();
     Choices.Group = "CW Shortcut Test " + UniqueSuffix();
-    ProgressGauge = {0, 1000000};
+    Progress.ResetGauge(1000000);
     Target = Dir.File("app.exe");
     CopyFixture("cwfix_v1.exe", Target);
     MessageTable.Texts[msgDefaultUninstallIconName] = "Remove %1";
@@ -129,7 +130,7 @@ protected:
 
   TTempDir Dir;
   std::string Target;
-  TInstallState State{Win32UndoOperations(), Choices};
+  TInstallState State{Win32UndoOperations(), Choices, Progress};
   std::vector<std::string> Shown;
 };
 
@@ -159,7 +160,7 @@ TEST_F(Shortcuts, LinkCarriesEveryFieldAndIsRecordedForUninstall) {
   EXPECT_EQ((std::vector<std::string>{Line(utDeleteInstalledFile, 0x20, Lnk + "|"),
                                       Line(utDeleteInstalledFile, 0x20, Dir.File("Menu\\My App.pif"))}),
             LogLines(State.InstallLog));
-  EXPECT_EQ(1000, ProgressGauge.Position);
+  EXPECT_EQ(1000, Progress.Gauge().Position);
   EXPECT_TRUE(Shown.empty());
 }
 
@@ -195,7 +196,7 @@ TEST_F(Shortcuts, GroupFolderIsLoggedEvenWhenItExistedAndGetsTheUninstallIcon) {
                 Line(utDeleteInstalledFile, 0x20, Group + "\\Remove Shortcut Test.lnk|"),
                 Line(utDeleteInstalledFile, 0x20, Group + "\\Remove Shortcut Test.pif")}),
             LogLines(State.InstallLog));
-  EXPECT_EQ(2000, ProgressGauge.Position);
+  EXPECT_EQ(2000, Progress.Gauge().Position);
 }
 
 TEST_F(Shortcuts, UninstallIconRule) {
@@ -376,7 +377,7 @@ TEST_F(Shortcuts, ProgramGroupThroughProgramManager) {
   EXPECT_EQ((std::vector<std::string>{Line(utDeleteMenuEntry, 0, G + "|"), Line(utDeleteMenuEntry, 0, G + "|Tool"),
                                       Line(utDeleteMenuEntry, 0, G + "|Remove Shortcut Test")}),
             LogLines(State.InstallLog));
-  EXPECT_EQ(3000, ProgressGauge.Position);
+  EXPECT_EQ(3000, Progress.Gauge().Position);
 }
 
 TEST_F(Shortcuts, PersonalGroupOnNT) {

@@ -30,6 +30,7 @@ void WriteText(const std::string& Name, const std::string& Text) { WriteFileByte
 class UninstallerFiles : public ::testing::Test {
 protected:
   TTestChoices Choices;
+  TInstallProgress Progress;
   void SetUp() override {
     SetupData = TSetupData{};
     SetupData.InstallHeader.ProductIdent = "UninstallerFilesTest";
@@ -51,7 +52,7 @@ protected:
   }
 
   TTempDir Dir;
-  TInstallState State{Win32UndoOperations(), Choices};
+  TInstallState State{Win32UndoOperations(), Choices, Progress};
 };
 
 TEST_F(UninstallerFiles, FileNumbers) {
@@ -96,7 +97,7 @@ TEST_F(UninstallerFiles, EachLogAppendMode) {
     WriteDataFile(Case.File("unins001.dat"), C.Ident);
     Case.Write("unins12x.dat", "");
     Case.Write("unins1234.dat", "");
-    TInstallState S(Win32UndoOperations(), Choices);
+    TInstallState S(Win32UndoOperations(), Choices, Progress);
     PrepareUninstallerFiles(S);
     EXPECT_EQ(Case.File(std::string("unins") + C.Number + ".dat"), S.UninstallerDataPath);
     EXPECT_EQ(Case.File(std::string("unins") + C.Number + ".exe"), S.UninstallerExePath);
@@ -127,7 +128,7 @@ TEST_F(UninstallerFiles, AllThousandNumbersUsed) {
   Application.ShowException = [&](const std::string& Text) { Shown.push_back(Text); };
   {
     TBoxAnswerer Boxes;
-    RunInstallation(Choices);
+    RunInstallation(Choices, Progress);
     MSG Msg;
     while (PeekMessageA(&Msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
@@ -135,7 +136,6 @@ TEST_F(UninstallerFiles, AllThousandNumbersUsed) {
     EXPECT_TRUE(Contains(Boxes.Boxes()[0], "msgSetupAborted"));
   }
   Application.ShowException = nullptr;
-  MessagePump = nullptr;
   ASSERT_EQ(1u, Shown.size());
   EXPECT_TRUE(Contains(Shown[0], "msgErrorTooManyFilesInDir["));
   EXPECT_FALSE(Exists(Choices.Dir));

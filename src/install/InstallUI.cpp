@@ -1,7 +1,0 @@
-#include "install/InstallUI.h"
-
-namespace cw {
-
-TInstallUI* InstallUI = nullptr;
-
-}  // namespace cw
