@@ -2,8 +2,8 @@
 // The uninstaller's files beside the application and the entry in the system's list of
 // installed programs. The files share one number NNN: uninsNNN.dat (the uninstall data),
 // uninsNNN.exe (the uninstaller program, a file entry of the setup data) and the uninstaller's
-// messages, appended to the program or in uninsNNN.msg (always for a signed program). The files of an earlier installation of
-// the same application are reused when the setup data allows it.
+// messages, appended to the program or in uninsNNN.msg (always for a signed program). The files
+// of an earlier installation of the same application are reused when the setup data allows it.
 #include <cstdint>
 #include <string>
 #include <vector>
