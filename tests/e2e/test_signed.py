@@ -186,6 +186,12 @@ def test_with_sign_the_registration_program_placed_for_after_the_restart_verifie
         command = next(iter(added.values()))
         registrar = single.WINEPREFIX / "drive_c" / "windows" / PureWindowsPath(command[:-len(" /REG")].strip('"')).name
         assert_verifies(signer, registrar)
+        # It names itself as the other programs do and carries their manifest.
+        info = single.file_info(registrar)
+        assert info["version"] == "2.0.9.0"
+        assert info["strings"]["FileDescription"] == "Registration after restart"
+        assert info["strings"]["ProductName"] == "Cobaltwise Setup"
+        assert b"requestedExecutionLevel" in registrar.read_bytes()
     finally:
         for name in added:
             single.wine_reg("delete", single.RUN_ONCE, "/v", name, "/f")
