@@ -3,8 +3,9 @@ sample byte for byte; built with --sign, the single file, the setup.exe it carri
 uninstaller setup places (its messages then in unins000.msg, so that it stays as it was signed)
 and the registration program all pass osslsigncode's verification, and the signed uninstaller
 removes the sample. A signed single file with one byte of its payload changed, or with bytes
-appended after its signature, says it is damaged and installs nothing. cwbuild.exe hands the
-sign command the file's path as one argument through cmd.exe. The certificate is made by the
+appended after its signature, says it is damaged and installs nothing. A signed loader program given to
+cwbuild loses its stale signature, and the single file signed with --sign verifies and starts.
+cwbuild.exe hands the sign command the file's path as one argument through cmd.exe. The certificate is made by the
 test with openssl in its own folder."""
 # Resource lock: sample_app
 # Resource lock: pending_renames
@@ -245,3 +246,26 @@ def test_cwbuild_exe_hands_the_path_to_the_sign_command_as_one_argument_and_fail
     assert len(signed) == 1 and PureWindowsPath(signed[0]).parent.parent.parent == PureWindowsPath(winpath(out))
     assert PureWindowsPath(signed[0]).name == "1-setup.exe"  # setup.exe is also the uninstaller
     assert list(out.iterdir()) == []
+
+
+def test_a_signed_loader_program_loses_its_stale_signature_and_the_signed_single_file_starts(signer):
+    work = cwtest.work_dir("signed_loader_program")
+    loader = work / "cwloader.exe"
+    shutil.copyfile(cwtest.SETUP_EXE.parent / "cwloader.exe", loader)
+    subprocess.run(["sh", str(signer["script"]), str(loader)], check=True, stdin=subprocess.DEVNULL)
+    (work / "a.txt").write_text("signed loader")
+    desc = {"Setup": {"ProductName": "Signed Loader", "ProductIdent": "SignedLoader",
+                      "DefaultInstallDir": "{pf}\\SL", "Options": ["hfCreateProductDir"]},
+            "Files": [{"Source": "a.txt", "TargetName": "{app}\\a.txt"}]}
+    (work / "desc.json").write_text(json.dumps(desc))
+    program = work / "out" / "setup.exe"
+    r = subprocess.run([str(cwtest.CWBUILD), str(work / "desc.json"), "--single-file", str(program),
+                        "--loader-program", str(loader), "--sign", signer["command"]],
+                       capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    assert r.returncode == 0, r.stderr
+    assert "its signature is removed" in r.stderr
+    assert_verifies(signer, program)
+    app = work / "app"
+    result = single.run(program, "/VerySilent", f"/DIR={winpath(app)}", temp=work / "temp")
+    assert result.exit_code == 0 and result.boxes == []
+    assert (app / "a.txt").read_text() == "signed loader"
