@@ -83,7 +83,7 @@ if(CW_MINGW_THREADS STREQUAL "posix")
   add_executable(cwbuild ${cwbuild_sources} ${cwbuild_win_sources})
   target_include_directories(cwbuild PRIVATE ${CMAKE_SOURCE_DIR}/tools)
   target_include_directories(cwbuild SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/nlohmann-include)
-  target_link_libraries(cwbuild PRIVATE cwcore)
+  target_link_libraries(cwbuild PRIVATE cwcore shell32)
   # SSE2 arithmetic with IEEE doubles, as on the native build, so the default pictures it draws
   # come out the same to the byte (the x87's wider registers round differently).
   target_compile_options(cwbuild PRIVATE -msse2 -mfpmath=sse)

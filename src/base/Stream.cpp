@@ -52,8 +52,42 @@ static const char* ModeString(TStdioFileStream::TMode Mode) {
   return "rb";
 }
 
+#ifdef _WIN32
+// UTF-16 of UTF-8 text (malformed bytes stand for themselves), for the wide file functions.
+static std::wstring WideOfUtf8(const std::string& Text) {
+  std::wstring wide;
+  for (size_t i = 0; i < Text.size();) {
+    const auto b = static_cast<uint8_t>(Text[i]);
+    const size_t extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    uint32_t cp = extra ? b & (0x3F >> extra) : b;
+    size_t k = 1;
+    for (; k <= extra && i + k < Text.size() && (static_cast<uint8_t>(Text[i + k]) & 0xC0) == 0x80; ++k)
+      cp = cp << 6 | (static_cast<uint8_t>(Text[i + k]) & 0x3F);
+    if (k != extra + 1) cp = b, k = 1;
+    if (cp >= 0x10000) {
+      wide += static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+      wide += static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      wide += static_cast<wchar_t>(cp);
+    }
+    i += k;
+  }
+  return wide;
+}
+#endif
+
+// On Windows the name is UTF-8, as std::filesystem writes paths there; the C library's narrow
+// fopen would take it for the ANSI code page, which cannot hold every name.
+static std::FILE* OpenFile(const std::string& FileName, const char* Mode) {
+#ifdef _WIN32
+  return _wfopen(WideOfUtf8(FileName).c_str(), WideOfUtf8(Mode).c_str());
+#else
+  return std::fopen(FileName.c_str(), Mode);
+#endif
+}
+
 TStdioFileStream::TStdioFileStream(const std::string& FileName, TMode Mode) : Name(FileName) {
-  F = std::fopen(FileName.c_str(), ModeString(Mode));
+  F = OpenFile(FileName, ModeString(Mode));
   if (!F) throw EInOutError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
 }
 

@@ -43,7 +43,8 @@ private:
   size_t Pos = 0;
 };
 
-// A file through the C library: portable, used natively and by tools.
+// A file through the C library: portable, used natively and by tools. FileName is UTF-8 on
+// Windows (as std::filesystem::path::string() gives it there).
 class TStdioFileStream : public TStream {
 public:
   enum class TMode { fmOpenRead, fmCreate, fmOpenReadWrite };

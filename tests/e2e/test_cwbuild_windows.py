@@ -51,11 +51,12 @@ def test_a_wildcard_description_builds_byte_for_byte_as_natively_also_as_one_fil
     work = cwtest.work_dir("cwbuild_exe_wildcard")
     src = work / "src"
     for name, data in {"App.exe": os.urandom(5000), "lib/a.dat": b"a" * 3000, "lib/b.dat": b"a" * 3000,
-                       "lib/deep/c.txt": b"c\r\n", "lib/x.pdb": b"left out", "Read Me.txt": b"r\r\n"}.items():
+                       "lib/deep/c.txt": b"c\r\n", "lib/x.pdb": b"left out", "Read Me.txt": b"r\r\n",
+                       "Größe/Maß.txt": b"names beyond ASCII\r\n"}.items():
         (src / name).parent.mkdir(parents=True, exist_ok=True)
         (src / name).write_bytes(data)
     (src / "empty").mkdir()
-    desc = work / "wildcard.json"
+    desc = work / "wildcard-ä.json"  # Windows hands such names over only in its wide form
     desc.write_text("""{
       "Setup": {"ProductName": "Wildcard", "DefaultInstallDir": "{pf}\\\\Wildcard", "Options": ["hfCreateProductDir"]},
       "Files": [{"Source": "*", "DestDir": "{app}", "Recurse": true, "CreateAllSubdirs": true, "Excludes": ["*.pdb"]}]

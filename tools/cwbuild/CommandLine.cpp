@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cwbuild/FileData.h"
+#include "cwbuild/Wildcard.h"
 
 namespace cw {
 
@@ -97,20 +98,20 @@ TBuilderCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
     else if (arg == "--schema") line.Schema = true;
     else if (arg == "--werror") line.WarningsAsErrors = true;
     else if (arg == "--no-script-checks") line.SkipScriptChecks = true;
-    else if (arg == "-o" || arg == "--output") line.OutputDir = takeValue();
-    else if (arg == "--source-dir") line.SourceDir = takeValue();
+    else if (arg == "-o" || arg == "--output") line.OutputDir = PathOfUtf8(takeValue());
+    else if (arg == "--source-dir") line.SourceDir = PathOfUtf8(takeValue());
     else if (arg == "--slice-size") line.SliceSize = ParseByteCount(arg, takeValue());
     else if (arg == "--disks") line.DiskLayout = true;
     else if (arg == "--loader") line.Loader = true;
     else if (arg == "--loader-prefix") {
-      line.LoaderPrefix = takeValue();
+      line.LoaderPrefix = PathOfUtf8(takeValue());
       line.Loader = true;
     } else if (arg == "--loader-file") line.LoaderFile = takeValue();
-    else if (arg == "--single-file") line.SingleFile = takeValue();
-    else if (arg == "--loader-program") line.LoaderProgram = takeValue();
-    else if (arg == "--setup-program") line.SetupProgram = takeValue();
-    else if (arg == "--registrar-program") line.RegistrarProgram = takeValue();
-    else if (arg == "--uninstaller") line.Uninstaller = takeValue();
+    else if (arg == "--single-file") line.SingleFile = PathOfUtf8(takeValue());
+    else if (arg == "--loader-program") line.LoaderProgram = PathOfUtf8(takeValue());
+    else if (arg == "--setup-program") line.SetupProgram = PathOfUtf8(takeValue());
+    else if (arg == "--registrar-program") line.RegistrarProgram = PathOfUtf8(takeValue());
+    else if (arg == "--uninstaller") line.Uninstaller = PathOfUtf8(takeValue());
     else if (arg == "--threads") line.Threads = ParseThreadCount(arg, takeValue());
     else if (arg == "--sign") {
       line.SignCommand = takeValue();
@@ -119,7 +120,7 @@ TBuilderCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
     else if (!arg.empty() && arg[0] == '-') throw EUsageError("unknown option \"" + arg + "\"");
     else if (haveDescription) throw EUsageError("more than one description given (\"" + arg + "\")");
     else {
-      line.Description = arg;
+      line.Description = PathOfUtf8(arg);
       haveDescription = true;
     }
   }

@@ -42,7 +42,7 @@ struct TBuilderCommandLine {
 
 extern const char* const UsageText;
 
-// Args without the program name. Raises EUsageError.
+// Args without the program name, in UTF-8 (file names too). Raises EUsageError.
 TBuilderCommandLine ParseCommandLine(const std::vector<std::string>& Args);
 
 // The command line's choices override the description's (a single file's folder is the output

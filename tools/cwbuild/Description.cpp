@@ -15,6 +15,7 @@
 #include "cwbuild/FileSources.h"
 #include "cwbuild/JsonField.h"
 #include "cwbuild/RecordFields.h"
+#include "cwbuild/Wildcard.h"
 #include "setupdata/Crc32.h"
 #include "setupdata/Messages.h"
 
@@ -284,7 +285,7 @@ TOutputOptions ReadOutputOptions(const TJsonField& Root) {
   auto output = Root.Find("Output");
   if (!output) return o;
   output->ForEachMember([&](const std::string& Key, const TJsonField& Value) {
-    if (Key == "Dir") o.Dir = Root.Document().Dir / fs::path(Value.Utf8());
+    if (Key == "Dir") o.Dir = Root.Document().Dir / PathOfUtf8(Value.Utf8());
     else if (Key == "SliceSize") o.SliceSize = Value.Integer(MinSliceSize, MaxFileDataSize);
     else if (Key == "DiskLayout") o.DiskLayout = Value.Boolean();
     else if (Key == "Loader") o.Loader = Value.Boolean();
@@ -299,7 +300,7 @@ TOutputOptions ReadOutputOptions(const TJsonField& Root) {
       const std::string name = Value.Utf8();
       if (name.empty() || name.find_first_of("/\\") != std::string::npos)
         Value.Fail("expected a file name without a folder");
-      o.SingleFile = name;
+      o.SingleFile = PathOfUtf8(name);
     } else if (Key == "SetupIconFile") o.SetupIconFile = Value.ExistingFile();
     else if (Key == "SignCommand") {
       o.SignCommand = Value.Utf8();

@@ -35,7 +35,7 @@ bool WildcardMatch(std::string_view Pattern, std::string_view Name) {
 
 fs::path PathOfUtf8(const std::string& Text) {
   std::u8string text(reinterpret_cast<const char8_t*>(Text.data()), Text.size());
-  std::replace(text.begin(), text.end(), u8'\\', u8'/');
+  if (fs::path::preferred_separator == '/') std::replace(text.begin(), text.end(), u8'\\', u8'/');
   return fs::path(text);
 }
 

@@ -6,6 +6,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <shellapi.h>
 #endif
 
 #include "cwbuild/Builder.h"
@@ -39,13 +40,34 @@ cw::TProgramSearch ProgramSearch(const char* Argv0) {
   return search;
 }
 
+// The arguments after the program's name, as UTF-8 (std::filesystem's narrow form everywhere): on
+// Windows from the wide command line, since argv is in the ANSI code page.
+std::vector<std::string> Arguments(int Argc, char** Argv) {
+#ifdef _WIN32
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide) {
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i) {
+      const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+      std::string arg(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
+      if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), n, nullptr, nullptr);
+      args.push_back(arg);
+    }
+    LocalFree(wide);
+    return args;
+  }
+#endif
+  return std::vector<std::string>(Argv + 1, Argv + Argc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace cw;
   TBuilderCommandLine line;
   try {
-    line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    line = ParseCommandLine(Arguments(argc, argv));
   } catch (const EUsageError& e) {
     std::fprintf(stderr, "cwbuild: %s\nTry \"cwbuild --help\".\n", e.what());
     return 2;
