@@ -17,9 +17,10 @@ public:
   TControl* FocusControl() override { return LicenseMemo; }
   void ReleaseDocument() override { LicenseMemo->SetText(""); }
 
-  TLabel* LicenseLabel1 = nullptr;
+  // The labels' windows are named "LicenseLabel1" and "LicenseLabel2", as the test kit finds them.
+  TLabel* LicenseIntroLabel = nullptr;
   TRichEditViewer* LicenseMemo = nullptr;
-  TLabel* LicenseLabel2 = nullptr;
+  TLabel* LicenseQuestionLabel = nullptr;
 };
 
 }  // namespace cw

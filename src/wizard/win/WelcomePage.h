@@ -14,8 +14,9 @@ public:
   TPageButtons Buttons() const override;
   TControl* FocusControl() override;
 
-  TLabel* WelcomeLabel1 = nullptr;
-  TLabel* WelcomeLabel2 = nullptr;
+  // The windows are named "WelcomeLabel1" and "WelcomeLabel2", as the test kit finds them.
+  TLabel* WelcomeTitleLabel = nullptr;
+  TLabel* WelcomeTextLabel = nullptr;
 };
 
 }  // namespace cw
