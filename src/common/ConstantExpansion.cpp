@@ -6,7 +6,7 @@
 #include "common/CmdLineParams.h"
 #include "common/ErrorMessages.h"
 #include "common/Locale.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
 #include "common/ScriptEvents.h"
 #include "common/ShellFolders.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
 
 namespace cw {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "common/RunState.h"
-#include "common/StringFunc.h"
+#include "common/TextHelpers.h"
 
 namespace cw {
 

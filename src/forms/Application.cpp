@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/Exceptions.h"
-#include "common/StringFunc.h"
+#include "common/TextHelpers.h"
 #include "common/win/MsgBox.h"
 #include "common/win/SystemLibrary.h"
 #include "forms/Form.h"

@@ -8,7 +8,7 @@
 
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
 #include "install/InstallProgress.h"
 #include "setupdata/FileDataCodec.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/StringFunc.h"
+#include "common/TextHelpers.h"
 
 namespace cw {
 

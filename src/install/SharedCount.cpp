@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "common/StringFunc.h"
+#include "common/TextHelpers.h"
 
 namespace cw {
 

@@ -4,7 +4,7 @@
 
 #include "base/Exceptions.h"
 #include "common/InstallTrace.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

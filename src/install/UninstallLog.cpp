@@ -4,7 +4,7 @@
 
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
-#include "common/StringFunc.h"
+#include "common/TextHelpers.h"
 #include "install/RollbackJournal.h"
 #include "install/UndoWalk.h"
 #include "install/UninstallLogFile.h"

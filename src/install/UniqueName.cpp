@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Exceptions.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "setupdata/Messages.h"
 
 namespace cw {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "common/StringFunc.h"
+#include "common/TextHelpers.h"
 
 namespace cw {
 

@@ -5,7 +5,7 @@
 #include "base/AsciiCase.h"
 #include "base/Exceptions.h"
 #include "common/CommaText.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 
 namespace cw {
 

@@ -1,7 +1,7 @@
 #include "wizard/FolderPaths.h"
 
 #include "common/Locale.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 
 namespace cw {
 

@@ -3,7 +3,7 @@
 #include "common/CommaText.h"
 #include "common/ConstantExpansion.h"
 #include "common/Locale.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 
 namespace cw {
 

@@ -1,7 +1,7 @@
 #include "wizard/WizardText.h"
 
 #include "common/Locale.h"
-#include "common/StringFunc.h"
+#include "common/TextHelpers.h"
 
 namespace cw {
 

@@ -1,7 +1,7 @@
 #include "common/win/ChoicesFile.h"
 
 #include "common/CommaText.h"
-#include "common/win/IniUtil.h"
+#include "common/win/IniFiles.h"
 
 namespace cw {
 

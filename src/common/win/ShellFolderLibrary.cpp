@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/ErrorMessages.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/ShellFolders.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/Handles.h"
 
 namespace cw {

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "common/ConstantExpansion.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/Handles.h"
-#include "common/win/IniUtil.h"
-#include "common/win/RegUtil.h"
+#include "common/win/IniFiles.h"
+#include "common/win/Registry.h"
 #include "common/win/WinLocale.h"
 
 namespace cw {

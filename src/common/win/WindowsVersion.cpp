@@ -4,7 +4,7 @@
 
 #include "common/RunState.h"
 #include "common/VersionCheck.h"
-#include "common/win/RegUtil.h"
+#include "common/win/Registry.h"
 
 namespace cw {
 

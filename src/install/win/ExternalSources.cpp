@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "common/ConstantExpansion.h"
-#include "common/PathFunc.h"
-#include "common/StringFunc.h"
-#include "common/win/FileUtil.h"
+#include "common/PathNames.h"
+#include "common/TextHelpers.h"
+#include "common/win/FileSystem.h"
 #include "common/win/Handles.h"
 #include "install/win/InstallSteps.h"
 #include "setupdata/Messages.h"

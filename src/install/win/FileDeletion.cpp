@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/win/Handles.h"
 
 namespace cw {

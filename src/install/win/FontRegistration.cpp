@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "common/ErrorMessages.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
 #include "common/win/Handles.h"
-#include "common/win/IniUtil.h"
+#include "common/win/IniFiles.h"
 #include "install/win/InstallSteps.h"
 #include "install/win/Rollback.h"
 #include "setupdata/Messages.h"

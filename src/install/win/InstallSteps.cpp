@@ -4,9 +4,9 @@
 #include <shlobj.h>
 
 #include "base/Exceptions.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/MsgBox.h"
 #include "install/InstallProgress.h"
 #include "install/win/Rollback.h"

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "common/StringFunc.h"
+#include "common/TextHelpers.h"
 #include "common/win/Handles.h"
 
 namespace cw {

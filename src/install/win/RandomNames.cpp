@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/SystemRandom.h"
 #include "install/UniqueName.h"
 

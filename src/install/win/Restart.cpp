@@ -4,9 +4,9 @@
 
 #include "base/Exceptions.h"
 #include "common/ErrorMessages.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/SystemRestart.h"
 #include "common/win/Win32File.h"
 #include "install/WinInit.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/Handles.h"
-#include "common/win/IniUtil.h"
-#include "common/win/RegUtil.h"
+#include "common/win/IniFiles.h"
+#include "common/win/Registry.h"
 #include "install/win/RandomNames.h"
 
 namespace cw {

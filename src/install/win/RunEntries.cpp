@@ -7,10 +7,10 @@
 
 #include "common/ConstantExpansion.h"
 #include "common/ErrorMessages.h"
-#include "common/PathFunc.h"
-#include "common/StringFunc.h"
+#include "common/PathNames.h"
+#include "common/TextHelpers.h"
 #include "common/win/ComUse.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/Handles.h"
 #include "common/win/MsgBox.h"
 #include "common/win/Win32File.h"

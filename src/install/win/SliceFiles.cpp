@@ -6,9 +6,9 @@
 
 #include "common/CommaText.h"
 #include "common/ConstantExpansion.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/Win32File.h"
 #include "install/FileLocation.h"
 #include "install/win/DecodeThread.h"

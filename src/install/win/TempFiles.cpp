@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Exceptions.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
 #include "common/win/PrivateDirectory.h"
 #include "common/win/SystemLibrary.h"

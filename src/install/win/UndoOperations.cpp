@@ -6,13 +6,13 @@
 #include <cstring>
 #include <exception>
 
-#include "common/PathFunc.h"
-#include "common/StringFunc.h"
-#include "common/win/FileUtil.h"
+#include "common/PathNames.h"
+#include "common/TextHelpers.h"
+#include "common/win/FileSystem.h"
 #include "common/win/Handles.h"
-#include "common/win/IniUtil.h"
+#include "common/win/IniFiles.h"
 #include "common/win/MsgBox.h"
-#include "common/win/RegUtil.h"
+#include "common/win/Registry.h"
 #include "common/win/Win32File.h"
 #include "install/win/FileDeletion.h"
 #include "install/win/FontRegistration.h"

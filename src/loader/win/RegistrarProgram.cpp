@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/CmdLineParams.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/win/ComUse.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/Win32File.h"

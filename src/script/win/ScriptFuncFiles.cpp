@@ -5,12 +5,12 @@
 #include <cctype>
 #include <string>
 
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/Handles.h"
-#include "common/win/IniUtil.h"
-#include "common/win/RegUtil.h"
+#include "common/win/IniFiles.h"
+#include "common/win/Registry.h"
 #include "common/win/SystemLibrary.h"
 #include "script/ScriptFunctions.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
 #include "common/win/MsgBox.h"
 #include "common/win/WindowsVersion.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "base/Exceptions.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/ScriptEvents.h"
 #include "common/win/ComUse.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/StepTimes.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/WinConstantHost.h"

@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "common/Locale.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/Handles.h"
 #include "install/win/FileDeletion.h"
 #include "install/win/RandomNames.h"

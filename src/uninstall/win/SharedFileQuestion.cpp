@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/win/WideString.h"
 #include "forms/Application.h"
 #include "setupdata/Messages.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "install/win/Restart.h"
 
 namespace cw {

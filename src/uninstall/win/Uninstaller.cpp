@@ -7,10 +7,10 @@
 
 #include "base/Exceptions.h"
 #include "common/CmdLineParams.h"
-#include "common/PathFunc.h"
-#include "common/StringFunc.h"
+#include "common/PathNames.h"
+#include "common/TextHelpers.h"
 #include "common/win/ComUse.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/MsgBox.h"
 #include "common/win/Win32File.h"
 #include "common/win/WinConstantHost.h"

@@ -7,8 +7,8 @@
 
 #include "base/AsciiCase.h"
 #include "base/Exceptions.h"
-#include "common/PathFunc.h"
-#include "common/win/FileUtil.h"
+#include "common/PathNames.h"
+#include "common/win/FileSystem.h"
 #include "common/win/Win32File.h"
 #include "forms/StandardControls.h"
 #include "wizard/win/DriveComboBox.h"

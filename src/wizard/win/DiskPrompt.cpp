@@ -1,6 +1,6 @@
 #include "wizard/win/DiskPrompt.h"
 
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/win/MsgBox.h"
 #include "install/FileExtract.h"
 #include "setupdata/Messages.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "base/AsciiCase.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/SystemLibrary.h"
 #include "forms/Application.h"
 #include "wizard/win/DirectoryListBox.h"

@@ -1,7 +1,7 @@
 #include "wizard/win/FinishedPage.h"
 
 #include "common/EntrySelection.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "wizard/win/WizardForm.h"
 
 namespace cw {

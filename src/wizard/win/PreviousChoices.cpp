@@ -4,7 +4,7 @@
 
 #include "common/CommaText.h"
 #include "common/RunState.h"
-#include "common/win/RegUtil.h"
+#include "common/win/Registry.h"
 #include "install/UninstallKey.h"
 
 namespace cw {

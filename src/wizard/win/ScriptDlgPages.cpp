@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "forms/Application.h"
 #include "script/ScriptFunctions.h"
 #include "script/ScriptHost.h"

@@ -3,9 +3,9 @@
 #include <cctype>
 
 #include "common/ConstantExpansion.h"
-#include "common/PathFunc.h"
-#include "common/StringFunc.h"
-#include "common/win/FileUtil.h"
+#include "common/PathNames.h"
+#include "common/TextHelpers.h"
+#include "common/win/FileSystem.h"
 #include "common/win/MsgBox.h"
 #include "wizard/win/WizardForm.h"
 

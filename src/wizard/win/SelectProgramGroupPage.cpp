@@ -2,11 +2,11 @@
 
 #include "common/ConstantExpansion.h"
 #include "common/Locale.h"
-#include "common/StringFunc.h"
+#include "common/TextHelpers.h"
 #include "common/win/MsgBox.h"
 #include "install/win/DDE.h"
-#include "wizard/win/WizardForm.h"
 #include "wizard/win/SelectDirPage.h"
+#include "wizard/win/WizardForm.h"
 
 namespace cw {
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "common/PathFunc.h"
-#include "common/win/FileUtil.h"
+#include "common/PathNames.h"
+#include "common/win/FileSystem.h"
 #include "common/win/Handles.h"
-#include "common/win/RegUtil.h"
+#include "common/win/Registry.h"
 
 namespace cw::test {
 

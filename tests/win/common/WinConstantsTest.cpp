@@ -5,7 +5,7 @@
 #include "common/ConstantExpansion.h"
 #include "common/RunState.h"
 #include "common/ShellFolders.h"
-#include "common/win/IniUtil.h"
+#include "common/win/IniFiles.h"
 #include "common/win/ShellFolderLibrary.h"
 #include "common/win/WinConstantHost.h"
 #include "common/win/WindowsVersion.h"

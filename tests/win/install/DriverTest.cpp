@@ -11,7 +11,7 @@
 #include "../unit/install/SliceFixtures.h"
 #include "EngineTestSupport.h"
 #include "common/RunState.h"
-#include "common/win/RegUtil.h"
+#include "common/win/Registry.h"
 #include "install/InstallProgress.h"
 #include "install/InstallUI.h"
 #include "setupdata/Crc32.h"

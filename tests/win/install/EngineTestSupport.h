@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
 #include "common/TestSupport.h"
+#include "common/win/Handles.h"
 #include "common/win/WinConstantHost.h"
 #include "install/InstallProgress.h"
-#include "common/win/Handles.h"
 #include "setupdata/Messages.h"
 
 namespace cw::test {

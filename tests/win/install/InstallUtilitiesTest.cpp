@@ -17,7 +17,7 @@
 #include "EngineTestSupport.h"
 #include "base/Exceptions.h"
 #include "common/RunState.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 #include "common/win/WindowsVersion.h"
 #include "install/win/FileInfo.h"
 #include "install/win/Registration.h"

@@ -6,7 +6,7 @@
 
 #include "EngineTestSupport.h"
 #include "common/RunState.h"
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 
 namespace cw::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "base/Exceptions.h"
 #include "common/RunState.h"
 #include "common/TestSupport.h"
-#include "common/win/IniUtil.h"
+#include "common/win/IniFiles.h"
 #include "common/win/Win32File.h"
 #include "common/win/WindowsVersion.h"
 #include "install/UninstallLog.h"

@@ -10,7 +10,7 @@
 #include "EngineTestSupport.h"
 #include "base/Exceptions.h"
 #include "common/RunState.h"
-#include "common/win/RegUtil.h"
+#include "common/win/Registry.h"
 #include "forms/Application.h"
 #include "install/InstallDriver.h"
 #include "install/InstallProgress.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/RunState.h"
-#include "common/win/RegUtil.h"
+#include "common/win/Registry.h"
 
 namespace cw {
 namespace {

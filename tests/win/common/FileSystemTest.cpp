@@ -1,16 +1,16 @@
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include "TestSupport.h"
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
 
 namespace cw {
 namespace {
 
-TEST(FileUtil, ExistenceTests) {
+TEST(FileSystem, ExistenceTests) {
   test::TTempDir dir;
   dir.Write("file.txt", "x");
   const std::string file = dir.File("file.txt"), missing = dir.File("missing");
@@ -34,7 +34,7 @@ TEST(FileUtil, ExistenceTests) {
   }
 }
 
-TEST(FileUtil, WindowsDirectories) {
+TEST(FileSystem, WindowsDirectories) {
   EXPECT_TRUE(DirExists(GetWinDir()));
   EXPECT_TRUE(DirExists(GetSystemDir()));
   EXPECT_NE(GetWinDir().back(), '\\');
@@ -55,7 +55,7 @@ private:
   std::string Old;
 };
 
-TEST(FileUtil, TempDirRule) {
+TEST(FileSystem, TempDirRule) {
   test::TTempDir tmp, temp;
   {
     TScopedEnv a("TMP", tmp.Path.c_str()), b("TEMP", temp.Path.c_str());
@@ -81,14 +81,14 @@ TEST(FileUtil, TempDirRule) {
   }
 }
 
-TEST(FileUtil, GetEnvOfAnyLength) {
+TEST(FileSystem, GetEnvOfAnyLength) {
   const std::string longValue(5000, 'v');
   TScopedEnv a("CW_LONG_VALUE", longValue.c_str());
   EXPECT_EQ(GetEnv("CW_LONG_VALUE"), longValue);
   EXPECT_EQ(GetEnv("CW_SURELY_UNSET_VARIABLE"), "");
 }
 
-TEST(FileUtil, FullPathsOfAnyLength) {
+TEST(FileSystem, FullPathsOfAnyLength) {
   char current[MAX_PATH];
   ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, current), 0u);
   const std::string base = AddBackslash(current);
@@ -101,7 +101,7 @@ TEST(FileUtil, FullPathsOfAnyLength) {
   EXPECT_EQ(GetFullPath(""), "");
 }
 
-TEST(FileUtil, ShortNames) {
+TEST(FileSystem, ShortNames) {
   test::TTempDir dir;
   CreateDirectoryA(dir.File("A long directory name").c_str(), nullptr);
   const std::string shortName = GetShortName(dir.File("A long directory name"));
@@ -110,7 +110,7 @@ TEST(FileUtil, ShortNames) {
   EXPECT_EQ(GetShortName(dir.File("missing name")), dir.File("missing name"));
 }
 
-TEST(FileUtil, WindowsPathValues) {
+TEST(FileSystem, WindowsPathValues) {
   const std::string pf = ReadWindowsPathValue("ProgramFilesDir");
   EXPECT_TRUE(DirExists(pf)) << pf;
   EXPECT_EQ(ReadWindowsPathValue("NoSuchValueHere"), "");

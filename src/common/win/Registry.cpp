@@ -1,4 +1,4 @@
-#include "common/win/RegUtil.h"
+#include "common/win/Registry.h"
 
 #include <vector>
 

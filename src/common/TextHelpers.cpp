@@ -1,4 +1,4 @@
-#include "common/StringFunc.h"
+#include "common/TextHelpers.h"
 
 #include "common/Locale.h"
 

@@ -1,13 +1,13 @@
-#include "common/win/FileUtil.h"
+#include "common/win/FileSystem.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
 #include "common/win/Handles.h"
-#include "common/win/RegUtil.h"
+#include "common/win/Registry.h"
 
 namespace cw {
 

@@ -1,4 +1,4 @@
-#include "common/PathFunc.h"
+#include "common/PathNames.h"
 
 #include "common/Locale.h"
 

@@ -1,4 +1,4 @@
-#include "common/win/IniUtil.h"
+#include "common/win/IniFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace cw {
 namespace {
 
-class IniUtil : public ::testing::Test {
+class IniFiles : public ::testing::Test {
 protected:
   void SetUp() override {
     Dir.Write("t.ini",
@@ -19,7 +19,7 @@ protected:
   const std::string Ini = Dir.File("t.ini");
 };
 
-TEST_F(IniUtil, Strings) {
+TEST_F(IniFiles, Strings) {
   EXPECT_EQ(GetIniString("Sec", "Name", "d", Ini), "value");
   EXPECT_EQ(GetIniString("Sec", "Missing", "d", Ini), "d");
   EXPECT_EQ(GetIniString("Sec", "Empty", "d", Ini), "");
@@ -27,7 +27,7 @@ TEST_F(IniUtil, Strings) {
   EXPECT_EQ(GetIniString("Sec", "Long", "", Ini), std::string(1023, 'L'));
 }
 
-TEST_F(IniUtil, Integers) {
+TEST_F(IniFiles, Integers) {
   EXPECT_EQ(GetIniInt("Sec", "Num", 7, 0, 0, Ini), 42);
   EXPECT_EQ(GetIniInt("Sec", "Hex", 7, 0, 0, Ini), 31);
   EXPECT_EQ(GetIniInt("Sec", "Big", 7, 0, 0, Ini), 11);  // Min = Max: any number
@@ -41,7 +41,7 @@ TEST_F(IniUtil, Integers) {
   EXPECT_FALSE(GetIniBool("Sec", "Word", false, Ini));
 }
 
-TEST_F(IniUtil, KeysAndSections) {
+TEST_F(IniFiles, KeysAndSections) {
   EXPECT_TRUE(IniKeyExists("Sec", "Name", Ini));
   EXPECT_TRUE(IniKeyExists("Sec", "Empty", Ini));
   EXPECT_FALSE(IniKeyExists("Sec", "Missing", Ini));
@@ -51,7 +51,7 @@ TEST_F(IniUtil, KeysAndSections) {
   EXPECT_TRUE(IsIniSectionEmpty("Nope", Ini));
 }
 
-TEST_F(IniUtil, Writing) {
+TEST_F(IniFiles, Writing) {
   EXPECT_TRUE(SetIniString("New", "S", "text", Ini));
   EXPECT_TRUE(SetIniInt("New", "I", -5, Ini));
   EXPECT_TRUE(SetIniBool("New", "B", true, Ini));
@@ -64,7 +64,7 @@ TEST_F(IniUtil, Writing) {
   EXPECT_TRUE(IsIniSectionEmpty("New", Ini));
 }
 
-TEST(IniUtilWinIni, EmptyFileNameMeansWinIni) {
+TEST(IniFilesWinIni, EmptyFileNameMeansWinIni) {
   const std::string section = "CobaltwiseTest" + test::UniqueSuffix();
   ASSERT_TRUE(SetIniString(section, "Key", "in win.ini", ""));
   EXPECT_EQ(GetIniString(section, "Key", "", ""), "in win.ini");

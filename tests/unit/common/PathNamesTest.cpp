@@ -1,5 +1,5 @@
-#include "common/PathFunc.h"
-#include "common/StringFunc.h"
+#include "common/PathNames.h"
+#include "common/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ private:
 // "\x95\x5C" is one double-byte character whose trail byte is a backslash.
 const std::string Dbcs = "\x95\x5C";
 
-TEST(PathFunc, Backslashes) {
+TEST(PathNames, Backslashes) {
   struct Case {
     const char* In;
     const char* Add;
@@ -50,7 +50,7 @@ TEST(PathFunc, Backslashes) {
   EXPECT_EQ(PathCombine("C:\\dir", "x"), "C:\\dir\\x");
 }
 
-TEST(PathFunc, TrailByteIsNotABackslash) {
+TEST(PathNames, TrailByteIsNotABackslash) {
   ScopedShiftJisLeadBytes sjis;
   const std::string dir = "C:\\" + Dbcs;
   EXPECT_EQ(AddBackslash(dir), dir + "\\");
@@ -67,11 +67,11 @@ TEST(PathFunc, TrailByteIsNotABackslash) {
   EXPECT_EQ(AddBackslash("C:\\\x95"), "C:\\\x95\\");
 }
 
-TEST(PathFunc, WithoutLeadBytesEveryBackslashCounts) {
+TEST(PathNames, WithoutLeadBytesEveryBackslashCounts) {
   EXPECT_EQ(RemoveBackslash("C:\\" + Dbcs), "C:\\\x95");
 }
 
-TEST(PathFunc, Extract) {
+TEST(PathNames, Extract) {
   struct Case {
     const char* In;
     const char* Path;
@@ -104,14 +104,14 @@ TEST(PathFunc, Extract) {
   EXPECT_EQ(ChangeFileExt("setup.exe", ""), "setup");
 }
 
-TEST(PathFunc, ComparePathsFoldsOnlyAsciiLetters) {
+TEST(PathNames, ComparePathsFoldsOnlyAsciiLetters) {
   EXPECT_EQ(ComparePaths("C:\\Program Files", "c:\\PROGRAM FILES"), 0);
   EXPECT_NE(ComparePaths("C:\\a", "C:\\b"), 0);
   EXPECT_LT(ComparePaths("C:\\a", "C:\\B"), 0);
   EXPECT_NE(ComparePaths("\xC4", "\xE4"), 0);  // not an A..Z letter: no folding
 }
 
-TEST(PathFunc, QuotesAndTrim) {
+TEST(PathNames, QuotesAndTrim) {
   EXPECT_EQ(AddQuotes("  C:\\Program Files\\a.exe "), "\"C:\\Program Files\\a.exe\"");
   EXPECT_EQ(AddQuotes("\"C:\\Program Files\\a.exe\""), "\"C:\\Program Files\\a.exe\"");
   EXPECT_EQ(AddQuotes("C:\\a.exe"), "C:\\a.exe");
@@ -124,7 +124,7 @@ TEST(PathFunc, QuotesAndTrim) {
   EXPECT_EQ(TrimRight("  a "), "  a");
 }
 
-TEST(PathFunc, StringChange) {
+TEST(PathNames, StringChange) {
   struct Case {
     const char* In;
     const char* From;
@@ -145,7 +145,7 @@ TEST(PathFunc, StringChange) {
   }
 }
 
-TEST(PathFunc, AddPeriod) {
+TEST(PathNames, AddPeriod) {
   EXPECT_EQ(AddPeriod("Done"), "Done.");
   EXPECT_EQ(AddPeriod("Code 5"), "Code 5.");
   EXPECT_EQ(AddPeriod("Done."), "Done.");
@@ -161,7 +161,7 @@ TEST(PathFunc, AddPeriod) {
 namespace cw {
 namespace {
 
-TEST(StringFunc, TryStrToInt) {
+TEST(TextHelpers, TryStrToInt) {
   struct Case {
     const char* S;
     bool Ok;
@@ -193,7 +193,7 @@ TEST(StringFunc, TryStrToInt) {
   }
 }
 
-TEST(PathFunc, DeletionReachesRootForDrivesRootsAndEmptyDirectories) {
+TEST(PathNames, DeletionReachesRootForDrivesRootsAndEmptyDirectories) {
   struct TCase {
     const char* Name;
     bool IsDir, Reaches;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "common/StringFunc.h"  // the text helpers that go with paths (AddQuotes, AddPeriod, ...)
+#include "common/TextHelpers.h"  // the text helpers that go with paths (AddQuotes, AddPeriod, ...)
 
 namespace cw {
 

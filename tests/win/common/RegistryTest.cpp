@@ -1,4 +1,4 @@
-#include "common/win/RegUtil.h"
+#include "common/win/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace cw {
 namespace {
 
-TEST(RegUtil, QueryStringValue) {
+TEST(Registry, QueryStringValue) {
   test::TTestKey key;
   const DWORD number = 5;
   key.SetRaw("Num", REG_DWORD, &number, sizeof(number));
@@ -41,7 +41,7 @@ TEST(RegUtil, QueryStringValue) {
   EXPECT_EQ(s, std::string("a\0bc\0", 5));
 }
 
-TEST(RegUtil, HasValueAndTheDefaultValue) {
+TEST(Registry, HasValueAndTheDefaultValue) {
   test::TTestKey key;
   key.SetString("Named", "");
   EXPECT_TRUE(RegHasValue(key.Get(), "Named"));
@@ -53,7 +53,7 @@ TEST(RegUtil, HasValueAndTheDefaultValue) {
   EXPECT_TRUE(RegHasValue(key.Get(), ""));
 }
 
-TEST(RegUtil, DeleteKeyTree) {
+TEST(Registry, DeleteKeyTree) {
   test::TTestKey key;
   for (const char* sub : {"a\\b\\c", "a\\d", "e"}) {
     TRegKey k;

@@ -1,8 +1,8 @@
-#include "common/win/IniUtil.h"
+#include "common/win/IniFiles.h"
 
 #include <windows.h>
 
-#include "common/StringFunc.h"
+#include "common/TextHelpers.h"
 
 namespace cw {
 
