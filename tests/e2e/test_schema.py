@@ -1,7 +1,8 @@
 """The published JSON Schema of a description (docs/description.schema.json): the sample passes
 it, and so does every description the other end-to-end tests build (cwtest.cwbuild checks each one
 cwbuild accepts); a misspelt field, flag or value name is rejected where an editor would mark it,
-while readable value names pass in any letter case, as cwbuild reads them."""
+while readable value names pass in any letter case, as cwbuild reads them; the defaults it shows
+are values of their fields."""
 
 import json
 
@@ -43,3 +44,24 @@ def test_readable_names_pass_in_any_letter_case():
         "Registry": [{"RootKey": "hkey_local_machine", "Subkey": "S", "Typ": "DWORD", "ValueData": "0x1F"}],
     }
     assert schema_problems(description) == []
+
+
+def test_every_default_the_schema_shows_passes_its_own_field():
+    import jsonschema
+    schema = json.loads((cwtest.SOURCE_DIR / "docs" / "description.schema.json").read_text())
+    checked = 0
+
+    def visit(node):
+        nonlocal checked
+        if isinstance(node, dict):
+            if "default" in node:
+                jsonschema.Draft7Validator(node).validate(node["default"])
+                checked += 1
+            for value in node.values():
+                visit(value)
+        elif isinstance(node, list):
+            for value in node:
+                visit(value)
+
+    visit(schema)
+    assert checked > 100

@@ -158,14 +158,50 @@ const std::map<std::string, const char*> DerivedDefaults = {
 };
 
 template <typename T>
-void FieldTable(std::string& Out, const TDescriptionRecord& R, const T& Defaults) {
+T EntryDefaults() {
+  T entry;
+  entry.MinVersion = DefaultMinVersion;
+  return entry;
+}
+
+// The value Field of record R has when the description leaves it out, as the reference writes it.
+std::string DefaultValueText(const TDescriptionRecord& R, const std::string& Field) {
+  const std::string key = R.Key;
+  auto of = [&](const auto& Defaults) { return FieldValueText(*R.Layout, Field, &Defaults); };
+  if (key == "Setup") return of(DefaultInstallHeader());
+  if (key == "WindowFonts") return of(DefaultWindowFonts());
+  if (key == "Types") return of(EntryDefaults<TTypeItem>());
+  if (key == "Components") return of(EntryDefaults<TComponentItem>());
+  if (key == "Tasks") return of(EntryDefaults<TTaskItem>());
+  if (key == "Dirs") return of(EntryDefaults<TDirItem>());
+  if (key == "Files") return of(EntryDefaults<TFileItem>());
+  if (key == "Shortcuts") return of(EntryDefaults<TShortcutItem>());
+  if (key == "Ini") return of(EntryDefaults<TIniItem>());
+  if (key == "Registry") return of(EntryDefaults<TRegistryItem>());
+  if (key == "InstallDelete" || key == "UninstallDelete") return of(EntryDefaults<TDeleteItem>());
+  if (key == "Run" || key == "UninstallRun") return of(EntryDefaults<TRunItem>());
+  return "";
+}
+
+}  // namespace
+
+std::string FieldDefault(const TDescriptionRecord& R, const std::string& Field) {
+  auto derived = DerivedDefaults.find(std::string(R.Key) + "." + Field);
+  return derived != DerivedDefaults.end() ? derived->second : DefaultValueText(R, Field);
+}
+
+bool IsDerivedDefault(const TDescriptionRecord& R, const std::string& Field) {
+  return DerivedDefaults.count(std::string(R.Key) + "." + Field) != 0;
+}
+
+namespace {
+
+void FieldTable(std::string& Out, const TDescriptionRecord& R) {
   Out += "| field | type | default | notes |\n|---|---|---|---|\n";
   std::vector<std::string> computed;
   for (const std::string& field : RecordFieldNames(*R.Layout, R.Rules)) {
     if (Contains(R.Rules.Extra, field)) continue;
-    auto derived = DerivedDefaults.find(std::string(R.Key) + "." + field);
-    const std::string value =
-        derived != DerivedDefaults.end() ? derived->second : FieldValueText(*R.Layout, field, &Defaults);
+    const std::string value = FieldDefault(R, field);
     Out += "| " + Code(field) + " | " + Cell(FieldTypeText(*R.Layout, field)) + " | " + Cell(value) + " | " +
            Cell(FieldNotes(R, field)) + " |\n";
   }
@@ -188,28 +224,10 @@ void FlagTable(std::string& Out, const TRecordLayout& Layout) {
   }
 }
 
-template <typename T>
-T EntryDefaults() {
-  T entry;
-  entry.MinVersion = DefaultMinVersion;
-  return entry;
-}
 
 void RecordSection(std::string& Out, const TDescriptionRecord& R) {
   Out += "\n### " + std::string(R.Key) + (R.List ? " (array of " : " (") + R.Layout->Name + ")\n\n";
-  const std::string key = R.Key;
-  if (key == "Setup") FieldTable(Out, R, DefaultInstallHeader());
-  else if (key == "WindowFonts") FieldTable(Out, R, DefaultWindowFonts());
-  else if (key == "Types") FieldTable(Out, R, EntryDefaults<TTypeItem>());
-  else if (key == "Components") FieldTable(Out, R, EntryDefaults<TComponentItem>());
-  else if (key == "Tasks") FieldTable(Out, R, EntryDefaults<TTaskItem>());
-  else if (key == "Dirs") FieldTable(Out, R, EntryDefaults<TDirItem>());
-  else if (key == "Files") FieldTable(Out, R, EntryDefaults<TFileItem>());
-  else if (key == "Shortcuts") FieldTable(Out, R, EntryDefaults<TShortcutItem>());
-  else if (key == "Ini") FieldTable(Out, R, EntryDefaults<TIniItem>());
-  else if (key == "Registry") FieldTable(Out, R, EntryDefaults<TRegistryItem>());
-  else if (key == "InstallDelete" || key == "UninstallDelete") FieldTable(Out, R, EntryDefaults<TDeleteItem>());
-  else if (key == "Run" || key == "UninstallRun") FieldTable(Out, R, EntryDefaults<TRunItem>());
+  FieldTable(Out, R);
   FlagTable(Out, *R.Layout);
 }
 

@@ -25,6 +25,10 @@ const std::vector<TExtraField>& ExtraFields();
 
 // What a top-level key of the description holds.
 std::string TopLevelMeaning(const std::string& Key);
+// The value a record's field has when left out, as the reference writes it (JSON text, or a
+// description such as "ProductName" when IsDerivedDefault).
+std::string FieldDefault(const TDescriptionRecord& R, const std::string& Field);
+bool IsDerivedDefault(const TDescriptionRecord& R, const std::string& Field);
 // The reference's notes on a record's field: required, constants expanded, what it depends on.
 std::string FieldNotes(const TDescriptionRecord& R, const std::string& Field);
 

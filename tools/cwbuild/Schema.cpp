@@ -18,6 +18,19 @@ TJson Described(TJson Schema, const std::string& Description) {
   return Schema;
 }
 
+// The default an editor shows: the value itself, or in words when it is another field's.
+TJson WithDefault(TJson Schema, const TDescriptionRecord& R, const std::string& Field) {
+  const std::string text = FieldDefault(R, Field);
+  if (IsDerivedDefault(R, Field)) {
+    const std::string note = "default: " + text;
+    Schema["description"] = Schema.contains("description") ? note + "; " + Schema["description"].get<std::string>() : note;
+    return Schema;
+  }
+  TJson value = TJson::parse(text, nullptr, false);
+  if (!value.is_discarded()) Schema["default"] = value;
+  return Schema;
+}
+
 TJson ClosedObject(TJson Properties, const std::vector<std::string>& Required = {}) {
   TJson object = {{"type", "object"}, {"additionalProperties", false}, {"properties", std::move(Properties)}};
   if (!Required.empty()) object["required"] = Required;
@@ -34,7 +47,7 @@ TJson RecordSchema(const TDescriptionRecord& R) {
   TJson properties = TJson::object();
   for (const std::string& field : RecordFieldNames(*R.Layout, R.Rules)) {
     if (std::find(R.Rules.Extra.begin(), R.Rules.Extra.end(), field) != R.Rules.Extra.end()) continue;
-    properties[field] = Described(FieldSchema(*R.Layout, field), FieldNotes(R, field));
+    properties[field] = WithDefault(Described(FieldSchema(*R.Layout, field), FieldNotes(R, field)), R, field);
   }
   AddExtraFields(properties, R.Key);
   TJson record = ClosedObject(std::move(properties), R.Rules.Required);
