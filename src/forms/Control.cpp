@@ -94,9 +94,6 @@ void TControl::CreateWindowHandle(TWinContainer* Parent, const TControlArgs& Arg
                                   const char* ClassName, DWORD Style, DWORD ExStyle, HWND Owner) {
   ParentControl = Parent;
   ControlName = Args.Name;
-  WNDCLASSA wc{};
-  OwnWindowClass = GetClassInfoA(GetModuleHandleA(nullptr), ClassName, &wc) &&
-                   wc.lpfnWndProc == ControlWindowProc;
   RECT r{Args.Bounds.Left, Args.Bounds.Top, Args.Bounds.Left + Args.Bounds.Width,
          Args.Bounds.Top + Args.Bounds.Height};
   HWND parentWindow = Owner;
@@ -110,10 +107,30 @@ void TControl::CreateWindowHandle(TWinContainer* Parent, const TControlArgs& Arg
   }
   if (Args.Visible) Style |= WS_VISIBLE;
   if (!Args.Enabled) Style |= WS_DISABLED;
-  HWND h = CreateWindowExA(ExStyle, ClassName, Args.Text.c_str(), Style, r.left, r.top,
-                           r.right - r.left, r.bottom - r.top, parentWindow, id,
-                           GetModuleHandleA(nullptr), OwnWindowClass ? this : nullptr);
-  if (!h) throw Exception("CreateWindowEx failed for " + Args.Name + ": " + std::to_string(GetLastError()));
+  MakeWindow(ClassName, Style, ExStyle, r, parentWindow, id, Args.Text);
+}
+
+void TControl::RecreateWindowHandle(const char* ClassName, DWORD Style, DWORD ExStyle) {
+  const RECT r = BoundsRect();
+  const HWND parentWindow = GetParent(H);
+  const HMENU id = reinterpret_cast<HMENU>(static_cast<intptr_t>(GetDlgCtrlID(H)));
+  Style |= WS_CHILD | WS_CLIPSIBLINGS | (Visible() ? WS_VISIBLE : 0) | (Enabled() ? 0 : WS_DISABLED);
+  const HWND before = GetWindow(H, GW_HWNDPREV);  // the tab order follows the window order
+  const HWND old = H;
+  Detach();
+  DestroyWindow(old);
+  MakeWindow(ClassName, Style, ExStyle, r, parentWindow, id, "");
+  SetWindowPos(H, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TControl::MakeWindow(const char* ClassName, DWORD Style, DWORD ExStyle, const RECT& R, HWND ParentWindow,
+                          HMENU Id, const std::string& Text) {
+  WNDCLASSA wc{};
+  OwnWindowClass = GetClassInfoA(GetModuleHandleA(nullptr), ClassName, &wc) &&
+                   wc.lpfnWndProc == ControlWindowProc;
+  HWND h = CreateWindowExA(ExStyle, ClassName, Text.c_str(), Style, R.left, R.top, R.right - R.left,
+                           R.bottom - R.top, ParentWindow, Id, GetModuleHandleA(nullptr), OwnWindowClass ? this : nullptr);
+  if (!h) throw Exception("CreateWindowEx failed for " + ControlName + ": " + std::to_string(GetLastError()));
   H = h;
   SetPropA(H, ControlProp, this);
   if (!ControlName.empty()) {

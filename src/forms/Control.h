@@ -108,6 +108,9 @@ protected:
   // screen pixels.
   void CreateWindowHandle(TWinContainer* Parent, const TControlArgs& Args, const char* ClassName,
                           DWORD Style, DWORD ExStyle, HWND Owner = nullptr);
+  // A child control's window made again, of another class: the same place, name, visibility,
+  // state and font, and the same place in the tab order; the text is empty.
+  void RecreateWindowHandle(const char* ClassName, DWORD Style, DWORD ExStyle);
   // For controls of a window class of our own: the window procedure's dispatch target.
   virtual LRESULT WndProc(UINT Msg, WPARAM WParam, LPARAM LParam);
 
@@ -131,6 +134,8 @@ private:
   friend LRESULT CALLBACK ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
   void ApplyFont();
   void Detach();
+  void MakeWindow(const char* ClassName, DWORD Style, DWORD ExStyle, const RECT& R, HWND ParentWindow, HMENU Id,
+                  const std::string& Text);
 
   HWND H = nullptr;
   bool OwnWindowClass = false;

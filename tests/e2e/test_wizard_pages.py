@@ -38,6 +38,7 @@ MESSAGES = {
     "msgInfoBeforeClickLabel": "Read this first.",
     "msgSelectDirLabel": "Install [name] into this folder:",
     "msgDiskSpaceMBLabel": "It needs [mb] MB.",
+    "msgDiskSpaceWarning": "E2E needs %1 KB, the drive has %2 KB",
     "msgSelectStartMenuFolderLabel": "Shortcuts of [name] go into this folder:",
     "msgNoIconsCheck": "No shortcuts",
     "msgReadyLabel2a": "Click Install to begin.",
@@ -231,6 +232,44 @@ def test_directory_page_refuses_each_bad_name_with_its_message(work):
     assert texts_in_order(result, "DirEdit")[0] == "C:\\E2E wizard new", "blanks, doubled and final backslashes go"
 
 
+def test_directory_and_components_pages_warn_alike_of_too_little_free_space(work):
+    desc = description("hfCreateProductDir", "hfHideGroupPage", ExtraSpaceNeeded=3000000)
+    desc["Types"] = [{"Name": "full", "Description": "Everything"}]
+    desc["Components"] = [{"Name": "main", "Description": "Main files", "Types": "full", "ExtraSpaceNeeded": 1000000}]
+    setup = built(work, "diskspace", desc)
+    # The test build sees 2000 KB free on the drive (no drive here has less than 4 GB free).
+    exe = cwtest.install_program(setup, cwtest.TEST_SETUP_EXE)
+    warning = "box E2E needs"
+    steps = ["window TWizardForm", "click NextButton", "waittext PageNameLabel=T-SelectDir",
+             # No (the default) stays on the page, Yes goes on.
+             "click NextButton", f"{warning}=No", "sleep 200", "text PageNameLabel",
+             "click NextButton", f"{warning}=Yes", "waittext PageNameLabel=T-Components",
+             "click NextButton", f"{warning}=No", "sleep 200", "text PageNameLabel",
+             "click NextButton", f"{warning}=Yes", *leave_at_ready()]
+    result = cwtest.run_program(exe, env={"CwTestFreeSpace": str(2000 * 1024)}, steps=steps, timeout=120).check()
+    boxes = [b for b in result.boxes if b.text.startswith("E2E needs")]
+    assert len(boxes) == 4
+    assert all(b.default == "No" for b in boxes)
+    assert all(b.text.endswith("the drive has 2000 KB") for b in boxes), "both pages read the free space alike"
+    assert boxes[2].text == "E2E needs 3906 KB, the drive has 2000 KB", "the components' own space counts"
+    assert texts_in_order(result, "PageNameLabel") == ["T-SelectDir", "T-Components"]
+
+
+def test_dir_switch_shows_its_nearest_existing_folder_in_the_list(work):
+    (work / "dirswitch" / "exists" / "inside").mkdir(parents=True, exist_ok=True)
+    setup = built(work, "dirswitch-setup", description("hfCreateProductDir", "hfHideGroupPage"))
+    target = cwtest.winpath(work / "dirswitch" / "exists" / "missing" / "deeper")
+    result = run_setup(setup, f"/DIR={target}", steps=[
+        "window TWizardForm", "click NextButton", "waittext PageNameLabel=T-SelectDir", "items DirList",
+        "text DirEdit", "click CancelButton", "box E2E really quit?=Yes"]).check()
+    # The folder two levels up with the folders above it, then its contents (the test kit reads
+    # the first letter of each item of this list).
+    shown = [i["text"][:1].lower() for i in result.items[0][1]]
+    parts = (work / "dirswitch" / "exists").resolve().parts
+    assert shown == ["z", *(p[0].lower() for p in parts[1:]), "i"], shown
+    assert result.texts["DirEdit"]["text"] == target
+
+
 def test_group_page_checks_the_name_unless_no_shortcuts_is_ticked(work):
     setup = built(work, "groupcheck", description("hfAllowNoShortcuts"))
     steps = ["window TWizardForm", "click NextButton", "waittext PageNameLabel=T-Group",
@@ -255,14 +294,15 @@ def test_password_license_buttons_and_back_after_the_password(work):
              "key enter", "sleep 300", "text PageNameLabel",            # Enter does not accept
              "click CancelButton", "box E2E really quit?=No", "text PageNameLabel",
              "click NextButton", "waittext PageNameLabel=T-Password",
-             "type PasswordEdit=guess", "click NextButton", "box E2E wrong password=OK", "sleep 200",
-             "text PasswordEdit",
+             # The wrong password stays while the message shows; then the edit is emptied and focused.
+             "type PasswordEdit=guess", "click NextButton", "sleep 1500", "text PasswordEdit",
+             "box E2E wrong password=OK", "waitfocus PasswordEdit", "sleep 200", "text PasswordEdit",
              f"type PasswordEdit={PASSWORD}", f"waittext PasswordEdit={PASSWORD}", "click NextButton",
              "waittext PageNameLabel=T-Ready", "click BackButton", "waittext PageNameLabel=T-License",
              "click NextButton", *leave_at_ready()]
     result = run_setup(setup, steps=steps).check()
     assert texts_in_order(result, "PageNameLabel") == ["T-License", "T-License"]
-    assert result.texts["PasswordEdit"]["text"] == "", "a wrong password is cleared"
+    assert texts_in_order(result, "PasswordEdit") == ["guess", ""], "a wrong password is cleared after its message"
     assert [b.text for b in result.boxes][:2] == ["E2E really quit?", "E2E wrong password"]
 
 

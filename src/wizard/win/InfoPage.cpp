@@ -38,7 +38,9 @@ TPageButtons TInfoPage::Buttons() const {
 }
 
 void TInfoPage::ReleaseDocument() {
-  if (Page == wpInfoBefore) Memo->SetText("");
+  if (Page != wpInfoBefore) return;
+  Memo->SetText("");
+  Memo->SetUseRichEdit(false);
 }
 
 }  // namespace cw

@@ -15,7 +15,11 @@ public:
   bool SkippedByRule() override { return Header().LicenseDoc.empty(); }
   TPageButtons Buttons() const override;
   TControl* FocusControl() override { return LicenseMemo; }
-  void ReleaseDocument() override { LicenseMemo->SetText(""); }
+  // The licence cannot be seen again: the memo is emptied and returns to plain mode.
+  void ReleaseDocument() override {
+    LicenseMemo->SetText("");
+    LicenseMemo->SetUseRichEdit(false);
+  }
 
   // The labels' windows are named "LicenseLabel1" and "LicenseLabel2", as the test kit finds them.
   TLabel* LicenseIntroLabel = nullptr;

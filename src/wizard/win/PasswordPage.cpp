@@ -30,19 +30,19 @@ TPasswordPage::TPasswordPage(const TWizardPageContext& Context) : TWizardPageCon
 
 bool TPasswordPage::Validate() {
   const std::string password = PasswordEdit->Text();
-  const bool ok = PasswordAccepted(password);
-  PasswordEdit->SetText("");
-  if (ok) {
+  if (PasswordAccepted(password)) {
     RunFacts.Summary.PasswordNeeded = false;
+    PasswordEdit->SetText("");
     return true;
   }
-  // A pause before the answer makes guessing slow. The edit is ready for the next try before the
-  // message shows, so nothing changes behind the user once it is closed.
-  PasswordEdit->SetFocus();
+  // A pause before the answer makes guessing slow. The wrong password stays in the edit until
+  // the message is closed; then the edit is emptied for the next try.
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   Sleep(750);
   SetCursor(old);
   MsgBox(MessageTable[msgIncorrectPassword], "", mbError, MB_OK);
+  PasswordEdit->SetText("");
+  PasswordEdit->SetFocus();
   return false;
 }
 

@@ -75,27 +75,40 @@ bool StreamIn(HWND Window, const std::string& Text, UINT Format) {
 
 int RichEditLibraryReferences() { return Library.References; }
 
-TRichEditViewer::TRichEditViewer(TWinContainer* Parent, const TRichEditArgs& Args) {
-  const char* cls = "EDIT";
+TRichEditViewer::TRichEditViewer(TWinContainer* Parent, const TRichEditArgs& Args)
+    : Style(ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_TABSTOP | (Args.VerticalScrollBar ? WS_VSCROLL : 0)) {
   if (Args.UseRichEdit) {
     AcquireLibrary();
     HoldsLibrary = true;
-    if (Library.Version == 2) cls = "RichEdit20A";
-    else if (Library.Version == 1) cls = "RICHEDIT";
   }
-  DWORD style = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_TABSTOP;
-  if (Args.VerticalScrollBar) style |= WS_VSCROLL;
-  CreateWindowHandle(Parent, Args, cls, style, WS_EX_CLIENTEDGE);
+  CreateWindowHandle(Parent, Args, WindowClass(), Style, WS_EX_CLIENTEDGE);
   SetColor(clWindow);
-  if (HoldsLibrary && Library.Version == 2) {
-    const LRESULT mask = SendMessageA(Handle(), EM_GETEVENTMASK, 0, 0);
-    SendMessageA(Handle(), EM_SETEVENTMASK, 0, mask | ENM_LINK);
-    SendMessageA(Handle(), EM_AUTOURLDETECT, 1, 0);
-  }
+  DetectLinks();
 }
 
 TRichEditViewer::~TRichEditViewer() {
   if (HoldsLibrary) ReleaseLibrary();
+}
+
+const char* TRichEditViewer::WindowClass() const {
+  if (!HoldsLibrary || Library.Version == 0) return "EDIT";
+  return Library.Version == 2 ? "RichEdit20A" : "RICHEDIT";
+}
+
+void TRichEditViewer::DetectLinks() {
+  if (!HoldsLibrary || Library.Version != 2) return;
+  const LRESULT mask = SendMessageA(Handle(), EM_GETEVENTMASK, 0, 0);
+  SendMessageA(Handle(), EM_SETEVENTMASK, 0, mask | ENM_LINK);
+  SendMessageA(Handle(), EM_AUTOURLDETECT, 1, 0);
+}
+
+void TRichEditViewer::SetUseRichEdit(bool UseRichEdit) {
+  if (UseRichEdit == HoldsLibrary) return;
+  if (UseRichEdit) AcquireLibrary();
+  HoldsLibrary = UseRichEdit;
+  RecreateWindowHandle(WindowClass(), Style, WS_EX_CLIENTEDGE);
+  if (!UseRichEdit) ReleaseLibrary();
+  DetectLinks();
 }
 
 void TRichEditViewer::SetRichText(const std::string& S) {

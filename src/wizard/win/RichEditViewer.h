@@ -19,11 +19,18 @@ public:
   // Plain mode: S becomes the text as it stands.
   void SetRichText(const std::string& S);
   bool UsesRichEdit() const { return HoldsLibrary; }
+  // Switches between the rich and the plain window (made again, empty); the plain one holds no
+  // reference on the rich edit library, which is unloaded when no viewer holds one.
+  void SetUseRichEdit(bool UseRichEdit);
 
 protected:
   bool OnNotify(NMHDR& Header, LRESULT& Result) override;
 
 private:
+  const char* WindowClass() const;
+  void DetectLinks();
+
+  DWORD Style;
   bool HoldsLibrary = false;
 };
 

@@ -5,6 +5,7 @@
 #include "common/win/MsgBox.h"
 #include "setupdata/Messages.h"
 #include "wizard/ComponentSpace.h"
+#include "wizard/win/DiskSpaceCheck.h"
 #include "wizard/WizardText.h"
 
 namespace cw {
@@ -84,16 +85,13 @@ TControl* TSelectComponentsPage::FocusControl() {
   return TypesCombo->Count() > 0 ? static_cast<TControl*>(TypesCombo) : ComponentsList;
 }
 
+// The drive of the directory page's folder, read as that page reads it; a drive that cannot tell
+// gives no warning.
 bool TSelectComponentsPage::ConfirmDiskSpace() {
-  const std::string dir = Choices.DirValue;
-  if (dir.size() < 2 || dir[1] != ':') return true;
-  const std::string root = dir.substr(0, 2) + "\\";
-  ULARGE_INTEGER available{}, total{}, free{};
-  if (!GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free)) return true;  // unknown: no warning
-  const uint64_t need = static_cast<uint64_t>(Space);
-  if (available.QuadPart >= need) return true;
-  const std::string text = FormatMsg(msgDiskSpaceWarning, {std::to_string(need / 1024), std::to_string(available.QuadPart / 1024)});
-  return MsgBox(text, MessageTable[msgDiskSpaceWarningTitle], mbConfirmation, MB_YESNO | MB_DEFBUTTON2) == IDYES;
+  const std::string& dir = Choices.DirValue;
+  uint32_t free = 0;
+  if (dir.empty() || !FreeSpaceOfDrive(dir[0], free)) return true;
+  return cw::ConfirmDiskSpace(static_cast<uint32_t>(Space), free);
 }
 
 bool TSelectComponentsPage::ConfirmComponentsStayInstalled() {

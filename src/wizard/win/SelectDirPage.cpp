@@ -7,6 +7,7 @@
 #include "common/TextHelpers.h"
 #include "common/win/FileSystem.h"
 #include "common/win/MsgBox.h"
+#include "wizard/win/DiskSpaceCheck.h"
 #include "wizard/win/WizardForm.h"
 
 namespace cw {
@@ -38,17 +39,6 @@ std::string SpacedOut(const std::string& Chars) {
 }
 
 namespace {
-
-// The free bytes of a drive root as a 32-bit count (a larger figure counts as 4294967295);
-// false when the drive cannot tell.
-bool FreeSpaceOfDrive(const std::string& Root, uint32_t& Free) {
-  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
-  if (!GetDiskFreeSpaceA(Root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters))
-    return false;
-  const uint64_t bytes = uint64_t(sectorsPerCluster) * bytesPerSector * freeClusters;
-  Free = bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
-  return true;
-}
 
 bool Refuse(TSetupMessageID ID, const std::vector<std::string>& Args = {}) {
   MsgBox(FormatMsg(ID, Args), "", mbError, MB_OK);
@@ -121,18 +111,22 @@ bool TSelectDirPage::TryDirList(const std::string& Path) {
 }
 
 // The list shows the nearest existing folder of the initial directory (its parent, unless
-// hfNoAppendDir asks for the folder itself).
+// hfNoAppendDir asks for the folder itself); a folder given with /DIR= is shown itself when it
+// exists.
 void TSelectDirPage::PositionDirList(const std::string& D) {
   TryDirList("\\");
   TryDirList(AddBackslash(RunFacts.Dirs.SystemDrive));
-  const std::string& d = D;
   if (!RunFacts.Switches.CmdDir.empty() && !HasOption(hfHideDirPage)) {
-    TryDirList(ExtractFilePath(RunFacts.Switches.CmdDir));
+    ClimbToExistingParent(RunFacts.Switches.CmdDir);
     TryDirList(RunFacts.Switches.CmdDir);
     return;
   }
-  if (HasOption(hfNoAppendDir) && TryDirList(d)) return;
-  std::string t = d;
+  if (HasOption(hfNoAppendDir) && TryDirList(D)) return;
+  ClimbToExistingParent(D);
+}
+
+void TSelectDirPage::ClimbToExistingParent(const std::string& D) {
+  std::string t = D;
   for (;;) {
     const std::string p = RemoveBackslashUnlessRoot(ExtractFilePath(t));
     if (p.size() < 3 || TryDirList(p) || p == t) break;
@@ -180,14 +174,11 @@ bool TSelectDirPage::CheckDirectory(std::string& S) {
     return Refuse(msgBadDirName32, {SpacedOut(forbidden)});
   const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(S[0])));
   uint32_t free = 0;
-  if (drive < 'A' || drive > 'Z' || !FreeSpaceOfDrive(std::string(1, drive) + ":\\", free))
+  if (drive < 'A' || drive > 'Z' || !FreeSpaceOfDrive(drive, free))
     return Refuse(msgInvalidDrive);
   S = RemoveBackslashUnlessRoot(S);
   PutBack(S);
-  if (free < RunFacts.Summary.RequiredDiskSpace &&
-      !Confirm(FormatMsg(msgDiskSpaceWarning, {std::to_string(RunFacts.Summary.RequiredDiskSpace / 1024), std::to_string(free / 1024)}),
-               msgDiskSpaceWarningTitle, MB_YESNO | MB_DEFBUTTON2))
-    return false;
+  if (!ConfirmDiskSpace(RunFacts.Summary.RequiredDiskSpace, free)) return false;
   const bool exists = DirExists(S);
   bool askExisting = false;
   switch (Header().ExistingDirWarning) {

@@ -34,6 +34,8 @@ private:
   void PositionDirList(const std::string& D);
   void DirListChange();
   bool TryDirList(const std::string& Path);
+  // Points the list at the nearest existing folder above D.
+  void ClimbToExistingParent(const std::string& D);
   bool Positioning = false;
   bool CheckDirectory(std::string& S);
   void PutBack(const std::string& S);

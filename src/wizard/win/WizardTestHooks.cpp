@@ -1,6 +1,7 @@
 #include "wizard/win/WizardTestHooks.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace cw {
@@ -26,12 +27,21 @@ void RemoveTestHookProperties(HWND Wizard) {
   for (const char* name : {"CwPage", "CwHoldInstall", "CwInstallHeld", "CwNextDone"}) RemovePropA(Wizard, name);
 }
 
+bool FreeSpaceGivenByTestKit(uint32_t& Free) {
+  char value[32] = {};
+  const DWORD n = GetEnvironmentVariableA("CwTestFreeSpace", value, sizeof value);
+  if (n == 0 || n >= sizeof value) return false;
+  Free = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+  return true;
+}
+
 #else
 
 void MarkShownPage(HWND, int) {}
 void CountReturnedNext(HWND) {}
 bool InstallationHeldByTestKit(HWND) { return false; }
 void RemoveTestHookProperties(HWND) {}
+bool FreeSpaceGivenByTestKit(uint32_t&) { return false; }
 
 #endif
 

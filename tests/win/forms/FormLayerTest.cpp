@@ -341,14 +341,14 @@ TEST(FormLayer, TabArrivingInTheBackgroundMovesTheFocusTheFormGetsBack) {
   Application.ProcessMessages();
   EXPECT_NE(GetActiveWindow(), f.Form.Handle()) << "the key does not bring the form to the front";
   // Once the form is in front again (other programs on the display may take the front meanwhile).
-  for (int i = 0; i < 50 && !GetFocus(); ++i) {
+  HWND focus = nullptr;
+  for (int i = 0; i < 100 && !focus; ++i) {
     SetForegroundWindow(f.Form.Handle());
     Application.ProcessMessages();
-    if (!GetFocus()) Sleep(20);
+    if (GetActiveWindow() == f.Form.Handle()) focus = GetFocus();
+    if (!focus) Sleep(20);
   }
-  SetForegroundWindow(f.Form.Handle());
-  Application.ProcessMessages();
-  EXPECT_EQ(GetFocus(), f.Ok->Handle());
+  EXPECT_EQ(focus, f.Ok->Handle());
 }
 
 TEST(FormLayer, ShowModalDisablesTheOtherFormsUntilAButtonGivesAResult) {
