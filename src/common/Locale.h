@@ -20,7 +20,8 @@ struct TLeadByteSet {
   bool Empty() const;
 };
 
-// Lead bytes of the system's code page, used by the path helpers.
+// Process-wide: the lead bytes of the system's code page, a fact of the machine set once at
+// start and read by the path helpers of every layer.
 extern TLeadByteSet PathDBCSLeadBytes;
 
 // Length in bytes of the character starting at S[I]: 2 for a lead byte followed by another

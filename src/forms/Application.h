@@ -84,6 +84,7 @@ private:
   int NextHookId = 1;
 };
 
+// Process-wide: the application object, the one message loop and window list of the process.
 extern TApplication Application;
 
 // The windows of the program's forms, for the message box, which disables them while it is shown.

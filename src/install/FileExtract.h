@@ -44,6 +44,8 @@ public:
 // installed a missing slice ends the installation silently (EAbort).
 using TNewDiskPrompt = bool (*)(int32_t SliceNumber, const std::string& SliceName,
                                 const std::string& InitialPath, std::string& Path);
+// Process-wide: the wizard layer installs its dialog here once, as the file copy below it asks
+// for a disk from deep inside an extraction.
 extern TNewDiskPrompt NewDiskPrompt;
 
 // Raises the error whose text is msgSourceIsCorrupted.

@@ -2,7 +2,7 @@
 // The install driver: runs the install steps in their fixed order while the wizard shows its
 // Installing page, called when the run enters csCopy. On success it marks the installation
 // committed; on failure it reports the error, rolls back and returns without raising. The main
-// window decides what follows (the program entry installs it as RunHooks.RunInstallation).
+// window decides what follows (the program entry hands it to the main window as a TRunHooks).
 #include "common/RunState.h"
 #include "install/InstallProgress.h"
 

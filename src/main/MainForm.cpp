@@ -1,21 +1,17 @@
 #include "main/MainForm.h"
 
 #include <memory>
-#include <set>
 
-#include "common/EntrySelection.h"
 #include "common/Locale.h"
 #include "common/ScriptEvents.h"
-#include "common/win/ChoicesFile.h"
 #include "common/win/MsgBox.h"
-#include "common/win/StepTimes.h"
 #include "common/win/WinConstantHost.h"
 #include "forms/Application.h"
+#include "main/AboutBox.h"
 #include "main/Gradient.h"
-#include "main/RunHooks.h"
+#include "main/RunSteps.h"
 #include "setupdata/Messages.h"
 #include "wizard/win/DiskPrompt.h"
-#include "wizard/win/PreviousChoices.h"
 #include "wizard/win/WizardForm.h"
 
 namespace cw {
@@ -29,24 +25,6 @@ std::unique_ptr<TWizardForm> TheWizardForm;
 
 const TInstallHeader& Header() { return SetupData.InstallHeader; }
 bool HasOption(THeaderFlag Flag) { return Header().Options.Contains(Flag); }
-
-// The product this runtime belongs to, for the About box.
-const char* const ProductName = "Cobaltwise";
-const char* const ProductVersion = "2.0.9 with Zub 2.0.9";
-const char* const ProductCopyright = "Copyright (C) 2024 The Cobaltwise Developers";
-const char* const ProductWebAddress = "https://cobaltwise.example.org/";
-
-// Sets a flag for the length of a scope, whatever happens in it.
-class TFlagScope {
-public:
-  explicit TFlagScope(bool& Flag) : Flag(Flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& Flag;
-};
 
 bool ContainsLeadByte(const std::string& S) {
   for (unsigned char c : S)
@@ -69,7 +47,7 @@ void DrawShadowedText(HDC DC, const std::string& Text, RECT R, int Offset, UINT 
 
 bool RunsWithoutWindows() { return Header().QuietLevel == qlVerySilent && !RunFacts.Summary.ScriptPresent; }
 
-TMainForm::TMainForm() : Windowless(RunsWithoutWindows()) {
+TMainForm::TMainForm(TRunHooks Hooks) : Hooks(std::move(Hooks)), Windowless(RunsWithoutWindows()) {
   if (!Windowless) MakeWindow();
 }
 
@@ -82,10 +60,14 @@ HWND TMainForm::MadeWizardHandle() {
   if (!WizardForm && Windowless && CurStep >= csWizard && !MakingWizard) {
     TFlagScope making(MakingWizard);  // the wizard's own start expands constants too
     MadeHandle();
-    TheWizardForm = std::make_unique<TWizardForm>(*this);
-    WizardForm = TheWizardForm.get();
+    MakeWizard();
   }
   return WizardForm ? WizardForm->Handle() : nullptr;
+}
+
+void TMainForm::MakeWizard() {
+  TheWizardForm = std::make_unique<TWizardForm>(*this);
+  WizardForm = TheWizardForm.get();
 }
 
 void TMainForm::MakeWindow() {
@@ -308,224 +290,11 @@ bool TMainForm::CloseQuery() {
   return true;
 }
 
-bool TMainForm::InstallCancelRequested() const { return RunningInstall && RunningInstall->CancelRequested(); }
-
-// The installation's progress channel lives while it runs: its display is the wizard's Installing
-// page, its pump the application's message loop, and the main window asks it to cancel.
-TInstallOutcome TMainForm::Install() {
-  TInstallProgress Progress(WizardForm ? WizardForm->InstallDisplay() : nullptr);
-  Progress.SetMessagePump([&Progress] {
-    Application.ProcessMessages();
-    // A closed main window ends the message loop, which counts as a confirmed cancel.
-    if (Application.Terminated()) Progress.RequestCancel();
-  });
-  RunningInstall = &Progress;
-  struct TForget {
-    TInstallProgress*& Running;
-    ~TForget() { Running = nullptr; }
-  } forget{RunningInstall};
-  return RunHooks.RunInstallation(Choices, Progress);
-}
-
-bool RunEndRequested() {
-  return (MainForm && MainForm->InstallCancelRequested()) || RunOutcome.SessionEnding || Application.Terminated();
-}
-
 void TMainForm::OnClose(TCloseAction&) { Closed = true; }
 
 bool ConfirmExitSetup() {
   return MsgBox(MessageTable[msgExitSetupMessage], MessageTable[msgExitSetupTitle], mbConfirmation,
                 MB_YESNO | MB_DEFBUTTON2) == IDYES;
-}
-
-// ---- the step machine ----
-
-void TMainForm::AdvanceStep() {
-  // A stray WM_NEXTSTEP after the last step has nowhere to go.
-  while (CurStep != csTerminate) {
-    LeaveCurrentStep();
-    CurStep = static_cast<TCurStep>(CurStep + 1);
-    ScriptEvents().CurStepChanged(CurStep);
-    if (!EnterCurrentStep()) return;
-  }
-}
-
-void TMainForm::LeaveCurrentStep() {
-  switch (CurStep) {
-    case csWizard: LeaveWizardStep(); break;
-    case csCopy: RunEntriesAfterInstall(); break;
-    case csFinished: LeaveFinishedStep(); break;
-    case csStart:
-    case csTerminate: break;
-  }
-}
-
-bool TMainForm::EnterCurrentStep() {
-  switch (CurStep) {
-    case csWizard: return EnterWizardStep();
-    case csCopy:
-      if (!Windowless) {
-        Application.Restore();
-        Repaint();
-      }
-      // A failed or cancelled installation has been rolled back: the run ends.
-      if (RunHooks.RunInstallation && Install() != TInstallOutcome::Installed) {
-        Application.Terminate();
-        return false;
-      }
-      // Without windows no message can come between the steps: the run goes straight on.
-      if (Windowless) return true;
-      PostNextStep();
-      return false;
-    case csFinished: return EnterFinishedStep();
-    case csTerminate:
-      if (Windowless && !Handle())
-        Application.Terminate();
-      else
-        Close();
-      return false;
-    case csStart: break;
-  }
-  return false;
-}
-
-bool TMainForm::EnterWizardStep() {
-  if (Windowless) {
-    WindowlessChoices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::From(RunFacts),
-                                                         ReadPreviousChoices());
-    NoteStep("choices computed (no wizard)");
-    return true;
-  }
-  Application.Restore();
-  TheWizardForm = std::make_unique<TWizardForm>(*this);
-  WizardForm = TheWizardForm.get();
-  NoteStep("wizard created");
-  switch (Header().QuietLevel) {
-    case qlNormal:
-      WizardForm->Show();
-      NoteStep("wizard shown");
-      return false;
-    case qlSilent:
-      WizardForm->GoToPage(wpInstalling);
-      WizardForm->Show();
-      return true;
-    default:
-      return true;
-  }
-}
-
-void TMainForm::LeaveWizardStep() {
-  Choices = Windowless ? WindowlessChoices->Result() : WizardForm->SaveChoices();
-  // From here on {app} and {group} stand for the choices the installation receives.
-  SetConstantInstallChoices(&Choices);
-  if (!RunFacts.Switches.CmdSaveInf.empty()) SaveChoicesFile(RunFacts.Switches.CmdSaveInf, Choices);
-  if (!Windowless) WizardForm->ReleaseDocuments();
-}
-
-namespace {
-// The entries that are not post-install ones run right after the installation.
-bool RunsAfterInstall(const TRunItem& Entry, const TInstallChoices& Choices) {
-  return !Entry.Options.Contains(rnPostInstall) && ShouldProcessRunItem(&Choices.Components, &Choices.Tasks, Entry);
-}
-}  // namespace
-
-void TMainForm::RunEntriesWithoutWizard() {
-  TFlagScope running(EntriesRunning);
-  for (const TRunItem& entry : SetupData.ItemLists.Runs)
-    if (RunsAfterInstall(entry, Choices) && RunHooks.RunEntry) RunHooks.RunEntry(entry);
-}
-
-void TMainForm::RunEntriesAfterInstall() {
-  if (SetupData.ItemLists.Runs.empty()) return;
-  if (Windowless) return RunEntriesWithoutWizard();
-  bool hiddenHere = false;
-  {
-    WizardForm->SetEnabled(false);
-    WizardForm->SetCancelEnabled(false);
-    TFlagScope running(EntriesRunning);
-    struct TRestore {
-      bool& HiddenHere;
-      ~TRestore() {
-        WizardForm->SetCancelEnabled(true);
-        WizardForm->SetEnabled(true);
-        if (HiddenHere) {
-          WizardForm->KeepHidden = false;
-          WizardForm->Show();
-        }
-      }
-    } restore{hiddenHere};
-    for (const TRunItem& entry : SetupData.ItemLists.Runs) {
-      if (!RunsAfterInstall(entry, Choices)) continue;
-      WizardForm->ShowRunStatus(entry.StatusText.empty() ? MessageTable[msgStatusRunProgram] : entry.StatusText);
-      if (entry.Options.Contains(rnHideWizard)) {
-        if (WizardForm->Visible() && !hiddenHere) {
-          hiddenHere = true;
-          WizardForm->KeepHidden = true;
-          WizardForm->Hide();
-        }
-      } else if (hiddenHere) {
-        hiddenHere = false;
-        WizardForm->KeepHidden = false;
-        WizardForm->Show();
-      }
-      if (RunHooks.RunEntry) RunHooks.RunEntry(entry);
-    }
-  }
-  Application.BringToFront();
-}
-
-bool TMainForm::EnterFinishedStep() {
-  if (Windowless) {
-    if (!RunOutcome.RestartNeeded)
-      for (const TRunItem& entry : SetupData.ItemLists.Runs)
-        if (OfferedAfterInstall(&Choices.Components, &Choices.Tasks, entry) && !entry.Options.Contains(rnUnchecked))
-          WindowlessRunEntries.push_back(&entry);
-    return true;
-  }
-  if (RunOutcome.RestartNeeded) {
-    WizardForm->ShowRestartChoice(ExpandWizardText(MessageTable[msgFinishedRestartLabel]));
-  } else {
-    WizardForm->CreateRunCheckBoxes(Choices.Components, Choices.Tasks);
-  }
-  if (Header().QuietLevel != qlNormal) return true;
-  TWizardPage nextPage = wpFinished;
-  if (!Header().PostInstallDoc.empty()) {
-    WizardForm->LoadInfoAfter();
-    nextPage = wpInfoAfter;
-  } else {
-    const bool skipped = (!RunOutcome.RestartNeeded && HasOption(hfHideFinishedPage)) || ScriptEvents().SkipCurPage(wpFinished);
-    if (skipped) return true;
-  }
-  Application.Restore();
-  Repaint();
-  WizardForm->GoToPage(nextPage);
-  WizardForm->KeepHidden = false;
-  WizardForm->Show();
-  return false;
-}
-
-void TMainForm::LeaveFinishedStep() {
-  if (!RunOutcome.RestartNeeded) {
-    TFlagScope running(EntriesRunning);
-    for (const TRunItem* entry : Windowless ? WindowlessRunEntries : WizardForm->CheckedRunEntries())
-      if (RunHooks.RunEntry) RunHooks.RunEntry(*entry);
-    return;
-  }
-  RunOutcome.RestartRequested = DecideRestart(
-      Header().QuietLevel, RunFacts.Switches.CmdNoRestart, [] { return WizardForm->RestartChosen(); },
-      [] {
-        return MsgBox(ExpandWizardText(MessageTable[msgFinishedRestartMessage]), "", mbConfirmation,
-                      MB_YESNO) == IDYES;
-      });
-}
-
-bool DecideRestart(uint8_t QuietLevel, bool NoRestart, const std::function<bool()>& YesChosen,
-                   const std::function<bool()>& UserAgrees) {
-  switch (QuietLevel) {
-    case qlNormal: return YesChosen();
-    case qlSilent: return !NoRestart && UserAgrees();
-    default: return !NoRestart;
-  }
 }
 
 // ---- dialogs ----
@@ -543,31 +312,10 @@ void TMainForm::CenterDialog(TForm& Form) const {
   Form.SetBounds(x, y, w, h);
 }
 
-std::string AboutSetupText(const std::string& Message, const std::string& Note) {
-  std::set<char> digits;
-  for (size_t i = 0; i + 1 < Message.size(); ++i) {
-    if (Message[i] != '%') continue;
-    const char next = Message[i + 1];
-    if (next >= '1' && next <= '9') digits.insert(next);
-    if (next == '%' || (next >= '1' && next <= '9')) ++i;  // passed over as a pair
-  }
-  const bool complete = digits.count('1') && digits.count('2') && digits.count('3') && digits.count('4');
-  const std::string format =
-      complete ? Message : "%1 version %2\r\n%3\r\n\r\n%1 home page:\r\n%4";
-  std::string text = FormatMsgText(format, {ProductName, ProductVersion, ProductCopyright, ProductWebAddress});
-  if (!Note.empty()) text += "\r\n\r\n" + Note;
-  return text;
-}
-
-void ShowAboutDialog() {
-  MsgBox(AboutSetupText(MessageTable[msgAboutSetupMessage], MessageTable[msgAboutSetupNote]),
-         MessageTable[msgAboutSetupTitle], mbInformation, MB_OK);
-}
-
 // ---- lifetime ----
 
-void CreateMainForm() {
-  TheMainForm = std::make_unique<TMainForm>();
+void CreateMainForm(TRunHooks Hooks) {
+  TheMainForm = std::make_unique<TMainForm>(std::move(Hooks));
   MainForm = TheMainForm.get();
   // A slice found nowhere is asked for; giving up asks the exit question first.
   UseDiskPrompt(ConfirmExitSetup);

@@ -2,7 +2,8 @@
 // TMainForm: the application's main form. It is the optional full-screen background window (a
 // colour gradient with the product name at the top left and its copyright line at the bottom
 // right), and it owns the run: the step machine csStart -> csWizard -> csCopy -> csFinished ->
-// csTerminate. Every step after the first starts from the message loop, when WM_NEXTSTEP arrives.
+// csTerminate, whose members are defined in main/RunSteps.cpp. Every step after the first starts
+// from the message loop, when WM_NEXTSTEP arrives.
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,9 @@
 #include "forms/Form.h"
 #include "forms/StandardControls.h"
 #include "install/InstallDriver.h"
+#include "main/AboutBox.h"
+#include "main/RunHooks.h"
+#include "main/RunSteps.h"
 #include "wizard/WizardChoices.h"
 #include "wizard/win/WizardHost.h"
 
@@ -20,8 +24,11 @@ namespace cw {
 constexpr UINT WM_NEXTSTEP = WM_USER + 3900;
 class TMainForm : public TForm, public TWizardHost {
 public:
-  TMainForm();
+  explicit TMainForm(TRunHooks Hooks);
   ~TMainForm() override;
+
+  // The work of other subsystems the steps call.
+  TRunHooks Hooks;
 
   TCurStep CurStep = csStart;
   bool AppMinimized = false;    // last seen minimized state of the application
@@ -72,7 +79,9 @@ private:
   void FormKeyDown();
   void ShowChildForms(bool Show);
   void OnApplicationWindowPosChanged();
+  void MakeWizard();
 
+  // ---- the step machine (main/RunSteps.cpp) ----
   void LeaveCurrentStep();
   // Returns true when the run goes straight on to the next step.
   bool EnterCurrentStep();
@@ -97,33 +106,19 @@ private:
   bool StartMaximized = false;
 };
 
-// The main form while the program runs, else nullptr.
+// Process-wide: the main form while the program runs, else nullptr; {hwnd}, the script's end
+// check and the program entry reach the running window through it.
 extern TMainForm* MainForm;
-
-// Whether the run is to end: a cancelled installation, the end of the Windows session or of the
-// message loop (the script's long calls stop then).
-bool RunEndRequested();
 
 // Whether this run has no windows: very silent, without a script.
 bool RunsWithoutWindows();
 
 // Creates the main form (and makes it the application's main form); FreeForms destroys the
 // wizard and the main form at the end of the program.
-void CreateMainForm();
+void CreateMainForm(TRunHooks Hooks = {});
 void FreeForms();
 
 // The exit question (msgExitSetupMessage, Yes / No with No as default); true for Yes.
 bool ConfirmExitSetup();
-
-// The About box; its text: Message when it has all of %1..%4, else the built-in format, filled
-// with the product's name, version, copyright line and web address, then the note if any.
-void ShowAboutDialog();
-std::string AboutSetupText(const std::string& Message, const std::string& Note);
-
-// Whether to restart Windows when the run leaves csFinished with a restart needed: normal
-// mode follows the Finished page's Yes choice, silent mode asks unless /NoRestart, very silent
-// mode restarts unless /NoRestart.
-bool DecideRestart(uint8_t QuietLevel, bool NoRestart, const std::function<bool()>& YesChosen,
-                   const std::function<bool()>& UserAgrees);
 
 }  // namespace cw

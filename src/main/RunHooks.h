@@ -1,6 +1,6 @@
 #pragma once
-// The work of other subsystems that the main window's steps call. The program entry installs
-// each hook once its subsystem exists; an empty hook means that part is not in this build, and
+// The work of other subsystems that the main window's steps call. The program entry hands them
+// to the main window when it creates it; an empty hook means that part is not in this build, and
 // the run goes on without it as stated at each hook.
 #include <functional>
 
@@ -16,6 +16,5 @@ struct TRunHooks {
   // Runs one [Run] entry; empty: entries are passed over.
   std::function<void(const TRunItem&)> RunEntry;
 };
-extern TRunHooks RunHooks;
 
 }  // namespace cw

@@ -33,6 +33,8 @@ struct TMessageTable {
   const std::string& operator[](TSetupMessageID ID) const { return Texts[ID]; }
 };
 
+// Process-wide: the messages loaded once at startup, the texts of every layer's windows and
+// errors.
 extern TMessageTable MessageTable;
 
 // Loads the block at Offset of File into MessageTable (every check; corrupt data raises

@@ -50,17 +50,18 @@ template <typename F> void Protected(F Body) {
 // message loop.
 void StartRun() {
   Application.SetTitle(RunFacts.ApplicationTitle);
-  RunHooks.RunInstallation = [](const TInstallChoices& Choices, TInstallProgress& Progress) {
+  TRunHooks Hooks;
+  Hooks.RunInstallation = [](const TInstallChoices& Choices, TInstallProgress& Progress) {
     NoteStep("wizard step done, installation begins");
     const TInstallOutcome Outcome = RunInstallation(Choices, Progress);
     NoteStep("installation done");
     return Outcome;
   };
-  RunHooks.RunEntry = [](const TRunItem& Entry) {
+  Hooks.RunEntry = [](const TRunItem& Entry) {
     int32_t ErrorCode = 0;
     ExecuteRunItem(Entry, ErrorCode);
   };
-  CreateMainForm();
+  CreateMainForm(std::move(Hooks));
   NoteStep("main window created");
   ScriptEvents().CurStepChanged(csStart);
   MainForm->AdvanceStep();

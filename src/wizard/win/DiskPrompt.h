@@ -39,7 +39,8 @@ private:
 // (the folder proposed on entry) is then that folder, ending in a backslash.
 bool PromptForDisk(int DiskNumber, const std::string& FileName, std::string& Path);
 
-// Asked before the prompt gives up on Cancel or its close box; none = always allowed.
+// Process-wide: asked before the prompt gives up on Cancel or its close box; none = always
+// allowed. The main window sets it once, as the prompt is shown from deep inside the file copy.
 extern bool (*ConfirmDiskPromptCancel)();
 
 // Lets the slice search ask the user through PromptForDisk when a slice is nowhere to be found.

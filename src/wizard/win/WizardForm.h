@@ -165,7 +165,8 @@ private:
   std::unique_ptr<TChoiceWizardValues> ScriptValues;
 };
 
-// The wizard while the run has one, else nullptr (made when the run enters csWizard).
+// Process-wide: the wizard while the run has one, else nullptr (made when the run enters
+// csWizard); the script's dialog pages and support functions call into it from the script host.
 extern TWizardForm* WizardForm;
 
 }  // namespace cw

@@ -15,7 +15,6 @@
 #include "common/ScriptEvents.h"
 #include "forms/Application.h"
 #include "forms/Form.h"
-#include "main/RunHooks.h"
 #include "setupdata/Messages.h"
 
 namespace cw::test {
@@ -122,7 +121,6 @@ inline TTestScriptEvents TestScript;
 inline void ResetRunState() {
   SetupData = TSetupData{};
   for (auto& text : MessageTable.Texts) text.clear();
-  RunHooks = TRunHooks{};
   TestScript = TTestScriptEvents{};
   SetScriptEvents(&TestScript);
   RunFacts.Summary.ScriptPresent = RunFacts.Summary.PasswordNeeded = RunOutcome.RestartNeeded = RunOutcome.RestartRequested = false;

@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, ClosingAsksBeforeTheInstallationAndCancelsDuringIt) {
 
   MainForm->CurStep = csCopy;
   bool cancelRequested = false;
-  RunHooks.RunInstallation = [&](const TInstallChoices&, TInstallProgress& Progress) {
+  MainForm->Hooks.RunInstallation = [&](const TInstallChoices&, TInstallProgress& Progress) {
     test::TBoxAnswerer answers({IDYES});
     MainForm->Close();
     EXPECT_EQ(answers.Answered(), 1);
@@ -172,11 +172,12 @@ struct TStepRecorder {
   bool Installed = false;
   bool WizardShownOnInstallingPage = false;
   bool HadDisplay = false;
+  TRunHooks Hooks;
 
   TStepRecorder() {
     RunFacts.Summary.ScriptPresent = true;
     test::TestScript.OnCurStepChanged = [this](TCurStep Step) { Steps.push_back(Step); };
-    RunHooks.RunInstallation = [this](const TInstallChoices&, TInstallProgress& Progress) {
+    Hooks.RunInstallation = [this](const TInstallChoices&, TInstallProgress& Progress) {
       HadDisplay = Progress.HasDisplay();
       Installed = true;
       WizardShownOnInstallingPage = WizardForm->Visible() && WizardForm->CurPageID() == wpInstalling;
@@ -184,7 +185,7 @@ struct TStepRecorder {
     };
   }
   bool Run() {
-    CreateMainForm();
+    CreateMainForm(Hooks);
     ScriptEvents().CurStepChanged(csStart);
     MainForm->AdvanceStep();
     for (int i = 0; i < 100; ++i) {

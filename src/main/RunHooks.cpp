@@ -1,7 +1,0 @@
-#include "main/RunHooks.h"
-
-namespace cw {
-
-TRunHooks RunHooks;
-
-}  // namespace cw
