@@ -3,7 +3,9 @@
 
 Every payload is installed by these programs, run in alternating rounds (each round runs every
 program once, in a rotated order) so that the load of a shared machine falls on all of them alike:
-  setup       setup.exe /VERYSILENT, from setup data built by cwbuild
+  setup       setup.exe /VERYSILENT, from setup data built by cwbuild (zstd solid blocks, the
+              default)
+  setup-zlib  the same from a per-file zlib build ("Compression": "zlib")
   limit       tests/fixtures/InflateWrite.cpp: reads each compressed record, inflates it and
               writes the file; the least a Win32 program must do for the payload
   limit+temp  the limit writing each file to a new temporary file beside its destination and
@@ -75,15 +77,15 @@ def make_payload(folder: Path, files: dict) -> None:
         path.write_bytes(data)
 
 
-def build_ours(work: Path, files: dict, args) -> Path:
+def build_ours(work: Path, files: dict, args, compression="zstd", name="setup") -> Path:
     desc = {
         "Setup": {"ProductName": "Bench", "ProductIdent": "Bench", "DefaultInstallDir": "{pf}\\Bench",
-                  "Options": ["hfCreateProductDir"]},
+                  "Options": ["hfCreateProductDir"], "Compression": compression},
         "Files": [{"Source": f"src/{n}", "TargetName": "{app}\\" + n.replace("/", "\\")} for n in files],
     }
-    (work / "bench.json").write_text(json.dumps(desc))
-    out = work / "setup"
-    subprocess.run([str(args.native / "cwbuild"), str(work / "bench.json"), "-o", str(out)], check=True,
+    (work / f"{name}.json").write_text(json.dumps(desc))
+    out = work / name
+    subprocess.run([str(args.native / "cwbuild"), str(work / f"{name}.json"), "-o", str(out)], check=True,
                    stdout=subprocess.DEVNULL)
     shutil.copyfile(args.setup_exe, out / "setup.exe")
     return out
@@ -110,45 +112,77 @@ def record_list(setup: Path, files: dict, dest: Path) -> Path:
     return path
 
 
-def build_nsis(work: Path, files: dict) -> Path:
-    lines = ['Name "Install Bench"', 'OutFile "nsis-setup.exe"', 'InstallDir "$PROGRAMFILES\\NsisBench"',
-             "RequestExecutionLevel user", "SetCompressor zlib", "Section"]
-    folders = sorted({n.split("/")[0] for n in files})
-    for folder in folders:
-        lines.append(f'SetOutPath "$INSTDIR\\{folder}"')
-        lines += [f'File "src/{n}"' for n in files if n.startswith(folder + "/")]
+def nsis_script(files, source_of, compressor, uninstaller, name) -> list:
+    """An NSIS script installing files (names with / between folders) under $INSTDIR, the
+    sources named by source_of(name); with uninstaller, one that removes the folder again."""
+    lines = ['Name "Install Bench"', f'OutFile "{name}"', 'InstallDir "$PROGRAMFILES\\NsisBench"',
+             "RequestExecutionLevel user", f"SetCompressor {compressor}", "Section"]
+    by_folder = {}
+    for n in files:
+        by_folder.setdefault(n.rpartition("/")[0], []).append(n)
+    for folder in sorted(by_folder):
+        path = "$INSTDIR" + ("\\" + folder.replace("/", "\\") if folder else "")
+        lines.append(f'SetOutPath "{path}"')
+        lines += [f'File "{source_of(n)}"' for n in by_folder[folder]]
+    if uninstaller:
+        lines += ['WriteUninstaller "$INSTDIR\\uninst.exe"', "SectionEnd", 'Section "Uninstall"',
+                  'SetOutPath "$TEMP"', 'RMDir /r "$INSTDIR"']
     lines.append("SectionEnd")
-    (work / "bench.nsi").write_text("\n".join(lines) + "\n")
-    subprocess.run(["makensis", "-V1", "bench.nsi"], cwd=work, check=True, stdout=subprocess.DEVNULL)
-    return work / "nsis-setup.exe"
+    return lines
 
 
-def build_msi(work: Path, files: dict) -> Path:
+def build_nsis(work: Path, files: dict, source_of=lambda n: f"src/{n}", compressor="zlib", uninstaller=False,
+               name="nsis-setup.exe") -> Path:
+    """makensis (zlib, or e.g. "/SOLID lzma") on nsis_script's script; the installer's path."""
+    lines = nsis_script(files, source_of, compressor, uninstaller, name)
+    script = work / (name + ".nsi")
+    script.write_text("\n".join(lines) + "\n")
+    subprocess.run(["makensis", "-V1", script.name], cwd=work, check=True, stdout=subprocess.DEVNULL)
+    return work / name
+
+
+def build_msi(work: Path, files: dict, source_of=lambda n: f"src/{n}") -> Path:
     """A per-machine package with one component per file, installed under TARGETDIR."""
     def ident(prefix, text):
         return prefix + hashlib.sha1(text.encode()).hexdigest()[:20]
+
+    def guid(text):
+        h = hashlib.md5(text.encode()).hexdigest().upper()
+        return f"{{{h[0:8]}-{h[8:12]}-{h[12:16]}-{h[16:20]}-{h[20:32]}}}"
+
+    # The folder tree: folder path -> its subfolders and files.
+    tree = {"": ([], [])}
+    for n in sorted(files):
+        parts = n.split("/")
+        for depth in range(1, len(parts)):
+            folder, parent = "/".join(parts[:depth]), "/".join(parts[:depth - 1])
+            if folder not in tree:
+                tree[folder] = ([], [])
+                tree[parent][0].append(folder)
+        tree["/".join(parts[:-1])][1].append(n)
     comps = []
-    folders = sorted({n.split("/")[0] for n in files})
-    tree = []
-    for folder in folders:
-        tree.append(f'<Directory Id="{ident("D", folder)}" Name="{folder}">')
-        for n in files:
-            if n.split("/")[0] != folder:
-                continue
+
+    def emit(folder) -> list:
+        out = []
+        for n in tree[folder][1]:
             cid = ident("C", n)
-            guid = "{%s}" % str(hashlib.md5(n.encode()).hexdigest()).upper()
-            guid = f"{{{guid[1:9]}-{guid[9:13]}-{guid[13:17]}-{guid[17:21]}-{guid[21:33]}}}"
-            tree.append(f'<Component Id="{cid}" Guid="{guid}"><File Id="{ident("F", n)}" '
-                        f'Source="src/{n}" KeyPath="yes"/></Component>')
+            out.append(f'<Component Id="{cid}" Guid="{guid(n)}"><File Id="{ident("F", n)}" '
+                       f'Name="{n.rpartition("/")[2]}" Source="{source_of(n)}" KeyPath="yes"/></Component>')
             comps.append(cid)
-        tree.append("</Directory>")
+        for sub in tree[folder][0]:
+            out.append(f'<Directory Id="{ident("D", sub)}" Name="{sub.rpartition("/")[2]}">')
+            out += emit(sub)
+            out.append("</Directory>")
+        return out
+
+    body = emit("")
     wxs = ['<?xml version="1.0" encoding="utf-8"?>',
            '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">',
            '<Product Id="*" Name="MsiBench" Language="1033" Version="1.0.0" Manufacturer="Bench" '
            'UpgradeCode="{6D1C2B9A-3F4E-4A51-9C8D-2E7F0A1B3C4D}">',
            '<Package InstallerVersion="200" Compressed="yes" InstallScope="perMachine"/>',
            '<Media Id="1" Cabinet="bench.cab" EmbedCab="yes"/>',
-           '<Directory Id="TARGETDIR" Name="SourceDir">'] + tree + ['</Directory>',
+           '<Directory Id="TARGETDIR" Name="SourceDir">'] + body + ['</Directory>',
            '<Feature Id="All" Level="1">'] + [f'<ComponentRef Id="{c}"/>' for c in comps] + [
            '</Feature>', '</Product>', '</Wix>']
     (work / "bench.wxs").write_text("\n".join(wxs) + "\n")
@@ -242,7 +276,8 @@ def prepare(label, files, args, with_peers=True):
     work.mkdir(parents=True)
     make_payload(work / "src", files)
     setup = build_ours(work, files, args)
-    records = record_list(setup, files, work / "limit")
+    # The limit inflates zlib records: a per-file build of the same files gives them.
+    records = record_list(build_ours(work, files, args, "zlib", "setup-zlib"), files, work / "limit")
     peers = {}
     if with_peers and args.nsis:
         peers["nsis"] = build_nsis(work, files)
@@ -259,6 +294,7 @@ ROWS = []  # (payload, {program name: Program}, files, data size)
 def run_payload(label, files, args):
     work, setup, records, peers = prepare(label, files, args)
     programs = [Program("setup", setup_cmd(setup, work / "installed"), work / "installed"),
+                Program("setup-zlib", setup_cmd(work / "setup-zlib", work / "installed"), work / "installed"),
                 Program("limit", limit_cmd(args, records), work / "limit")]
     if files:
         programs.append(Program("limit+temp", limit_cmd(args, records, "--temp", "--rename-nt"), work / "limit"))
@@ -291,18 +327,20 @@ def print_payload(label, by_name, files, data_size):
         print(f"  {p.name:11} median {p.median:7.2f} s  ({p.spread()})  {p.median / base.median:5.2f}x {base.name}"
               f"  peak {peak:6.1f} MiB")
     s = by_name["setup"]
-    for other in ("limit+temp", "nsis", "msi"):
+    for other in ("setup-zlib", "limit+temp", "nsis", "msi"):
         if other in by_name:
             print(f"  setup / {other}: {s.median / by_name[other].median:.2f}")
 
 
 def print_summary():
-    print("\n| payload | setup.exe /VERYSILENT | limit | limit + temp & rename | NSIS /S | MSI (wixl) |")
-    print("|---|---|---|---|---|---|")
+    print("\n| payload | setup.exe /VERYSILENT | setup.exe, zlib data | limit | limit + temp & rename | NSIS /S | MSI (wixl) |")
+    print("|---|---|---|---|---|---|---|")
     for label, p, files, _ in ROWS:
         s = p["setup"]
         base = p.get("limit") or p["no-op"]
+        z = p["setup-zlib"]
         cells = [f"{s.median:.2f} s ({s.median / base.median:.2f}x limit)",
+                 f"{z.median:.2f} s ({z.median / base.median:.2f}x limit)",
                  f"{base.median:.2f} s" + (" (no-op program)" if base.name == "no-op" else "")]
         if "limit+temp" in p:
             t = p["limit+temp"]
