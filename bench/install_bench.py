@@ -300,7 +300,7 @@ def run_payload(label, files, args):
         programs.append(Program("limit+temp", limit_cmd(args, records, "--temp", "--rename-nt"), work / "limit"))
     else:
         # Nothing to install: the limit is a program that starts and ends.
-        programs[1].name = "no-op"
+        next(p for p in programs if p.name == "limit").name = "no-op"
     if "nsis" in peers:
         programs.append(Program("nsis", ["wine", peers["nsis"], "/S", f"/D={winpath(work / 'nsis')}"], work / "nsis"))
     if "msi" in peers:

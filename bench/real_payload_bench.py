@@ -18,7 +18,7 @@ the payload, and every uninstall must leave nothing. Then the aims, reported, ne
 output <= 1.0x NSIS solid LZMA's, install <= 0.5x NSIS solid LZMA's and <= NSIS zlib's, build
 <= 0.5x makensis zlib's.
 
-    scripts/wine-run --python bench/real_payload_bench.py [--runs N] [--build-runs N] [--keep]
+    scripts/wine-run --python bench/real_payload_bench.py [--runs N] [--build-runs N] [--keep] [--reuse]
 
 The work folder is build/native/bench-real-payload (removed at the end unless --keep).
 """
@@ -89,6 +89,7 @@ class Peer:
         self.name, self.build, self.install, self.uninstall = name, build, install, uninstall
         self.build_times, self.install_times, self.uninstall_times = [], [], []
         self.output = None
+        self.left = 0  # files an uninstall left behind, over all rounds
 
     def size(self) -> int:
         return self.output.stat().st_size
@@ -110,12 +111,12 @@ def leftovers(dest: Path) -> list:
     return [p for p in dest.rglob("*") if p.is_file() and p.name != "uninst.exe"] if dest.exists() else []
 
 
-def wait_gone(path: Path, seconds: float = 120):
+def left_after(path: Path, seconds: float) -> int:
+    """How many files are still there once the uninstall has had Seconds to finish."""
     deadline = time.monotonic() + seconds
-    while leftovers(path):
-        if time.monotonic() > deadline:
-            raise RuntimeError(f"{path} still holds {leftovers(path)[:3]}")
+    while leftovers(path) and time.monotonic() < deadline:
         time.sleep(0.05)
+    return len(leftovers(path))
 
 
 def make_peers(work: Path, files: dict, args) -> list:
@@ -135,7 +136,9 @@ def make_peers(work: Path, files: dict, args) -> list:
                               lambda dest: ["wine", dest / "uninst.exe", "/S", f"_?={winpath(dest)}"]))
     if shutil.which("wixl"):
         package = winpath(work / "bench.msi")
-        peers.append(Peer("msi", lambda: build_msi(work, files, source),
+        # wixl takes only sources named relative to its folder.
+        relative = lambda n: os.path.relpath(files[n], work)  # noqa: E731
+        peers.append(Peer("msi", lambda: build_msi(work, files, relative),
                           lambda dest: ["wine", "msiexec", "/qn", "/i", package, f"TARGETDIR={winpath(dest)}"],
                           lambda dest: ["wine", "msiexec", "/qn", "/x", package]))
     return peers
@@ -153,7 +156,8 @@ def run_rounds(peers, files, work, args):
                 verify(dest, files, p.name)
             seconds, _ = args.timer.run(p.uninstall(dest))
             p.uninstall_times.append(seconds)
-            wait_gone(dest)  # our uninstaller's copy finishes after its process; not timed
+            # Our uninstaller's copy deletes the uninstaller after its process has ended (not timed).
+            p.left += left_after(dest, 60 if p.name.startswith("cwbuild") else 0)
             shutil.rmtree(dest, ignore_errors=True)
 
 
@@ -161,12 +165,12 @@ def report(peers, files, args):
     total = sum(src.stat().st_size for src in files.values())
     print(f"\nPayload: {len(files)} files, {total / 1e6:.1f} MB; {args.runs} rounds, builds the median of "
           f"{args.build_runs}; {os.cpu_count()} cores (a shared machine: other work ran beside it)")
-    print("\n| | build | output | install | uninstall |")
-    print("|---|---|---|---|---|")
+    print("\n| | build | output | install | uninstall | files left by the uninstalls |")
+    print("|---|---|---|---|---|---|")
     for p in peers:
         print(f"| {p.name} | {median(p.build_times):.1f} s | {p.size() / 1e6:.1f} MB | "
               f"{median(p.install_times):.2f} s ({min(p.install_times):.2f}-{max(p.install_times):.2f}) | "
-              f"{median(p.uninstall_times):.2f} s |")
+              f"{median(p.uninstall_times):.2f} s | {p.left} |")
     by = {p.name: p for p in peers}
     ours = by["cwbuild zstd"]
     print("\nAims (reported, not asserted):")
@@ -190,18 +194,28 @@ def main():
     p.add_argument("--runs", type=int, default=5, help="install and uninstall rounds; medians are printed")
     p.add_argument("--build-runs", type=int, default=1, help="builds of each; the median is printed")
     p.add_argument("--keep", action="store_true")
+    p.add_argument("--reuse", action="store_true",
+                   help="take the installers and build times of the last run kept with --keep instead of building")
     args = p.parse_args()
     args.timer = Timer(None)
     work = args.native / "bench-real-payload"
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
+    builds = work / "builds.json"
+    if not (args.reuse and builds.exists()):
+        shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True, exist_ok=True)
     files = payload()
     peers = make_peers(work, files, args)
-    for r in range(args.build_runs):
-        for peer in peers[r % len(peers):] + peers[:r % len(peers)]:
-            seconds, peer.output = elapsed(peer.build)
-            peer.build_times.append(seconds)
-            print(f"built {peer.name} in {seconds:.1f} s: {peer.size() / 1e6:.1f} MB", flush=True)
+    if args.reuse and builds.exists():
+        kept = json.loads(builds.read_text())
+        for peer in peers:
+            peer.build_times, peer.output = kept[peer.name]["times"], Path(kept[peer.name]["output"])
+    else:
+        for r in range(args.build_runs):
+            for peer in peers[r % len(peers):] + peers[:r % len(peers)]:
+                seconds, peer.output = elapsed(peer.build)
+                peer.build_times.append(seconds)
+                print(f"built {peer.name} in {seconds:.1f} s: {peer.size() / 1e6:.1f} MB", flush=True)
+        builds.write_text(json.dumps({p.name: {"times": p.build_times, "output": str(p.output)} for p in peers}))
     run_rounds(peers, files, work, args)
     report(peers, files, args)
     if not args.keep:

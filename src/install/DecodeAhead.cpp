@@ -5,7 +5,10 @@ namespace cw {
 TDecodeAhead::TDecodeAhead(TThreadHost* Host, TProduce Produce, size_t ChunkSize, int Chunks)
     : Produce(std::move(Produce)) {
   Ring.resize(Host ? static_cast<size_t>(Chunks) : 1);
-  for (auto& chunk : Ring) chunk.Bytes.resize(ChunkSize);
+  for (auto& chunk : Ring) {
+    chunk.Bytes = std::make_unique_for_overwrite<uint8_t[]>(ChunkSize);
+    chunk.Capacity = ChunkSize;
+  }
   if (!Host) return;
   Free = Host->NewSemaphore(Chunks);
   Filled = Host->NewSemaphore(0);
@@ -27,7 +30,7 @@ void TDecodeAhead::ProduceInto(TDecodedChunk& Chunk) {
   Chunk.End = TChunkEnd::More;
   Chunk.Error = nullptr;
   try {
-    Chunk.Size = Produce(Chunk.Bytes.data(), Chunk.Bytes.size(), Chunk.End);
+    Chunk.Size = Produce(Chunk.Bytes.get(), Chunk.Capacity, Chunk.End);
   } catch (...) {
     Chunk.End = TChunkEnd::Failed;
     Chunk.Error = std::current_exception();

@@ -52,7 +52,8 @@ enum class TChunkEnd : uint8_t {
 };
 
 struct TDecodedChunk {
-  std::vector<uint8_t> Bytes;  // capacity: the chunk size
+  std::unique_ptr<uint8_t[]> Bytes;  // the chunk size, not zeroed: a small record's needs little
+  size_t Capacity = 0;
   size_t Size = 0;
   TChunkEnd End = TChunkEnd::More;
   std::exception_ptr Error;

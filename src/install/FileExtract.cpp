@@ -23,7 +23,8 @@ namespace {
 constexpr uint8_t SliceFileTag[8] = {'i', 'd', 's', 'k', 'a', '3', '2', 0x1A};
 constexpr int64_t SliceHeaderSize = 12;
 constexpr size_t RawCopyBufferSize = 32768;
-constexpr size_t InputBufferSize = 65536;
+constexpr int64_t InputBufferSize = 65536;
+constexpr int64_t ChunkSizeMax = 1 << 20;  // decoded bytes handed over at a time
 // Records smaller than this are decoded on the installing thread: a thread would cost more
 // than it saves.
 constexpr int32_t ThreadedBlockSize = 256 * 1024;
@@ -76,8 +77,8 @@ struct TFileExtractor::TBlock {
   uint64_t Position = 0;       // decoded bytes taken by the installing thread
   std::unique_ptr<TFileDataDecoder> Decoder;
   bool PerFile = false;  // a zlib record holds one file, and its stream ends with it
-  std::vector<uint8_t> Input = std::vector<uint8_t>(InputBufferSize);
-  size_t InputPos = 0, InputEnd = 0;
+  std::unique_ptr<uint8_t[]> Input;
+  size_t InputSize = 0, InputPos = 0, InputEnd = 0;
   const TDecodedChunk* Chunk = nullptr;  // the chunk being taken, and how much of it was
   size_t ChunkPos = 0;
   std::unique_ptr<TDecodeAhead> Ahead;
@@ -188,10 +189,16 @@ void TFileExtractor::StartBlock(const TFileDataItem& Location) {
   NewBlock->CompressedLeft = Codec == TFileDataCodec::Zlib ? Location.CompressedSize : Location.BlockCompressedSize;
   NewBlock->Decoder = NewFileDataDecoder(Codec);
   NewBlock->PerFile = Codec == TFileDataCodec::Zlib;
+  // Buffers in proportion to the record: most files of a per-file setup are small.
+  NewBlock->InputSize = static_cast<size_t>(std::clamp<int64_t>(NewBlock->CompressedLeft, 1, InputBufferSize));
+  NewBlock->Input = std::make_unique_for_overwrite<uint8_t[]>(NewBlock->InputSize);
+  const size_t ChunkSize = Codec == TFileDataCodec::Zlib
+                               ? static_cast<size_t>(std::clamp<int64_t>(int64_t(Location.UncompressedSize) + 1, 4096, ChunkSizeMax))
+                               : ChunkSizeMax;
   TThreadHost* Host = NewBlock->CompressedLeft >= ThreadedBlockSize ? ThreadHost : nullptr;
   Block = std::move(NewBlock);
   Block->Ahead = std::make_unique<TDecodeAhead>(
-      Host, [this](uint8_t* Out, size_t Size, TChunkEnd& End) { return ProduceBlockData(Out, Size, End); });
+      Host, [this](uint8_t* Out, size_t Size, TChunkEnd& End) { return ProduceBlockData(Out, Size, End); }, ChunkSize);
 }
 
 // Runs on the decoding thread while the installing thread waits for its chunks: it alone uses
@@ -202,8 +209,8 @@ size_t TFileExtractor::ProduceBlockData(uint8_t* Out, size_t Size, TChunkEnd& En
   End = TChunkEnd::More;
   while (Produced < Size) {
     if (B.InputPos == B.InputEnd && B.CompressedLeft > 0) {
-      const size_t Wanted = static_cast<size_t>(std::min<int64_t>(B.CompressedLeft, InputBufferSize));
-      const size_t N = ReadFully(*Source, B.Input.data(), Wanted);
+      const size_t Wanted = static_cast<size_t>(std::min<int64_t>(B.CompressedLeft, B.InputSize));
+      const size_t N = ReadFully(*Source, B.Input.get(), Wanted);
       // A record lives in one loader file and never beyond its last slice.
       const bool LastSource = RunFacts.Start.FileDataOffset != 0 || B.CurSlice >= B.LastSliceNo;
       if (N < Wanted && LastSource) throw EZlibDataError();
@@ -215,7 +222,7 @@ size_t TFileExtractor::ProduceBlockData(uint8_t* Out, size_t Size, TChunkEnd& En
       B.InputEnd = N;
       B.CompressedLeft -= static_cast<int64_t>(N);
     }
-    const uint8_t* In = B.Input.data() + B.InputPos;
+    const uint8_t* In = B.Input.get() + B.InputPos;
     size_t InLeft = B.InputEnd - B.InputPos;
     const size_t Before = InLeft;
     const size_t Got = B.Decoder->Decode(In, InLeft, Out + Produced, Size - Produced, B.CompressedLeft == 0);
@@ -244,7 +251,7 @@ size_t TFileExtractor::TakeDecoded(const uint8_t*& Data, size_t Max) {
   for (;;) {
     if (B.Chunk && B.ChunkPos < B.Chunk->Size) {
       const size_t N = std::min(Max, B.Chunk->Size - B.ChunkPos);
-      Data = B.Chunk->Bytes.data() + B.ChunkPos;
+      Data = B.Chunk->Bytes.get() + B.ChunkPos;
       B.ChunkPos += N;
       B.Position += N;
       return N;
