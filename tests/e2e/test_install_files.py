@@ -115,9 +115,11 @@ def test_loader_mode_reads_the_files_from_the_combined_file():
 
 # ---- damaged data rolls back ----
 
+# A block of 256 KB or more is decoded on a thread of its own; a smaller one as it is written.
+@pytest.mark.parametrize("size", [40_000, 900_000], ids=["installing_thread", "decoding_thread"])
 @pytest.mark.parametrize("damage", ["flipped", "truncated"])
-def test_damaged_slice_is_reported_and_rolled_back(damage):
-    work, out, contents = make_setup(f"damaged_{damage}", {"first.txt": 1000, "second.bin": 40_000})
+def test_damaged_slice_is_reported_and_rolled_back(damage, size):
+    work, out, contents = make_setup(f"damaged_{damage}_{size}", {"first.txt": 1000, "second.bin": size})
     slice_file = next(out.glob("*-1.bin"))
     data = bytearray(slice_file.read_bytes())
     if damage == "flipped":
