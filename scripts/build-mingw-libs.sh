@@ -13,7 +13,11 @@ jobs=${CW_JOBS:-$(nproc)}
 # Source packages come from the same suites as the binary ones, through a sources file of ours.
 src_list=/etc/apt/sources.list.d/cobaltwise-src.sources
 ensure_source_list() {
-  [ -f "$src_list" ] && return
+  if [ -f "$src_list" ]; then
+    # The source index may have been cleaned away since.
+    [ -n "$(apt-cache showsrc libzstd 2>/dev/null)" ] || $sudo apt-get update -qq
+    return
+  fi
   local suites security
   suites=$(awk '/^URIs:.*debian$/{d=1} /^URIs:.*debian-security/{d=0} d&&/^Suites:/{sub(/^Suites: */,"");print;exit}' /etc/apt/sources.list.d/debian.sources)
   security=$(awk '/^URIs:.*debian-security/{s=1} s&&/^Suites:/{sub(/^Suites: */,"");print;exit}' /etc/apt/sources.list.d/debian.sources)
