@@ -16,6 +16,12 @@ size_t CharLengthAt(const std::string& S, size_t I, const TLeadByteSet& LeadByte
   return (LeadBytes.Contains(static_cast<unsigned char>(S[I])) && I + 1 < S.size()) ? 2 : 1;
 }
 
+std::string FirstCharacters(const std::string& S, size_t Count, const TLeadByteSet& LeadBytes) {
+  size_t End = 0;
+  for (size_t Taken = 0; End < S.size() && Taken < Count; ++Taken) End += CharLengthAt(S, End, LeadBytes);
+  return S.substr(0, End);
+}
+
 namespace {
 
 template <typename Map>

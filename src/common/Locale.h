@@ -28,6 +28,10 @@ extern TLeadByteSet PathDBCSLeadBytes;
 // byte, else 1.
 size_t CharLengthAt(const std::string& S, size_t I, const TLeadByteSet& LeadBytes);
 
+// The first Count characters of S (all of S when it has fewer); a double-byte character counts
+// as one and is never cut in two.
+std::string FirstCharacters(const std::string& S, size_t Count, const TLeadByteSet& LeadBytes);
+
 // Comparison under the user's locale: negative, 0 or positive.
 int AnsiCompareStr(const std::string& A, const std::string& B);
 int AnsiCompareText(const std::string& A, const std::string& B);  // without regard to case

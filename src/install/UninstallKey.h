@@ -1,13 +1,22 @@
 #pragma once
 // The uninstall key: where setup writes it, and the names of the values it writes there that a
 // later setup of the same application reads back as its previous choices.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace cw {
 
 constexpr const char* UninstallRegKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 // "<UninstallRegKeyPath>\<UninstallKeyName>_cw1"
 std::string UninstallSubkeyPath();
+
+class TUninstallLog;
+
+// The files an installation put in place, as its log records them (each once).
+std::vector<std::string> InstalledFilePaths(const TUninstallLog& Log);
+// A size in bytes as the "EstimatedSize" value gives it: kilobytes, rounded up.
+uint32_t SizeInKilobytes(uint64_t Bytes);
 
 constexpr const char* UninstallValueSetupVersion = "Cobaltwise: Setup Version";
 constexpr const char* UninstallValueAppPath = "Cobaltwise: App Path";

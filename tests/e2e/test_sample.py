@@ -98,6 +98,17 @@ def test_sample_installs_everything_and_a_second_run_appends(clean):
     uninstall = values(f"{UNINSTALL_KEY}\\Sample App_cw1")
     assert '"DisplayName"="Sample App 1.2"' in uninstall
     assert any(v.startswith('"UninstallString"=') and "unins000.exe" in v for v in uninstall)
+    # What the list of installed programs reads: the silent removal, the folder, the size in KB
+    # of what was installed (the files, the shortcuts and the uninstaller), the date, no change or repair.
+    quiet = next(v for v in uninstall if v.startswith('"QuietUninstallString"='))
+    assert "unins000.exe" in quiet and quiet.endswith(' /VERYSILENT"'), quiet
+    assert f'"InstallLocation"="{winpath(app)}\\"'.replace("\\", "\\\\") in uninstall
+    size_kb = int(next(v for v in uninstall if v.startswith('"EstimatedSize"=dword:')).split(":")[1], 16)
+    files = [p for p in app.rglob("*") if p.is_file() and p.name != "unins000.dat"] + list(group_dir().iterdir())
+    installed = sum(p.stat().st_size for p in files)
+    assert size_kb == (installed + 1023) // 1024, (size_kb, installed)
+    assert any(v.startswith('"InstallDate"="20') and len(v) == len('"InstallDate"="YYYYMMDD"') for v in uninstall)
+    assert '"NoModify"=dword:00000001' in uninstall and '"NoRepair"=dword:00000001' in uninstall
 
     # Again, silently: the same log grows, no second uninstaller number is taken.
     size = dat.stat().st_size

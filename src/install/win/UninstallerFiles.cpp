@@ -131,7 +131,56 @@ std::string DeselectedTasks(const TInstallChoices& Choices) {
   return Names;
 }
 
-using TUninstallValues = std::vector<std::pair<std::string, std::string>>;
+// A value of the uninstall key: text (REG_SZ) or, for the flags and the size, a number (REG_DWORD).
+struct TUninstallValue {
+  std::string Name;
+  std::string Text;
+  bool IsNumber = false;
+  DWORD Number = 0;
+};
+using TUninstallValues = std::vector<TUninstallValue>;
+
+TUninstallValue NumberValue(const char* Name, DWORD Number) { return {Name, "", true, Number}; }
+
+uint64_t FileSizeOrZero(const std::string& Path) {
+  WIN32_FILE_ATTRIBUTE_DATA Data;
+  if (!GetFileAttributesExA(Path.c_str(), GetFileExInfoStandard, &Data)) return 0;
+  return (static_cast<uint64_t>(Data.nFileSizeHigh) << 32) | Data.nFileSizeLow;
+}
+
+// What the installation put on the disk: the files it installed and the uninstaller.
+uint64_t InstalledBytes(const TInstallState& State) {
+  std::vector<std::string> Paths = InstalledFilePaths(State.InstallLog);
+  if (!State.UninstallerExePath.empty() &&
+      std::find(Paths.begin(), Paths.end(), State.UninstallerExePath) == Paths.end())
+    Paths.push_back(State.UninstallerExePath);
+  uint64_t Bytes = 0;
+  for (const std::string& Path : Paths) Bytes += FileSizeOrZero(Path);
+  return Bytes;
+}
+
+std::string TodayAsYYYYMMDD() {
+  SYSTEMTIME Now;
+  GetLocalTime(&Now);
+  char Text[16];
+  wsprintfA(Text, "%04u%02u%02u", Now.wYear, Now.wMonth, Now.wDay);
+  return Text;
+}
+
+// The values Windows' list of installed programs and package managers read besides the names:
+// the silent removal command, the folder, the size, the date, and that there is no change or
+// repair mode.
+void AddProgramListValues(const TInstallState& State, TUninstallValues& Values) {
+  Values.push_back({"QuietUninstallString", AddQuotes(State.UninstallerExePath) + " /VERYSILENT"});
+  if (Header().Options.Contains(hfCreateProductDir))
+    Values.push_back({"InstallLocation", AddBackslash(State.Choices.Dir)});
+  Values.push_back(NumberValue("EstimatedSize", SizeInKilobytes(InstalledBytes(State))));
+  Values.push_back({"InstallDate", TodayAsYYYYMMDD()});
+  Values.push_back(NumberValue("NoModify", 1));
+  Values.push_back(NumberValue("NoRepair", 1));
+}
+
+constexpr size_t DisplayNameMaxChars = 63;
 
 TUninstallValues UninstallKeyValues(const TInstallState& State) {
   const TInstallHeader& H = Header();
@@ -151,7 +200,8 @@ TUninstallValues UninstallKeyValues(const TInstallState& State) {
     Values.push_back({UninstallValueSelectedTasks, GetCommaText(Choices.Tasks)});
     Values.push_back({UninstallValueDeselectedTasks, DeselectedTasks(Choices)});
   }
-  Values.push_back({"DisplayName", (!H.UninstallListName.empty() ? H.UninstallListName : H.ProductTitle).substr(0, 63)});
+  const std::string& ListName = !H.UninstallListName.empty() ? H.UninstallListName : H.ProductTitle;
+  Values.push_back({"DisplayName", FirstCharacters(ListName, DisplayNameMaxChars, PathDBCSLeadBytes)});
   if (!H.UninstallListIcon.empty()) Values.push_back({"DisplayIcon", ExpandConstants(H.UninstallListIcon)});
   Values.push_back({"UninstallString", AddQuotes(State.UninstallerExePath)});
   const std::pair<const char*, const std::string*> Optional[] = {
@@ -161,7 +211,16 @@ TUninstallValues UninstallKeyValues(const TInstallState& State) {
   };
   for (const auto& [Name, Value] : Optional)
     if (!Value->empty()) Values.push_back({Name, *Value});
+  AddProgramListValues(State, Values);
   return Values;
+}
+
+bool SetUninstallValue(HKEY Key, const TUninstallValue& Value) {
+  if (Value.IsNumber)
+    return RegSetValueExA(Key, Value.Name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&Value.Number),
+                          sizeof Value.Number) == ERROR_SUCCESS;
+  return RegSetValueExA(Key, Value.Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(Value.Text.c_str()),
+                        static_cast<DWORD>(Value.Text.size() + 1)) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -267,10 +326,8 @@ void WriteUninstallKey(TInstallState& State) {
     RaiseRegError(msgErrorRegCreateKey, Root, Subkey);
   // Logged before its values, so that a value that cannot be written leaves no half-written key.
   State.InstallLog.AddEntry(utRegRemoveKeyTree, {Subkey}, static_cast<int32_t>(RootKeyValue(Root)));
-  for (const auto& [Name, Value] : UninstallKeyValues(State))
-    if (RegSetValueExA(Key.Get(), Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(Value.c_str()),
-                       static_cast<DWORD>(Value.size() + 1)) != ERROR_SUCCESS)
-      RaiseRegError(msgErrorRegWriteKey, Root, Subkey);
+  for (const TUninstallValue& Value : UninstallKeyValues(State))
+    if (!SetUninstallValue(Key.Get(), Value)) RaiseRegError(msgErrorRegWriteKey, Root, Subkey);
 }
 
 }  // namespace cw

@@ -24,6 +24,19 @@ private:
 // "\x95\x5C" is one double-byte character whose trail byte is a backslash.
 const std::string Dbcs = "\x95\x5C";
 
+TEST(PathNames, FirstCharactersCountADoubleByteCharacterAsOne) {
+  ScopedShiftJisLeadBytes Lead;
+  const struct {
+    std::string In;
+    size_t Count;
+    std::string Out;
+  } Cases[] = {
+      {"abc", 5, "abc"},           {"abc", 2, "ab"},           {"a" + Dbcs + "b", 2, "a" + Dbcs},
+      {"a" + Dbcs + "b", 1, "a"},  {"a\x95", 2, "a\x95"},      {"", 3, ""},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(C.Out, FirstCharacters(C.In, C.Count, PathDBCSLeadBytes)) << C.In;
+}
+
 TEST(PathNames, Backslashes) {
   struct Case {
     const char* In;

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "EngineTestSupport.h"
 #include "base/Exceptions.h"
+#include "common/Locale.h"
 #include "common/RunState.h"
 #include "common/win/Registry.h"
 #include "forms/Application.h"
@@ -309,7 +311,8 @@ protected:
   static bool KeyExists(HKEY R, const std::string& Name) { return OpenRegKey(R, Name, KEY_QUERY_VALUE).Valid(); }
 
   // "name=data" for every value, sorted (the registry of Wine lists values by name, so the order
-  // of writing cannot be seen).
+  // of writing cannot be seen); a number reads "name=#value". The date of today, always there,
+  // is checked and left out.
   std::vector<std::string> Values() const {
     std::vector<std::string> Lines;
     TRegKey K = OpenRegKey(Root, Key("_cw1"), KEY_QUERY_VALUE);
@@ -319,11 +322,29 @@ protected:
       if (RegEnumValueA(K.Get(), I, Name, &NameSize, nullptr, &Type, reinterpret_cast<BYTE*>(Data), &DataSize) !=
           ERROR_SUCCESS)
         break;
+      if (std::string(Name) == "InstallDate") {
+        EXPECT_EQ(Today(), std::string(Data));
+        continue;
+      }
+      if (Type == REG_DWORD) {
+        DWORD Number = 0;
+        memcpy(&Number, Data, sizeof Number);
+        Lines.push_back(std::string(Name) + "=#" + std::to_string(Number));
+        continue;
+      }
       EXPECT_EQ(static_cast<DWORD>(REG_SZ), Type);
       Lines.push_back(std::string(Name) + "=" + std::string(Data, DataSize ? DataSize - 1 : 0));
     }
     std::sort(Lines.begin(), Lines.end());
     return Lines;
+  }
+
+  static std::string Today() {
+    SYSTEMTIME Now;
+    GetLocalTime(&Now);
+    char Text[16];
+    snprintf(Text, sizeof Text, "%04d%02d%02d", Now.wYear, Now.wMonth, Now.wDay);
+    return Text;
   }
 
   HKEY Root = nullptr;
@@ -336,7 +357,10 @@ TEST_F(UninstallKey, ValuesInOrderWithoutTypesOrTasks) {
                 "Cobaltwise: Icon Group=Key Test", "Cobaltwise: User=" + GetUserNameString(),
                 "DisplayName=Key Test Title", "DisplayIcon=C:\\Program Files\\Key Test\\tool.exe,0",
                 "UninstallString=\"C:\\Program Files\\Key Test\\unins000.exe\"", "DisplayVersion=1.5",
-                "Publisher=Cobalt Tests"}),
+                "Publisher=Cobalt Tests",
+                "QuietUninstallString=\"C:\\Program Files\\Key Test\\unins000.exe\" /VERYSILENT",
+                "InstallLocation=C:\\Program Files\\Key Test\\", "EstimatedSize=#0", "NoModify=#1",
+                "NoRepair=#1"}),
             Values());
   ASSERT_EQ(1, State.InstallLog.Count());
   const TUndoRecord& Rec = State.InstallLog.Entries()[0];
@@ -385,8 +409,35 @@ TEST_F(UninstallKey, ChosenTypeComponentsAndTasks) {
                 "Cobaltwise: Setup Type=full", "Cobaltwise: Selected Components=main,\"help files\",other",
                 "Cobaltwise: Deselected Components=extras", "Cobaltwise: Selected Tasks=desktop",
                 "Cobaltwise: Deselected Tasks=quick,helptask", "DisplayName=" + std::string(63, 'n'),
-                "UninstallString=C:\\App\\unins000.exe", "HelpLink=http://help.example"}),
+                "UninstallString=C:\\App\\unins000.exe", "HelpLink=http://help.example",
+                "QuietUninstallString=C:\\App\\unins000.exe /VERYSILENT", "EstimatedSize=#0", "NoModify=#1",
+                "NoRepair=#1"}),
             Values());
+}
+
+// Each installed file counts once, the uninstaller too, rounded up to whole kilobytes.
+TEST_F(UninstallKey, EstimatedSizeFromTheInstalledFiles) {
+  const std::pair<const char*, size_t> Files[] = {{"a.bin", 1500}, {"b.bin", 3000}, {"unins000.exe", 1000}};
+  CreateDirectoryA(Dir.File("app").c_str(), nullptr);
+  for (const auto& [Name, Size] : Files) WriteText(App(Name), std::string(Size, 'x'));
+  for (const char* Name : {"a.bin", "b.bin", "a.bin"})
+    State.InstallLog.AddEntry(utDeleteInstalledFile, {App(Name), "", "", ""}, 0);
+  State.InstallLog.AddEntry(utDeleteInstalledFile, {App("gone.bin"), "", "", ""}, 0);
+  State.UninstallerExePath = App("unins000.exe");
+  WriteUninstallKey(State);
+  const std::vector<std::string> Lines = Values();
+  EXPECT_NE(Lines.end(), std::find(Lines.begin(), Lines.end(), "EstimatedSize=#6"));
+}
+
+// The name is cut after 63 characters, a double-byte character counting as one.
+TEST_F(UninstallKey, DisplayNameIsNeverCutInsideACharacter) {
+  const TLeadByteSet Saved = PathDBCSLeadBytes;
+  PathDBCSLeadBytes.Include(0x82);
+  SetupData.InstallHeader.UninstallListName = std::string(62, 'n') + "\x82\xa0" + "zz";
+  WriteUninstallKey(State);
+  PathDBCSLeadBytes = Saved;
+  const std::vector<std::string> Lines = Values();
+  EXPECT_NE(Lines.end(), std::find(Lines.begin(), Lines.end(), "DisplayName=" + std::string(62, 'n') + "\x82\xa0"));
 }
 
 TEST_F(UninstallKey, KeysOfEarlierInstallationsAreRemoved) {
