@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for the Windows-side tests of the form layer, the main window and the wizard: a plain
 // form to put controls on, a message pump that leaves the application's state alone, a
-// watcher that answers message boxes from another thread, and a clean run state per test.
+// watcher that answers message boxes from another thread, and a fresh run per test.
 #include <windows.h>
 
 #include <atomic>
@@ -117,16 +117,16 @@ struct TTestScriptEvents : TScriptEvents {
 };
 inline TTestScriptEvents TestScript;
 
-// The run state and hooks as a fresh program has them; restored after every test.
+// Every test starts a fresh run: the process-wide values of a run made anew as whole values (the
+// setup data, the run's facts and outcome, the messages), the test's script as the script, and
+// the application's defaults. Nothing is left of an earlier test, whatever it changed.
 inline void ResetRunState() {
   SetupData = TSetupData{};
-  for (auto& text : MessageTable.Texts) text.clear();
+  RunFacts = TRunFacts{};
+  RunOutcome = TRunOutcome{};
+  MessageTable = TMessageTable{};
   TestScript = TTestScriptEvents{};
   SetScriptEvents(&TestScript);
-  RunFacts.Summary.ScriptPresent = RunFacts.Summary.PasswordNeeded = RunOutcome.RestartNeeded = RunOutcome.RestartRequested = false;
-  RunFacts.Summary.ComponentsExist = RunFacts.Summary.ShortcutsExist = RunFacts.Summary.TasksExist = false;
-  RunFacts.Switches.CmdNoRestart = false;
-  RunFacts.Switches.CmdSaveInf.clear();
   Application.ShowException = nullptr;
   Application.ShowMainForm = true;
 }
