@@ -66,7 +66,7 @@ HWND TMainForm::MadeWizardHandle() {
 }
 
 void TMainForm::MakeWizard() {
-  TheWizardForm = std::make_unique<TWizardForm>(*this);
+  TheWizardForm = std::make_unique<TWizardForm>(*this, RunFacts);
   WizardForm = TheWizardForm.get();
 }
 

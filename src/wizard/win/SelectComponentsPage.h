@@ -16,7 +16,7 @@ public:
   int ID() const override { return wpSelectComponents; }
   std::string Caption() const override { return MessageTable[msgWizardSelectComponents]; }
   std::string Description() const override { return ExpandWizardText(MessageTable[msgSelectComponentsDesc]); }
-  bool SkippedByRule() override { return !RunFacts.Summary.ComponentsExist; }
+  bool SkippedByRule() override { return !Facts().Summary.ComponentsExist; }
 
   // Next: enough free space on the destination's drive (or the user's yes), and the user's yes
   // to previously installed components that are now unticked and will stay installed.

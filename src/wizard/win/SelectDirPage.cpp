@@ -115,10 +115,10 @@ bool TSelectDirPage::TryDirList(const std::string& Path) {
 // exists.
 void TSelectDirPage::PositionDirList(const std::string& D) {
   TryDirList("\\");
-  TryDirList(AddBackslash(RunFacts.Dirs.SystemDrive));
-  if (!RunFacts.Switches.CmdDir.empty() && !HasOption(hfHideDirPage)) {
-    ClimbToExistingParent(RunFacts.Switches.CmdDir);
-    TryDirList(RunFacts.Switches.CmdDir);
+  TryDirList(AddBackslash(Facts().Dirs.SystemDrive));
+  if (!Facts().Switches.CmdDir.empty() && !HasOption(hfHideDirPage)) {
+    ClimbToExistingParent(Facts().Switches.CmdDir);
+    TryDirList(Facts().Switches.CmdDir);
     return;
   }
   if (HasOption(hfNoAppendDir) && TryDirList(D)) return;
@@ -178,7 +178,7 @@ bool TSelectDirPage::CheckDirectory(std::string& S) {
     return Refuse(msgInvalidDrive);
   S = RemoveBackslashUnlessRoot(S);
   PutBack(S);
-  if (!ConfirmDiskSpace(RunFacts.Summary.RequiredDiskSpace, free)) return false;
+  if (!ConfirmDiskSpace(Facts().Summary.RequiredDiskSpace, free)) return false;
   const bool exists = DirExists(S);
   bool askExisting = false;
   switch (Header().ExistingDirWarning) {

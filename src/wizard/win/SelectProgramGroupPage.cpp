@@ -96,7 +96,7 @@ TSelectProgramGroupPage::TSelectProgramGroupPage(const TWizardPageContext& Conte
   TCheckArgs check;
   check.Name = "NoIconsCheck";
   check.Bounds = {36, 223, 413, 17};
-  check.Text = MessageTable[RunFacts.Summary.TaskShortcutsExist ? msgNoProgramGroupCheck2 : msgNoIconsCheck];
+  check.Text = MessageTable[Facts().Summary.TaskShortcutsExist ? msgNoProgramGroupCheck2 : msgNoIconsCheck];
   check.Visible = HasOption(hfAllowNoShortcuts);
   check.Checked = HasOption(hfAllowNoShortcuts) && Choices().NoIcons;
   check.OnClick = [this] { NoIconsCheckClick(); };

@@ -50,7 +50,7 @@ bool ScriptAllowsBack(int ID) { return ScriptEvents().BackButtonClick(PageNumber
 
 // ---- construction ----
 
-TWizardForm::TWizardForm(TWizardHost& Host) : Host(Host) {
+TWizardForm::TWizardForm(TWizardHost& Host, const TRunFacts& Facts) : Host(Host), Facts(Facts) {
   TFormArgs args;
   args.ClassName = "TWizardForm";
   args.Name = "WizardForm";
@@ -62,7 +62,7 @@ TWizardForm::TWizardForm(TWizardHost& Host) : Host(Host) {
   ScaleFormFont(*this);
   BuildFrame();
   NoteStep("wizard frame built");
-  Choices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::From(RunFacts),
+  Choices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::From(Facts),
                                              ReadPreviousChoices());
   CheckedComponentNames = [this] { return Choices->CheckedComponentNames(); };
   ScriptValues = std::make_unique<TChoiceWizardValues>(*Choices);
@@ -153,7 +153,7 @@ void TWizardForm::BuildFrame() {
 }
 
 TWizardPageContext TWizardForm::PageContext(TPanel& Surface) {
-  return TWizardPageContext{*Choices, SetupData, *this, Surface};
+  return TWizardPageContext{*Choices, SetupData, Facts, *this, Surface};
 }
 
 // The built-in pages in their fixed order, each on its notebook page. Made at once are the

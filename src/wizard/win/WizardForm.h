@@ -49,7 +49,8 @@ struct TPageSlot {
 
 class TWizardForm : public TSetupChildForm {
 public:
-  explicit TWizardForm(TWizardHost& Host);
+  // Facts must outlive the wizard: its choices start from their switches and its pages read them.
+  TWizardForm(TWizardHost& Host, const TRunFacts& Facts);
   ~TWizardForm() override;
 
   // ---- pages ----
@@ -156,6 +157,7 @@ private:
   TWizardPageContent& Cur() const { return PageAt(CurIndex); }
 
   TWizardHost& Host;
+  const TRunFacts& Facts;
   mutable std::vector<TPageEntry> Pages;
   bool IdleMakeStarted = false, WelcomePainted = false;
   size_t CurIndex = 0;

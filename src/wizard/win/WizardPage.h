@@ -26,6 +26,7 @@ class TWizardForm;
 struct TWizardPageContext {
   TWizardChoices& Choices;
   const TSetupData& Data;
+  const TRunFacts& Facts;  // the switches, directories and summary startup made
   TWizardForm& Form;
   TPanel& Surface;
 };
@@ -78,6 +79,7 @@ public:
 protected:
   TWizardChoices& Choices() const { return Context.Choices; }
   const TSetupData& Data() const { return Context.Data; }
+  const TRunFacts& Facts() const { return Context.Facts; }
   const TInstallHeader& Header() const { return Context.Data.InstallHeader; }
   bool HasOption(THeaderFlag Flag) const { return Header().Options.Contains(Flag); }
   TPanel& Surface() const { return Context.Surface; }

@@ -115,9 +115,9 @@ TEST_F(MainWindowTest, BackgroundCoversTheScreenWithAGradientPalette) {
 TEST_F(MainWindowTest, DialogsGoWithTheMinimizedApplicationExceptThoseKeptHidden) {
   SetupData.InstallHeader.Options.Include(hfBackgroundVisible);
   CreateMainForm();
-  TWizardForm shown(*MainForm);
+  TWizardForm shown(*MainForm, RunFacts);
   shown.Show();
-  TWizardForm kept(*MainForm);
+  TWizardForm kept(*MainForm, RunFacts);
   kept.KeepHidden = true;
   Application.Minimize();
   EXPECT_TRUE(MainForm->AppMinimized);

@@ -34,7 +34,7 @@ protected:
     test::ResetRunState();
   }
   TWizardForm& MakeWizard() {
-    Wizard = std::make_unique<TWizardForm>(*MainForm);
+    Wizard = std::make_unique<TWizardForm>(*MainForm, RunFacts);
     WizardForm = Wizard.get();
     return *Wizard;
   }

@@ -72,7 +72,7 @@ protected:
   }
   TWizardForm& MakeWizard(std::initializer_list<THeaderFlag> Options = {}) {
     for (THeaderFlag f : Options) SetupData.InstallHeader.Options.Include(f);
-    Wizard = std::make_unique<TWizardForm>(*MainForm);
+    Wizard = std::make_unique<TWizardForm>(*MainForm, RunFacts);
     WizardForm = Wizard.get();
     // The two pages are made when something first asks for them.
     Wizard->FindPage(wpSelectComponents);
