@@ -396,3 +396,44 @@ def forget_pending_renames_of(source_part: str):
     """Drops the delayed moves whose source contains source_part (letter case ignored)."""
     kept = [p for p in pending_renames() if source_part.lower() not in p[0].lower()]
     _set_pending_strings([x for pair in kept for x in pair])
+
+
+def pe_manifest(program: Path) -> str:
+    """The manifest a 32-bit program carries (resource type 24, the process's one, id 1), read
+    from its resource section; "" when it has none."""
+    import struct
+    data = program.read_bytes()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
+    optional = pe + 24
+    rsrc_rva, rsrc_size = struct.unpack_from("<II", data, optional + 96 + 2 * 8)
+    if not rsrc_size:
+        return ""
+
+    def offset(rva):
+        for i in range(sections):
+            size, address, raw_size, raw = struct.unpack_from("<IIII", data, optional + optional_size + i * 40 + 8)
+            if address <= rva < address + max(size, raw_size):
+                return raw + rva - address
+        raise ValueError(f"{program}: RVA {rva:#x} outside the sections")
+
+    base = offset(rsrc_rva)
+
+    def entry(directory, wanted):
+        named, ids = struct.unpack_from("<HH", data, base + directory + 12)
+        for i in range(named + ids):
+            name, target = struct.unpack_from("<II", data, base + directory + 16 + i * 8)
+            if wanted is None or name == wanted:
+                return target
+        return None
+
+    level = 0
+    for wanted in (24, 1, None):  # type, id, the first language
+        target = entry(level, wanted)
+        if target is None:
+            return ""
+        level = target & 0x7FFFFFFF
+    rva, size = struct.unpack_from("<II", data, base + level)
+    start = offset(rva)
+    return data[start:start + size].decode("utf-8")
+

@@ -70,6 +70,10 @@ CASES = [
     ("runs_on_98", "win98", {}, None),
     ("runs_on_nt4", "nt40", {}, None),
     ("runs_on_win7", "win7", {}, None),
+    # The manifest declares Windows 10 and 11, so the system reports 10.0, not the 6.2 a program
+    # without that entry is told.
+    ("needs_10_runs_on_10", "win10", {"MinVersion": {"Win9xPart": 0, "WinNTPart": "10.0"}}, None),
+    ("below_10_on_10", "win10", {"OnlyBelowVersion": {"WinNTPart": "10.0"}}, "E2E not for Windows NT 10.0 or later"),
 ]
 
 

@@ -1,5 +1,6 @@
-"""The wizard's layout as the screen shows it: every page from Welcome to Finished, at 96 and at
-144 pixels per inch, with the built-in texts and with texts three times as long. The rectangles
+"""The wizard's layout as the screen shows it: every page from Welcome to Finished, at 96, 144
+and 192 pixels per inch (the programs declare themselves DPI aware, so Windows does not stretch
+them as a picture: they lay themselves out at the resolution), with the built-in texts and with texts three times as long. The rectangles
 are read back from the real windows through the test kit: no visible control sticks out of its
 parent's client area, none overlaps a visible sibling, and no label, button or check box needs
 more room for its text than it has (a cut-off text passes the rectangle checks, so the text's
@@ -248,7 +249,7 @@ def text_faults(c: dict, dpi: int) -> list:
 
 # (pixels per inch, texts three times as long, the Finished page offers a restart instead of the
 # run check box)
-CASES = [(96, False, False), (96, True, True), (144, False, True), (144, True, False)]
+CASES = [(96, False, False), (96, True, True), (144, False, True), (144, True, False), (192, True, True)]
 
 
 @pytest.fixture(scope="module")
