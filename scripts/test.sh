@@ -26,5 +26,7 @@ echo "== unit, Windows and end-to-end tests"
 "$root/scripts/wine-run" cmd /c exit >/dev/null 2>&1 || true
 ctest --test-dir "$root/build/native" -j "$jobs" --output-on-failure --no-tests=error || status=1
 "$root/scripts/wine-run" --stop
+# The 64-bit prefix, made by the first test that ran there.
+CW_WINE_ARCH=win64 "$root/scripts/wine-run" --stop
 
 exit $status

@@ -11,6 +11,7 @@ import subprocess
 import tempfile
 import time
 import zlib
+from contextlib import contextmanager
 from dataclasses import dataclass, field
 from pathlib import Path
 
@@ -26,6 +27,29 @@ TEST_SETUP_EXE = WIN32_DIR / "setup.exe"
 UNINSTALLER_EXE = SETUP_EXE
 CWTK_EXE = WIN32_DIR / "cwtk.exe"
 WORK_ROOT = NATIVE_DIR / "e2e-work"
+
+
+@contextmanager
+def win64_prefix():
+    """Runs the block's Wine calls (setup.exe, the watcher, reg, ...) in the 64-bit prefix that
+    scripts/wine-run keeps beside the 32-bit one, with its own server and display; the prefix is
+    made on its first use (that takes a while)."""
+    own = ("WINEPREFIX", "WINEARCH", "DISPLAY", "CW_WINE_STATE", "CW_WINE_ARCH", "CW_WINE64_STATE")
+    env = {k: v for k, v in os.environ.items() if k not in own}
+    env["CW_WINE_ARCH"] = "win64"
+    r = subprocess.run([str(SOURCE_DIR / "scripts" / "wine-run"), "--env"], env=env, capture_output=True,
+                       text=True, stdin=subprocess.DEVNULL, timeout=600)
+    assert r.returncode == 0, r.stderr
+    saved = {k: os.environ.get(k) for k in own}
+    os.environ.update(line.split("=", 1) for line in r.stdout.splitlines() if "=" in line)
+    try:
+        yield Path(os.environ["WINEPREFIX"])
+    finally:
+        for k, v in saved.items():
+            if v is None:
+                os.environ.pop(k, None)
+            else:
+                os.environ[k] = v
 
 
 def winpath(path) -> str:
@@ -261,13 +285,14 @@ def make_block(payload: bytes, compressed: bool) -> bytes:
 
 # ---- Snapshots of the machine, for rollback and "what changed" checks ----
 
-def registry_export(key: str) -> dict:
+def registry_export(key: str, view: str = "") -> dict:
     """Every subkey of key (e.g. "HKCU\\Software\\CwTest") with its set of value lines, as
-    Wine's registry holds them now; empty when the key does not exist."""
+    Wine's registry holds them now; empty when the key does not exist. view "32" or "64" reads
+    that view of a 64-bit prefix's registry (without one: the 32-bit view there)."""
     with tempfile.TemporaryDirectory() as d:
         out = Path(d) / "export.reg"
-        subprocess.run(["wine", "reg", "export", key, winpath(out), "/y"], capture_output=True,
-                       stdin=subprocess.DEVNULL)
+        subprocess.run(["wine", "reg", "export", key, winpath(out), "/y", *([f"/reg:{view}"] if view else [])],
+                       capture_output=True, stdin=subprocess.DEVNULL)
         if not out.exists():
             return {}
         text = out.read_bytes().decode("utf-16", errors="replace")
@@ -292,10 +317,11 @@ def file_tree(root: Path) -> dict:
     return tree
 
 
-def snapshot(dirs=(), keys=()) -> dict:
-    """A comparable picture of some directories and registry keys."""
+def snapshot(dirs=(), keys=(), views=("",)) -> dict:
+    """A comparable picture of some directories and registry keys (of each of the registry's
+    views given: ("32", "64") reads both of a 64-bit prefix)."""
     return {"dirs": {str(d): file_tree(Path(d)) for d in dirs},
-            "keys": {k: registry_export(k) for k in keys}}
+            "keys": {(k, v): registry_export(k, v) for k in keys for v in views}}
 
 
 def read_link(path: Path) -> dict:
