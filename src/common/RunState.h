@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/AdminRights.h"
 #include "common/VersionCheck.h"
 #include "setupdata/SetupData.h"
 
@@ -35,7 +36,8 @@ struct TCommandLine {
 // The Windows this process runs on and the rights it has; detected once at program start.
 struct TPlatform : TOSVersionInfo {
   bool UsingNewGUI = false;  // Windows 4.0 or later: the new shell
-  bool UserIsAdmin = false;
+  TTokenRights TokenRights = trStandardUser;  // what the process token says (common/AdminRights.h)
+  bool UserIsAdmin = false;                   // IsAdministrator(TokenRights)
 };
 
 // The directories startup works out.

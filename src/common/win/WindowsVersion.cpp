@@ -5,6 +5,7 @@
 #include "common/RunState.h"
 #include "common/VersionCheck.h"
 #include "common/win/Registry.h"
+#include "common/win/SystemLibrary.h"
 
 namespace cw {
 
@@ -61,11 +62,54 @@ bool OnWin32sPlatform() {
   return GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32s;
 }
 
-bool IsAdminLoggedOn() {
-  if (!Platform.OnNTPlatform) return true;
+namespace {
+
+// NT 4.0 has no CheckTokenMembership: there full access to the service manager tells an
+// administrator (a system without UAC has no filtered tokens).
+bool ServiceManagerOpensForFullAccess() {
   TServiceHandle manager(
       OpenSCManagerA(nullptr, nullptr, GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE));
   return manager.Valid();
 }
+
+// Membership of Administrators in the process's effective token; a deny-only group (a filtered
+// token's) answers no.
+bool AdministratorsMember() {
+  using TCheckTokenMembership = BOOL(WINAPI*)(HANDLE, PSID, PBOOL);
+  const auto Check = SystemProc<TCheckTokenMembership>("advapi32.dll", "CheckTokenMembership");
+  if (!Check) return ServiceManagerOpensForFullAccess();
+  SID_IDENTIFIER_AUTHORITY NtAuthority = {SECURITY_NT_AUTHORITY};
+  PSID Administrators = nullptr;
+  if (!AllocateAndInitializeSid(&NtAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0,
+                                0, 0, &Administrators))
+    return false;
+  BOOL Member = FALSE;
+  if (!Check(nullptr, Administrators, &Member)) Member = FALSE;
+  FreeSid(Administrators);
+  return Member != FALSE;
+}
+
+// TokenElevationType (information class 18) where the system has it.
+TTokenElevationType ElevationType() {
+  constexpr int TokenElevationTypeClass = 18;
+  HANDLE Token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &Token)) return etUnknown;
+  DWORD Type = 0, Size = 0;
+  const bool Known = GetTokenInformation(Token, static_cast<TOKEN_INFORMATION_CLASS>(TokenElevationTypeClass), &Type,
+                                         sizeof Type, &Size) != FALSE;
+  CloseHandle(Token);
+  return Known && Type >= etDefault && Type <= etLimited ? static_cast<TTokenElevationType>(Type) : etUnknown;
+}
+
+}  // namespace
+
+TProcessToken ReadProcessToken() { return {AdministratorsMember(), ElevationType()}; }
+
+TTokenRights DetectTokenRights() {
+  if (!Platform.OnNTPlatform) return trElevated;
+  return TokenRights(ReadProcessToken());
+}
+
+bool IsAdminLoggedOn() { return IsAdministrator(DetectTokenRights()); }
 
 }  // namespace cw

@@ -1,6 +1,8 @@
 #pragma once
 // Detection of the running Windows version and of administrator rights.
 
+#include "common/AdminRights.h"
+
 namespace cw {
 
 // Fills OnNTPlatform, OSVersion, OSServicePack and UsingNewGUI of common/RunState.h. Runs once,
@@ -10,8 +12,12 @@ void DetectWindowsVersion();
 // The platform is Win32s (the 16-bit Windows extension), on which the runtime does not run.
 bool OnWin32sPlatform();
 
-// Not NT: true. NT: the service control manager can be opened for full access. Reads
+// The process token: membership of Administrators and, from Vista on, its elevation type.
+TProcessToken ReadProcessToken();
+// Not NT: trElevated (everyone may do everything). NT: what the process token says. Reads
 // OnNTPlatform, so DetectWindowsVersion runs first.
+TTokenRights DetectTokenRights();
+// IsAdministrator(DetectTokenRights()).
 bool IsAdminLoggedOn();
 
 }  // namespace cw

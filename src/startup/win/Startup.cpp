@@ -279,7 +279,8 @@ void RunStartup() {
   SetMessageBoxCaptions();
   if (OnWin32sPlatform()) ShowStartupError(msgNotOnThisPlatform, "Win32s");
   RunFacts.ApplicationTitle = MessageTable[msgSetupAppTitle];
-  Platform.UserIsAdmin = IsAdminLoggedOn();
+  Platform.TokenRights = DetectTokenRights();
+  Platform.UserIsAdmin = IsAdministrator(Platform.TokenRights);
   Randomize();
   NoteStep("administrator test and random seed");
   TakeOverSwitches();

@@ -12,7 +12,10 @@
 #include "base/Exceptions.h"
 #include "common/Locale.h"
 #include "common/RunState.h"
+#include "common/ShellFolders.h"
 #include "common/win/Registry.h"
+#include "common/win/ShellFolderLibrary.h"
+#include "common/win/WindowsVersion.h"
 #include "forms/Application.h"
 #include "install/InstallDriver.h"
 #include "install/InstallProgress.h"
@@ -459,6 +462,57 @@ TEST_F(UninstallKey, KeysOfEarlierInstallationsAreRemoved) {
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, Key("_cw2")));
   EXPECT_EQ("<none>", RegString(Root, Key("_cw1"), "Stale"));
   EXPECT_EQ("Key Test Title", RegString(Root, Key("_cw1"), "DisplayName"));
+}
+
+// The three tokens Windows gives (Wine's is always elevated, so the token is given here): the one
+// answer decides the administrator test, the uninstall key's root, common or user folders, and
+// whether a run that needs the rights asks for elevation.
+TEST_F(UninstallKey, TheTokenDecidesTheAnswerTheKeyRootTheFoldersAndTheElevationRequest) {
+  const struct {
+    const char* Name;
+    TProcessToken Token;
+    TTokenRights Rights;
+    bool Relaunch;
+  } Cases[] = {
+      {"elevated administrator", {true, etFull}, trElevated, false},
+      {"administrator without UAC or before Vista", {true, etUnknown}, trElevated, false},
+      {"filtered administrator", {false, etLimited}, trFiltered, true},
+      {"standard user", {false, etDefault}, trStandardUser, true},
+      {"standard user before Vista", {false, etUnknown}, trStandardUser, true},
+  };
+  const TPlatform Saved = Platform;
+  LoadShellFolderLibrary();
+  for (const auto& C : Cases) {
+    Platform.TokenRights = TokenRights(C.Token);
+    Platform.UserIsAdmin = IsAdministrator(Platform.TokenRights);
+    ClearShellFolderCache();
+    EXPECT_EQ(C.Rights, Platform.TokenRights) << C.Name;
+    const bool Admin = C.Rights == trElevated;
+    EXPECT_EQ(Admin, Platform.UserIsAdmin) << C.Name;
+
+    WriteUninstallKey(State);
+    EXPECT_EQ(Admin, KeyExists(HKEY_LOCAL_MACHINE, Key("_cw1"))) << C.Name;
+    EXPECT_EQ(!Admin, KeyExists(HKEY_CURRENT_USER, Key("_cw1"))) << C.Name;
+    for (HKEY R : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) RegDeleteKeyTree(R, Key("_cw1"));
+
+    const std::string Programs = GetShellFolder(true, sfPrograms), UserPrograms = GetShellFolder(false, sfPrograms);
+    EXPECT_FALSE(UserPrograms.empty());
+    EXPECT_EQ(!Admin, Programs == UserPrograms) << C.Name << ": " << Programs;
+
+    EXPECT_EQ(C.Relaunch, ShouldRelaunchElevated(Platform.TokenRights, true, true)) << C.Name;
+    EXPECT_FALSE(ShouldRelaunchElevated(Platform.TokenRights, false, true)) << C.Name << ": no rights needed";
+    EXPECT_FALSE(ShouldRelaunchElevated(Platform.TokenRights, true, false)) << C.Name << ": before Vista";
+  }
+  UnloadShellFolderLibrary();
+  ClearShellFolderCache();
+  Platform = Saved;
+}
+
+// Wine's own token: an administrator's, elevated.
+TEST(ProcessToken, WinesTokenIsAnElevatedAdministrators) {
+  const TProcessToken Token = ReadProcessToken();
+  EXPECT_TRUE(Token.AdministratorsMember);
+  EXPECT_EQ(trElevated, DetectTokenRights());
 }
 
 }  // namespace
