@@ -128,6 +128,11 @@ foreach(dir IN LISTS win_dirs)
   endif()
 endforeach()
 
+# The form layer's key tests take their turns at the foreground with the test kit.
+if(TARGET win_forms)
+  target_link_libraries(win_forms PRIVATE testkitlib)
+endif()
+
 # The wizard's tests draw the controls with the program's own pictures and save them with the
 # test kit's window picture.
 if(TARGET win_wizard)

@@ -149,6 +149,7 @@ class RunResult:
     pages: list = field(default_factory=list)     # page events of a walk step: page, file, window, controls
     step_failure: dict | None = None
     waiting_step: str = ""  # the step still waited for at a timeout
+    foreground: str = ""  # the window in front at a timeout (whose, when not the program's)
     raw: str = ""
 
     def check(self):
@@ -156,7 +157,7 @@ class RunResult:
         assert self.unexpected is None, f"unexpected message box: {self.unexpected}"
         assert self.step_failure is None, f"step failed: {self.step_failure}"
         assert not self.timed_out, (f"setup did not end; open boxes: {self.open_boxes}; "
-                                    f"waiting for step: {self.waiting_step!r}")
+                                    f"waiting for step: {self.waiting_step!r}; in front: {self.foreground}")
         assert self.exit_code is not None, f"no exit reported:\n{self.raw}"
         return self
 
@@ -210,6 +211,10 @@ def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | No
             result.timed_out = True
             result.open_boxes = [_box(b) for b in ev["open"]]
             result.waiting_step = ev.get("step", "")
+            front = ev.get("foreground")
+            result.foreground = (f"{front['class']} {front['caption']!r}"
+                                 f"{'' if ev.get('foreground_is_program') else ' of another program'}"
+                                 if front else "nothing")
         elif kind == "exit":
             result.exit_code = ev["code"]
             result.unused_expectations = ev["unused_expectations"]

@@ -204,7 +204,13 @@ int Run(int argc, char** argv) {
       std::string boxes;
       for (HWND h : FindProcessDialogs(pi.dwProcessId))
         boxes += (boxes.empty() ? "" : ",") + DialogJson(ReadDialog(h));
-      Emit("{\"event\":\"timeout\",\"open\":[" + boxes + "],\"step\":" + JsonString(steps.Current()) + "}");
+      // Who had the front then, for a step that waited for the focus.
+      HWND front = GetForegroundWindow();
+      DWORD frontProcess = 0;
+      if (front) GetWindowThreadProcessId(front, &frontProcess);
+      Emit("{\"event\":\"timeout\",\"open\":[" + boxes + "],\"step\":" + JsonString(steps.Current()) +
+           ",\"foreground\":" + (front ? WindowJson(front) : "null") +
+           ",\"foreground_is_program\":" + (frontProcess == pi.dwProcessId ? "true" : "false") + "}");
       TerminateProcess(pi.hProcess, 255);
       return 4;
     }

@@ -3,6 +3,7 @@
 // child messages a parent hands on to its control.
 #include <gtest/gtest.h>
 
+#include "ForegroundTurn.h"
 #include "FormsTestSupport.h"
 #include "forms/LayoutControls.h"
 #include "forms/StandardControls.h"
@@ -262,8 +263,33 @@ TEST(FormLayer, ControlsCarryTheirComponentNameForTheTestKit) {
   EXPECT_EQ(ControlFromHandle(button->Handle()), button);
 }
 
+// The keyboard focus belongs to the window in front of the display the tests share: while a
+// test presses keys it takes its turn at the front with the test kits of other tests
+// (tools/testkit/lib/ForegroundTurn.h), and gets its form to the front again when a window shown
+// meanwhile took it.
+struct TFrontTurn {
+  testkit::TForegroundTurn Turn;
+  TFrontTurn() {
+    for (int i = 0; i < 1500 && !Turn.Take(); ++i) Sleep(20);
+  }
+};
+
+// Brings Form to the front and returns the control it gives the focus to (nullptr when it never
+// got there).
+HWND FocusOnceInFront(TForm& Form) {
+  HWND focus = nullptr;
+  for (int i = 0; i < 100 && !focus; ++i) {
+    SetForegroundWindow(Form.Handle());
+    Application.ProcessMessages();
+    if (GetActiveWindow() == Form.Handle()) focus = GetFocus();
+    if (!focus) Sleep(20);
+  }
+  return focus;
+}
+
 // A form with an OK (default) and a Cancel button that count their clicks.
 struct TKeysForm {
+  TFrontTurn Front;
   TTestForm Form;
   TEdit* Edit;
   TButton* Ok;
@@ -287,18 +313,19 @@ struct TKeysForm {
     Focused = Edit->Handle();
     TakeFocus();
   }
-  // Other test programs on the same display can activate their windows at any moment, which
-  // takes the keyboard focus from this form: each key goes to the control that last had it.
+  // Other test programs on the same display can show a window at any moment, which takes the
+  // keyboard focus from this form: each key goes to the control that last had it, and the focus
+  // it moved to is read once the form is in front again.
   void TakeFocus() {
     if (GetFocus() == Focused) return;
-    SetForegroundWindow(Form.Handle());
+    FocusOnceInFront(Form);
     SetFocus(Focused);
   }
   void Press(UINT Key) {
     TakeFocus();
     PostMessageA(Focused, WM_KEYDOWN, Key, 0);
     Application.ProcessMessages();
-    if (HWND Now = GetFocus()) Focused = Now;
+    if (HWND Now = FocusOnceInFront(Form)) Focused = Now;
   }
   HWND Focused = nullptr;
 };
@@ -340,15 +367,7 @@ TEST(FormLayer, TabArrivingInTheBackgroundMovesTheFocusTheFormGetsBack) {
   PostMessageA(f.Edit->Handle(), WM_KEYDOWN, VK_TAB, 0);
   Application.ProcessMessages();
   EXPECT_NE(GetActiveWindow(), f.Form.Handle()) << "the key does not bring the form to the front";
-  // Once the form is in front again (other programs on the display may take the front meanwhile).
-  HWND focus = nullptr;
-  for (int i = 0; i < 100 && !focus; ++i) {
-    SetForegroundWindow(f.Form.Handle());
-    Application.ProcessMessages();
-    if (GetActiveWindow() == f.Form.Handle()) focus = GetFocus();
-    if (!focus) Sleep(20);
-  }
-  EXPECT_EQ(focus, f.Ok->Handle());
+  EXPECT_EQ(FocusOnceInFront(f.Form), f.Ok->Handle());
 }
 
 TEST(FormLayer, ShowModalDisablesTheOtherFormsUntilAButtonGivesAResult) {

@@ -13,10 +13,17 @@ UINT ItemStateMessage() {
   return id;
 }
 
+// How long an action's message waits for the program. A loaded machine can keep a program from
+// answering for seconds, and a message given up on is taken back unprocessed (Wine), so the
+// action would be lost.
+constexpr UINT ActionWait = 30000;
+
 }  // namespace
 
-void TypeInto(HWND Edit, const std::string& Text) {
-  SendMessageTimeoutA(Edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Text.c_str()), SMTO_ABORTIFHUNG, 2000, nullptr);
+bool TypeInto(HWND Edit, const std::string& Text) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(Edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Text.c_str()), SMTO_NORMAL, ActionWait,
+                             &result) != 0;
 }
 
 bool PressCheckListItem(HWND List, int Index) {
@@ -28,8 +35,8 @@ bool PressCheckListItem(HWND List, int Index) {
   // The box starts a few pixels in from the left edge and is about as high as the item.
   const LPARAM at = MAKELPARAM(r.left + 4 + (r.bottom - r.top) / 2 - 1, (r.top + r.bottom) / 2);
   // Sent, not posted, so that a step after this one sees what the press did.
-  SendMessageTimeoutA(List, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_ABORTIFHUNG, 2000, nullptr);
-  SendMessageTimeoutA(List, WM_LBUTTONUP, 0, at, SMTO_ABORTIFHUNG, 2000, nullptr);
+  SendMessageTimeoutA(List, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_NORMAL, ActionWait, nullptr);
+  SendMessageTimeoutA(List, WM_LBUTTONUP, 0, at, SMTO_NORMAL, ActionWait, nullptr);
   return true;
 }
 
@@ -37,7 +44,7 @@ bool ChooseComboItem(HWND Combo, int Index) {
   if (Index < 0 || Index >= SendMessageA(Combo, CB_GETCOUNT, 0, 0)) return false;
   SendMessageA(Combo, CB_SETCURSEL, Index, 0);
   SendMessageTimeoutA(GetParent(Combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Combo), CBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(Combo), SMTO_ABORTIFHUNG, 2000, nullptr);
+                      reinterpret_cast<LPARAM>(Combo), SMTO_NORMAL, ActionWait, nullptr);
   return true;
 }
 

@@ -9,7 +9,7 @@
 namespace testkit {
 
 // Replaces an edit's text, as typing over a selection would (the edit reports the change).
-void TypeInto(HWND Edit, const std::string& Text);
+bool TypeInto(HWND Edit, const std::string& Text);
 // A left-button press and release on the check box of item Index; false without such an item.
 bool PressCheckListItem(HWND List, int Index);
 // Selects item Index of a drop-down list and tells its parent, as picking it with the mouse does.

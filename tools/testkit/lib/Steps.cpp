@@ -289,8 +289,8 @@ TStepRunner::TOutcome TStepRunner::TryChoice(const TStep& Step, HWND Control) {
     return oNotYet;
   switch (Step.Verb) {
     case vType:
-      TypeInto(Control, value);
-      return oDone;
+      // A program too busy to take the text within the wait (a loaded machine) gets it again.
+      return TypeInto(Control, value) ? oDone : oNotYet;
     case vCheckItem:
       return PressCheckListItem(Control, std::atoi(value.c_str())) ? oDone : Fail("no such item");
     case vChoose:
