@@ -17,6 +17,10 @@ public:
   EAbort() : Exception("Operation aborted") {}
 };
 
+// The user's cancel (at the disk prompt, for example): ends the installation silently, and the
+// run says it was cancelled rather than failed.
+class EUserCancelled : public EAbort {};
+
 class EZlibError : public Exception {
 public:
   using Exception::Exception;

@@ -33,6 +33,8 @@ void TMemoryStream::Write(const void* Buffer, size_t Count) {
   Pos += Count;
 }
 
+void TStream::Truncate() { throw EInOutError("This stream cannot be shortened"); }
+
 int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
   int64_t base = Origin == TSeekOrigin::soBeginning ? 0
                  : Origin == TSeekOrigin::soCurrent ? static_cast<int64_t>(Pos)

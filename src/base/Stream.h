@@ -21,6 +21,8 @@ public:
   virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
   virtual int64_t Position() = 0;
   virtual int64_t Size() = 0;
+  // Ends the stream at the current position; a stream that cannot raises EInOutError.
+  virtual void Truncate();
 
   // Reads exactly Count bytes or raises EInOutError.
   void ReadBuffer(void* Buffer, size_t Count);
@@ -36,6 +38,7 @@ public:
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   int64_t Position() override { return Pos; }
   int64_t Size() override { return static_cast<int64_t>(Data.size()); }
+  void Truncate() override { Data.resize(static_cast<size_t>(Pos)); }
 
   std::vector<uint8_t> Data;
 

@@ -4,6 +4,7 @@
 // makes one TInstallChoices that the install step receives; TRunOutcome collects how the run ends.
 // What stays process-wide is marked "Process-wide" with its reason.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct TCommandLine {
   bool CmdSilent = false, CmdVerySilent = false, CmdNoRestart = false, CmdNoIcons = false,
        CmdDetachedMsg = false;
   std::vector<std::string> CmdComponents;
+  std::optional<std::vector<std::string>> CmdTasks;  // "/TASKS=": exactly these tasks (none when empty)
+  std::string CmdType;                                // "/TYPE=": the setup type's name
   std::string CmdDir, CmdGroup, CmdLoadInf, CmdSaveInf;
   std::string CmdLog;  // "/LOG=": the install trace's file; empty: no trace
 };

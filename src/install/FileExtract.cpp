@@ -116,7 +116,7 @@ std::string TFileExtractor::LocateSliceFile(int32_t SliceNumber) {
 
   // None has it: the user is asked for the disk.
   std::string Path;
-  if (!NewDiskPrompt || !NewDiskPrompt(SliceNumber, SliceName, RunFacts.Start.SetupSourceDir, Path)) throw EAbort();
+  if (!NewDiskPrompt || !NewDiskPrompt(SliceNumber, SliceName, RunFacts.Start.SetupSourceDir, Path)) throw EUserCancelled();
   LastSliceDir = Path;
   return AddBackslash(Path) + SliceName;
 }

@@ -72,6 +72,8 @@ public:
   virtual void DeleteIniEntry(const std::string& Filename, const std::string& Section, const std::string& Key) = 0;
   virtual void DeleteIniSection(const std::string& Filename, const std::string& Section) = 0;
   virtual bool IsIniSectionEmpty(const std::string& Filename, const std::string& Section) = 0;
+  // Deletes the file when no entry is left in it (only section headers and blank lines).
+  virtual void DeleteIniFileIfEmpty(const std::string& Filename) = 0;
 
   // The registry; Root is a root key's handle value (0x80000002 = HKEY_LOCAL_MACHINE).
   virtual bool RegKeyOpens(uint32_t Root, const std::string& Subkey, unsigned Access) = 0;

@@ -130,10 +130,12 @@ void TUndoWalk::UndoRecord(size_t Index, const TStrings& D) {
       break;
     case utIniRemoveKey:
       Ops.DeleteIniEntry(D[0], D[1], D[2]);
+      if (Rec.ExtraData & IniSectionFlag::CreatedFile) Ops.DeleteIniFileIfEmpty(D[0]);
       break;
     case utIniRemoveSection:
       if (!(Rec.ExtraData & IniSectionFlag::OnlyIfEmpty) || Ops.IsIniSectionEmpty(D[0], D[1]))
         Ops.DeleteIniSection(D[0], D[1]);
+      if (Rec.ExtraData & IniSectionFlag::CreatedFile) Ops.DeleteIniFileIfEmpty(D[0]);
       break;
     case utRegRemoveKeyTree:
     case utRegEmptyValue:

@@ -68,9 +68,12 @@ constexpr int32_t NotifyShell = 0x20;
 constexpr int32_t TypeLib = 0x40;
 }  // namespace DeleteFileFlag
 
-// ExtraData of utIniRemoveSection.
+// ExtraData of utIniRemoveSection and utIniRemoveKey. CreatedFile marks the records of the entry
+// that created the file: once they are undone, the file goes when nothing is left in it.
+// Readers that do not know the bit ignore it.
 namespace IniSectionFlag {
 constexpr int32_t OnlyIfEmpty = 0x01;
+constexpr int32_t CreatedFile = 0x02;
 }
 
 // The flags byte of the data file header; values are bit positions.

@@ -189,6 +189,8 @@ void WriteUninstallData(TStream& File, const std::string& Filename, bool Append,
 
   int64_t End = File.Position();
   if (End > int64_t(UINT32_MAX)) throw EInOutError("Uninstall data file too large: " + Filename);
+  // Bytes an earlier, longer write left behind the new end would read as damage.
+  if (File.Size() > End) File.Truncate();
   Header.SetEndOffset(static_cast<uint32_t>(End));
   Header.SetTag();
   Header.SetProductIdent(Identity.ProductIdent);
@@ -214,7 +216,8 @@ TUninstallData ReadUninstallData(TStream& File, const std::string& Filename, int
   if (!H.CRCPasses() || !H.HasTag()) RaiseCorrupted(Filename);
   // Records of a newer format may not even parse, so the version is looked at first.
   if (H.Version() > MaxVersion) throw Exception(FormatMsg1(msgUninstallUnsupportedVer, Filename));
-  if (H.EndOffset() < TUndoFileHeader::Size || H.EndOffset() > static_cast<uint64_t>(File.Size()))
+  // Bytes behind the last block are damage too: the writer never leaves any.
+  if (H.EndOffset() < TUndoFileHeader::Size || H.EndOffset() != static_cast<uint64_t>(File.Size()))
     RaiseCorrupted(Filename);
   Result.Records = ParseRecords(ReadRecordStream(File, H, Filename), H.NumRecs(), Filename);
   return Result;

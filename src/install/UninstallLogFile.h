@@ -70,7 +70,7 @@ struct TUninstallLogIdentity {
 };
 
 // Writes Records at the end of a new file (Append false: File is empty) or behind EndOffset of
-// an existing one, then the updated header. Filename is for error texts only.
+// an existing one (cutting off whatever lay behind it), then the updated header. Filename is for error texts only.
 void WriteUninstallData(TStream& File, const std::string& Filename, bool Append, bool UpdateAppName,
                         const TUninstallLogIdentity& Identity, const std::vector<TUndoRecord>& Records);
 

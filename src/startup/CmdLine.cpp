@@ -70,6 +70,10 @@ const std::vector<TCmdSwitch>& CmdSwitches() {
        [](TCommandLine& S, const std::string&) { S.CmdDetachedMsg = true; }},
       {"/Components=", "the components to select, comma-separated",
        [](TCommandLine& S, const std::string& V) { S.CmdComponents = SetCommaText(V); }},
+      {"/Tasks=", "the tasks to check, comma-separated; every other task is unchecked",
+       [](TCommandLine& S, const std::string& V) { S.CmdTasks = SetCommaText(V); }},
+      {"/Type=", "the setup type to select, by its name",
+       [](TCommandLine& S, const std::string& V) { S.CmdType = V; }},
       {"/LoadInf=", "read the wizard's choices from this file", [](TCommandLine& S, const std::string& V) { S.CmdLoadInf = V; }},
       {"/SaveInf=", "save the wizard's choices into this file", [](TCommandLine& S, const std::string& V) { S.CmdSaveInf = V; }},
       {"/DIR=", "the application folder offered first", [](TCommandLine& S, const std::string& V) { S.CmdDir = V; }},
@@ -96,6 +100,40 @@ TCommandLine ScanSwitches(int FirstSwitchParam) {
     }
   }
   return Switches;
+}
+
+namespace {
+
+template <typename TEntry>
+bool HasEntryNamed(const std::vector<TEntry>& List, const std::string& Name) {
+  for (const TEntry& entry : List)
+    if (SameTextAscii(entry.Name, Name)) return true;
+  return false;
+}
+
+// The first of Names that no entry of List has; empty when every name is known.
+template <typename TEntry>
+std::string FirstUnknownName(const std::vector<TEntry>& List, const std::vector<std::string>& Names) {
+  for (const std::string& name : Names)
+    if (!HasEntryNamed(List, name)) return name.empty() ? "\"\"" : name;
+  return "";
+}
+
+}  // namespace
+
+std::string UnknownChoiceError(const TCommandLine& Switches, const TSetupData& Data) {
+  const auto error = [](const char* Switch, const std::string& Name) {
+    return std::string("Setup was started with ") + Switch + " naming \"" + Name +
+           "\", which this setup does not have.";
+  };
+  if (const std::string name = FirstUnknownName(Data.ItemLists.Components, Switches.CmdComponents); !name.empty())
+    return error("/COMPONENTS=", name);
+  if (Switches.CmdTasks)
+    if (const std::string name = FirstUnknownName(Data.ItemLists.Tasks, *Switches.CmdTasks); !name.empty())
+      return error("/TASKS=", name);
+  if (!Switches.CmdType.empty() && !HasEntryNamed(Data.ItemLists.Types, Switches.CmdType))
+    return error("/TYPE=", Switches.CmdType);
+  return "";
 }
 
 }  // namespace cw

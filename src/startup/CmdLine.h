@@ -25,6 +25,10 @@ const std::vector<TCmdSwitch>& CmdSwitches();
 // that matches counts, a later parameter overrides an earlier one.
 TCommandLine ScanSwitches(int FirstSwitchParam);
 
+// The error for a /COMPONENTS=, /TASKS= or /TYPE= name that Data has no entry of (names compare
+// without regard to case); empty when every name is known.
+std::string UnknownChoiceError(const TCommandLine& Switches, const TSetupData& Data);
+
 // Decimal 32-bit integer (signed or unsigned) as the loader writes it; raises EConvertError
 // otherwise.
 long long StrToInt64Strict(const std::string& Text);

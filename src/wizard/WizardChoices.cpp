@@ -13,6 +13,8 @@ TChoiceSwitches TChoiceSwitches::From(const TRunFacts& Facts) {
   s.Group = Facts.Switches.CmdGroup;
   s.NoIcons = Facts.Switches.CmdNoIcons;
   s.Components = Facts.Switches.CmdComponents;
+  s.Tasks = Facts.Switches.CmdTasks;
+  s.Type = Facts.Switches.CmdType;
   s.WindowsDir = Facts.Dirs.WindowsDir;
   return s;
 }
@@ -52,7 +54,7 @@ std::string RemoveAccelChar(const std::string& S) {
 
 TWizardChoices::TWizardChoices(const TSetupData& Data, const TChoiceSwitches& Switches,
                                const TPreviousChoices& Previous)
-    : Data(Data), Previous(Previous) {
+    : Data(Data), Previous(Previous), SwitchTasks(Switches.Tasks) {
   InitDir(Switches);
   InitGroup(Switches);
   NoIcons = HasOption(hfAllowNoShortcuts) && Switches.NoIcons;
@@ -90,11 +92,18 @@ void TWizardChoices::InitTypeAndTicks(const TChoiceSwitches& Switches) {
   CustomTypeExists = FirstCustomTypeIndex() != -1;
   const int prev = PreviousTypeIndex();
   const bool reusePrev = prev != -1 && HasOption(hfReusePrevType);
+  const int named = TypeIndexNamed(Switches.Type);
   if (!types.empty()) SelectedType = reusePrev ? prev : 0;
 
   if (!Switches.Components.empty()) {
     TickNamedComponents(&Switches.Components, nullptr);
-    if (CustomTypeExists) SelectedType = FirstCustomTypeIndex();
+    if (named != -1 && types[named].Options.Contains(tyCustom))
+      SelectedType = named;
+    else if (CustomTypeExists)
+      SelectedType = FirstCustomTypeIndex();
+  } else if (named != -1) {
+    SelectedType = named;
+    TickComponentsOfType(types[named].Name, false);
   } else if (reusePrev && types[prev].Options.Contains(tyCustom)) {
     TickComponentsOfType(types[0].Name, false);
     TickNamedComponents(&Previous.SelectedComponents, &Previous.DeselectedComponents);
@@ -111,6 +120,14 @@ int TWizardChoices::PreviousTypeIndex() const {
   if (Previous.SetupType.empty()) return -1;
   for (int i = static_cast<int>(types.size()) - 1; i >= 0; --i)
     if (AnsiSameText(types[i].Name, Previous.SetupType)) return i;
+  return -1;
+}
+
+int TWizardChoices::TypeIndexNamed(const std::string& Name) const {
+  const auto& types = Data.ItemLists.Types;
+  if (Name.empty()) return -1;
+  for (size_t i = 0; i < types.size(); ++i)
+    if (AnsiSameText(types[i].Name, Name)) return static_cast<int>(i);
   return -1;
 }
 
@@ -222,6 +239,11 @@ void TWizardChoices::BuildTaskList(const TNameList& Selection) {
       else if (ListContainsName(Previous.DeselectedTasks, task.Name))
         SetTaskChecked(i, false);
     }
+  }
+  if (SwitchTasks) {
+    for (TTaskChoice& choice : Tasks) choice.Checked = false;
+    for (size_t i = 0; i < Tasks.size(); ++i)
+      if (ListContainsName(*SwitchTasks, Tasks[i].Task->Name)) SetTaskChecked(i, true);
   }
   TasksNeedRebuild = false;
 }

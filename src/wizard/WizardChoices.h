@@ -4,6 +4,7 @@
 // that give their initial values (switches, a previous installation, the setup data) and keep
 // type and ticks consistent. The wizard's pages show and change this model; in the silent modes,
 // where no page is shown, it alone supplies the choices the installation uses.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@ struct TChoiceSwitches {
   std::string Dir, Group;
   bool NoIcons = false;
   TNameList Components;  // empty when /Components= was not given
+  std::optional<TNameList> Tasks;  // the tasks to check; none given: the tasks' own defaults
+  std::string Type;                // the setup type's name; empty when /Type= was not given
   std::string WindowsDir;  // the directory without hfCreateProductDir
 
-  // CmdDir, CmdGroup, CmdNoIcons, CmdComponents and the Windows directory.
+  // CmdDir, CmdGroup, CmdNoIcons, CmdComponents, CmdTasks, CmdType and the Windows directory.
   static TChoiceSwitches From(const TRunFacts& Facts);
 };
 
@@ -80,7 +83,7 @@ public:
 
   // The tasks page for a component selection: the tasks that apply, in entry order, checked
   // unless tsUnchecked (the last checked radio of a group wins), then with hfReusePrevTasks the
-  // previous installation's choices.
+  // previous installation's choices; /Tasks= checks exactly the tasks it names.
   void BuildTaskList(const TNameList& Selection);
   const std::vector<TTaskChoice>& TaskList() const { return Tasks; }
   // Checking a radio unchecks the others of its group.
@@ -101,6 +104,7 @@ private:
   void InitGroup(const TChoiceSwitches& Switches);
   void InitTypeAndTicks(const TChoiceSwitches& Switches);
   int PreviousTypeIndex() const;
+  int TypeIndexNamed(const std::string& Name) const;
   int FirstCustomTypeIndex() const;
   bool HasOption(THeaderFlag Flag) const { return Data.InstallHeader.Options.Contains(Flag); }
   bool HasExclusiveTaskGroup(const TNameList& Selection, const std::string& Group) const;
@@ -114,6 +118,7 @@ private:
   TNameList TypeSelection;  // the ticks the last chosen type gave
   int LastTypeIndex = -1;
   std::vector<TTaskChoice> Tasks;
+  std::optional<TNameList> SwitchTasks;  // /Tasks=
 };
 
 // Text without accelerator ampersands: "&&" gives "&", a single "&" disappears (a final one

@@ -1,6 +1,6 @@
 """A slice that is in none of the places setup looks for it is asked for: the disk prompt names the
 disk and the slice, the folder typed there completes the installation byte for byte, and Cancel
-(confirmed) rolls everything back to the machine as it was."""
+(confirmed) rolls everything back to the machine as it was and ends as a cancel (exit code 4)."""
 
 import os
 import shutil
@@ -78,5 +78,6 @@ def test_cancel_in_the_prompt_leaves_the_machine_as_it_was():
                          timeout=120, steps=prompt_steps("click CancelButton", "box E2E really exit?=No",
                                                          "click CancelButton", "box E2E really exit?=Yes")).check()
     assert [b.clicked for b in result.boxes] == ["No", "Yes"], "No keeps the prompt open"
+    assert result.exit_code == 4, "cancelled during the installation"
     assert not app.exists()
     assert cwtest.snapshot(**watched) == before

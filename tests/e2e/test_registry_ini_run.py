@@ -173,6 +173,7 @@ def test_run_entries_in_the_silent_modes(mode):
     app = work / "my app"  # a blank, so that the program's name is quoted
     result = install(exe, app, expect=[("E2E cannot run", "OK")], mode=mode)
     assert result.unused_expectations == 0 and len(result.boxes) == 1
+    assert result.exit_code == 5, "installed, but a program to run afterwards did not start"
     missing = winpath(app) + "\\missing.exe"
     assert result.boxes[0].text.startswith(f"E2E cannot run {missing}\r\n\r\nE2E CreateProcess failed with 2: ")
     for name in ["always", "skipifnotsilent", "post", "nowait"]:

@@ -118,3 +118,30 @@ def test_previous_installation_reused(script):
         assert not (work / "default").exists()
     finally:
         subprocess.run(["wine", "reg", "delete", key, "/f"], capture_output=True, stdin=subprocess.DEVNULL)
+
+
+# /Type=, /Tasks= and /Components= as a deployment gives them: the files installed, or, for a name
+# the setup does not have, exit code 1 with the name in the box and nothing installed.
+CHOICE_SWITCH_CASES = [
+    (["/Type=compact"], {"base", "main", "notes"}),
+    (["/TYPE=COMPACT", "/Tasks=extras"], {"base", "main", "extras"}),
+    (["/Tasks="], {"base", "main", "help"}),
+    (["/Type=compact", "/Components=help"], {"base", "help"}),
+    (["/Type=huge"], "huge"),
+    (["/Tasks=notes,nothing"], "nothing"),
+    (["/Components=main,ghost"], "ghost"),
+]
+
+
+def test_type_tasks_and_components_switches():
+    work, setup, _ = make_setup("switches")
+    for number, (switches, outcome) in enumerate(CHOICE_SWITCH_CASES):
+        app = work / f"case{number}"
+        if isinstance(outcome, set):
+            install(setup, f"/DIR={winpath(app)}", *switches)
+            assert installed(app) == outcome, switches
+        else:
+            result = cwtest.run_setup(setup, "/VerySilent", f"/DIR={winpath(app)}", *switches,
+                                      expect=[(f'"{outcome}"', "OK")]).check()
+            assert result.exit_code == 1 and len(result.boxes) == 1, switches
+            assert not app.exists(), switches

@@ -113,9 +113,10 @@ def without_kept(snap: dict, app: Path) -> dict:
     return {"dirs": {str(app): {}}, "keys": {**snap["keys"], KEPT_KEY: {}}}
 
 
-def small_setup(name: str, files: dict, shared_dir: Path | None = None, mutexes: str = ""):
+def small_setup(name: str, files: dict, shared_dir: Path | None = None, mutexes: str = "", ini=(), prepare=None):
     """An uninstallable setup of its own (ident and key) with files {target: contents};
-    targets with a "shared:" prefix are shared files in shared_dir."""
+    targets with a "shared:" prefix are shared files in shared_dir; ini are its INI entries;
+    prepare(work) runs before the installation."""
     work = cwtest.work_dir(f"uninstall_{name}")
     ident = f"Uninstall E2E {name} {os.getpid()}"
     entries = []
@@ -131,8 +132,12 @@ def small_setup(name: str, files: dict, shared_dir: Path | None = None, mutexes:
             "Files": entries}
     if mutexes:
         desc["Setup"]["ProductMutexes"] = mutexes
+    if ini:
+        desc["Ini"] = list(ini)
     setup = cwtest.build_setup(desc, work / "setup", base_dir=work)
     cwtest.install_program(setup)
+    if prepare:
+        prepare(work)
     app = work / "app"
     result = cwtest.run_setup(setup, "/VerySilent", f"/DIR={winpath(app)}", timeout=120).check()
     assert result.exit_code == 0 and result.boxes == []
@@ -275,6 +280,27 @@ def test_shared_file_survives_the_first_uninstall_and_goes_with_the_last():
         shutil.rmtree(shared, ignore_errors=True)
 
 
+def test_ini_file_the_installation_created_goes_with_its_folder_once_emptied():
+    existing_text = "[Other]\r\nStays=1\r\n"
+
+    def prepare(work):
+        (work / "existing.ini").write_bytes(existing_text.encode())
+
+    work = cwtest.WORK_ROOT / "uninstall_ini"  # the work folder small_setup makes
+    entries = [{"Filename": "{app}\\created.ini", "Section": "Main", "KeyName": "Path", "Value": "{app}",
+                "Options": ["ieUninstallDeleteKey"]},
+               {"Filename": "{app}\\created.ini", "Section": "Main", "KeyName": "Size", "Value": "1",
+                "Options": ["ieUninstallDeleteKey", "ieUninstallDeleteEmptySection"]},
+               {"Filename": winpath(work / "existing.ini"), "Section": "Main", "KeyName": "Path",
+                "Value": "{app}", "Options": ["ieUninstallDeleteSection"]}]
+    work, ident, app = small_setup("ini", {"a.txt": "a"}, ini=entries, prepare=prepare)
+    assert "Path=" in (app / "created.ini").read_text()
+    result = run_uninstaller(uninstall_string(ident), "/VERYSILENT")
+    assert result.exit_code == 0 and result.boxes == []
+    assert not app.exists(), "the emptied INI file and then its folder are gone"
+    assert (work / "existing.ini").read_bytes().split() == existing_text.encode().split(), "a file from before stays"
+
+
 def test_file_in_use_is_removed_at_the_next_restart():
     work, ident, app = small_setup("inuse", {"busy.txt": "held", "free.txt": "free"})
     try:
@@ -312,7 +338,11 @@ def test_unusable_data_file_or_running_application_removes_nothing():
     def newer(d):
         set_header(d, 320, 99)
 
-    cases = [("damaged", damaged, "is damaged", 1), ("newer", newer, "newer version", 1),
+    def trailing(d):
+        d.append(0)
+
+    cases = [("damaged", damaged, "is damaged", 1), ("trailing byte", trailing, "is damaged", 1),
+             ("newer", newer, "newer version", 1),
              ("missing", None, "does not exist", 1)]
     for name, change, text, code in cases:
         if change:

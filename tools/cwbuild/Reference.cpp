@@ -107,11 +107,12 @@ const TExtraField ExtraFieldTable[] = {
 // setup.exe's exit codes.
 const char* const ExitCodes[][2] = {
     {"0", "setup completed (also when a restart was postponed)"},
-    {"1", "setup could not start (an error box was shown)"},
+    {"1", "setup could not start (an error box was shown), also when /COMPONENTS=, /TASKS= or /TYPE= names "
+          "something the setup does not have"},
     {"2", "cancelled, or stopped by the script, before installing"},
     {"3", "the installation failed and was rolled back (also Abort after an error box)"},
-    {"4", "cancelled during the installation, which was rolled back"},
-    {"5", "installed, but a later step failed"},
+    {"4", "cancelled during the installation (also Cancel at the disk prompt), which was rolled back"},
+    {"5", "installed, but a later step failed (a program to run afterwards that cannot be started, for example)"},
 };
 
 // Markdown table cells: no line breaks, no bare vertical bars.

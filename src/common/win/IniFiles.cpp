@@ -27,6 +27,23 @@ bool WriteProfile(const char* Section, const char* Key, const char* Value,
                           : WritePrivateProfileStringA(Section, Key, Value, FileName.c_str()) != 0;
 }
 
+// Removing a section's last key leaves its header behind: a file of nothing but headers and blank
+// lines holds no entries any more.
+bool HasOnlySectionHeaders(const std::string& Text) {
+  size_t start = 0;
+  while (start < Text.size()) {
+    size_t end = Text.find('\n', start);
+    if (end == std::string::npos) end = Text.size();
+    const std::string line = Trim(Text.substr(start, end - start));
+    if (!line.empty() && (line.front() != '[' || line.back() != ']')) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// A file longer than this has entries; it is not read to the end.
+constexpr size_t MaxEmptyIniFileSize = 64 * 1024;
+
 }  // namespace
 
 std::string GetIniString(const std::string& Section, const std::string& Key,
@@ -54,6 +71,30 @@ bool IniKeyExists(const std::string& Section, const std::string& Key, const std:
     return ReadProfile(Section.c_str(), Key.c_str(), Sentinel, 8, FileName) == Sentinel;
   };
   return !(readsSentinel("x1234x") && readsSentinel("x5678x"));
+}
+
+std::string IniFilePath(const std::string& FileName) {
+  if (FileName.find_first_of("\\/:") != std::string::npos) return FileName;
+  char windowsDir[MAX_PATH] = {};
+  const UINT n = GetWindowsDirectoryA(windowsDir, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return FileName;
+  return std::string(windowsDir, n) + "\\" + FileName;
+}
+
+bool DeleteIniFileIfEmpty(const std::string& FileName) {
+  const std::string path = IniFilePath(FileName);
+  // The profile functions may cache a file; flushing makes the read below see what they wrote.
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (text.size() <= MaxEmptyIniFileSize && ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    text.append(buffer, got);
+  CloseHandle(file);
+  return text.size() <= MaxEmptyIniFileSize && HasOnlySectionHeaders(text) && DeleteFileA(path.c_str());
 }
 
 bool IsIniSectionEmpty(const std::string& Section, const std::string& FileName) {

@@ -18,6 +18,11 @@ bool GetIniBool(const std::string& Section, const std::string& Key, bool Default
                 const std::string& FileName);
 // The key exists, even with an empty value.
 bool IniKeyExists(const std::string& Section, const std::string& Key, const std::string& FileName);
+// The file as the profile functions find it: a name without a folder is in the Windows folder.
+std::string IniFilePath(const std::string& FileName);
+// Deletes the INI file when no entry is left in it (only section headers and blank lines); false
+// when it has entries or comments, is missing or cannot be deleted.
+bool DeleteIniFileIfEmpty(const std::string& FileName);
 // The section has no keys (also when it does not exist).
 bool IsIniSectionEmpty(const std::string& Section, const std::string& FileName);
 

@@ -68,6 +68,10 @@ int64_t TWin32FileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 
 int64_t TWin32FileStream::Position() { return Seek(0, TSeekOrigin::soCurrent); }
 
+void TWin32FileStream::Truncate() {
+  if (!SetEndOfFile(H)) Fail("truncate");
+}
+
 int64_t TWin32FileStream::Size() {
   DWORD high = 0;
   SetLastError(NO_ERROR);

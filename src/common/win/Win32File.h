@@ -34,6 +34,7 @@ public:
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   int64_t Position() override;
   int64_t Size() override;
+  void Truncate() override;
   HANDLE Handle() const { return H; }
 
 private:

@@ -276,10 +276,11 @@ TInstallOutcome RunInstallation(const TInstallChoices& Choices, TInstallProgress
   try {
     PerformInstallation(State);
     return TInstallOutcome::Installed;
-  } catch (const EAbort&) {
+  } catch (const EAbort& E) {
     TraceInstall("Error", "the installation was cancelled");
-    // A confirmed cancel, or Abort after an error.
-    RunOutcome.ExitCode = FailureExitCode(State, Progress.CancelRequested());
+    // A confirmed cancel (also Cancel at the disk prompt), or Abort after an error.
+    const bool cancelled = Progress.CancelRequested() || dynamic_cast<const EUserCancelled*>(&E);
+    RunOutcome.ExitCode = FailureExitCode(State, cancelled);
   } catch (...) {
     outcome = TInstallOutcome::Failed;
     RunOutcome.ExitCode = FailureExitCode(State, false);

@@ -36,13 +36,15 @@ bool Selected(const TEntry& Entry, const TInstallChoices& Choices) {
 
 // ---- INI entries ----
 
+// FileFlag is IniSectionFlag::CreatedFile when this entry created the file, else 0.
 void AddIniUninstallRecords(TUninstallLog& Log, const TIniItem& Entry, const std::string& Filename,
-                            const std::string& Section, const std::string& Key) {
-  if (Entry.Options.Contains(ieUninstallDeleteSection)) Log.AddEntry(utIniRemoveSection, {Filename, Section}, 0);
+                            const std::string& Section, const std::string& Key, int32_t FileFlag) {
+  if (Entry.Options.Contains(ieUninstallDeleteSection))
+    Log.AddEntry(utIniRemoveSection, {Filename, Section}, FileFlag);
   if (Entry.Options.Contains(ieUninstallDeleteEmptySection))
-    Log.AddEntry(utIniRemoveSection, {Filename, Section}, IniSectionFlag::OnlyIfEmpty);
+    Log.AddEntry(utIniRemoveSection, {Filename, Section}, IniSectionFlag::OnlyIfEmpty | FileFlag);
   if (Entry.Options.Contains(ieUninstallDeleteKey) && !Key.empty())
-    Log.AddEntry(utIniRemoveKey, {Filename, Section, Key}, 0);
+    Log.AddEntry(utIniRemoveKey, {Filename, Section, Key}, FileFlag);
 }
 
 // ---- registry entries ----
@@ -188,12 +190,15 @@ void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry, TInstallProgress& P
   const bool Write = !Key.empty() && Entry.Options.Contains(ieHasValue) &&
                      !(Entry.Options.Contains(ieCreateKeyIfMissing) && IniKeyExists(Section, Key, Filename));
   TraceInstall("Ini", Filename + " [" + Section + "] " + Key + (Write ? " written" : " not written"));
+  const auto fileExists = [&] { return GetFileAttributesA(IniFilePath(Filename).c_str()) != INVALID_FILE_ATTRIBUTES; };
+  const bool existedBefore = Filename.empty() || fileExists();
   if (Write) SaveIniValue(Filename, Section, Key);
   if (Write)
     while (!SetIniString(Section, Key, Value, Filename))
       if (AskAbortRetryIgnore(Progress, FormatMsg1(msgErrorIniEntry, Filename), MessageTable[msgEntryAbortRetryIgnore])) break;
 
-  AddIniUninstallRecords(Log, Entry, Filename, Section, Key);
+  const bool created = Write && !existedBefore && fileExists();
+  AddIniUninstallRecords(Log, Entry, Filename, Section, Key, created ? IniSectionFlag::CreatedFile : 0);
 }
 
 void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry, TInstallProgress& Progress) {

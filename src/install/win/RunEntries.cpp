@@ -7,6 +7,7 @@
 
 #include "common/ConstantExpansion.h"
 #include "common/ErrorMessages.h"
+#include "common/InstallTrace.h"
 #include "common/PathNames.h"
 #include "common/TextHelpers.h"
 #include "common/win/ComUse.h"
@@ -34,6 +35,7 @@ void WaitForProcessEnd(HANDLE Process, TProcessMessagesProc ProcessMessagesProc)
 }
 
 void ShowStartError(const std::string& Filename, const std::string& Detail) {
+  TraceInstall("Error", "cannot start " + Filename + ": " + Detail);
   MsgBox(FormatMsg1(msgErrorExecutingProgram, Filename) + "\r\n\r\n" + Detail, "", mbCriticalError, MB_OK);
 }
 
@@ -77,23 +79,26 @@ bool InstShellExec(const std::string& Filename, const std::string& Params, const
   return false;
 }
 
-void ExecuteRunItem(const TRunItem& Entry, int32_t& ErrorCode) {
+bool ExecuteRunItem(const TRunItem& Entry, int32_t& ErrorCode) {
   const std::string Filename = ExpandConstants(Entry.Name);
   const bool SkipIfMissing = Entry.Options.Contains(rnSkipIfMissing);
   if (!Entry.Options.Contains(rnShellExec)) {
-    if (SkipIfMissing && !FileExistsNotDir(Filename)) return;
-    if (!InstExec(Filename, ExpandConstants(Entry.Parameters), ExpandConstants(Entry.WorkingDir),
-                  Entry.WaitMode == rwWaitUntilTerminated, Entry.WaitMode == rwWaitUntilIdle, Entry.ShowCmd,
-                  ProcessApplicationMessages, ErrorCode))
-      ShowStartError(Filename, FormatMsg(msgErrorFunctionFailedWithMessage,
-                                         {"CreateProcess", std::to_string(ErrorCode),
-                                          Win32ErrorText(static_cast<DWORD>(ErrorCode))}));
-  } else {
-    if (SkipIfMissing && !FileOrDirExists(Filename)) return;
-    if (!InstShellExec(Filename, ExpandConstants(Entry.Parameters), ExpandConstants(Entry.WorkingDir), Entry.ShowCmd,
-                       ErrorCode))
-      ShowStartError(Filename, FunctionFailedText("ShellExecute", ErrorCode));
+    if (SkipIfMissing && !FileExistsNotDir(Filename)) return true;
+    if (InstExec(Filename, ExpandConstants(Entry.Parameters), ExpandConstants(Entry.WorkingDir),
+                 Entry.WaitMode == rwWaitUntilTerminated, Entry.WaitMode == rwWaitUntilIdle, Entry.ShowCmd,
+                 ProcessApplicationMessages, ErrorCode))
+      return true;
+    ShowStartError(Filename, FormatMsg(msgErrorFunctionFailedWithMessage,
+                                       {"CreateProcess", std::to_string(ErrorCode),
+                                        Win32ErrorText(static_cast<DWORD>(ErrorCode))}));
+    return false;
   }
+  if (SkipIfMissing && !FileOrDirExists(Filename)) return true;
+  if (InstShellExec(Filename, ExpandConstants(Entry.Parameters), ExpandConstants(Entry.WorkingDir), Entry.ShowCmd,
+                    ErrorCode))
+    return true;
+  ShowStartError(Filename, FunctionFailedText("ShellExecute", ErrorCode));
+  return false;
 }
 
 }  // namespace cw

@@ -31,7 +31,8 @@ bool InstShellExec(const std::string& Filename, const std::string& Params, const
 
 // Starts one [Run] entry with its constants expanded. A missing target with rnSkipIfMissing is
 // passed over silently; a failure to start shows an error box with the system's text, sets
-// ErrorCode and returns, so the other entries still run. Exceptions from constant expansion pass.
-void ExecuteRunItem(const TRunItem& Entry, int32_t& ErrorCode);
+// ErrorCode and returns false, so the other entries still run. Exceptions from constant
+// expansion pass.
+bool ExecuteRunItem(const TRunItem& Entry, int32_t& ErrorCode);
 
 }  // namespace cw

@@ -115,6 +115,9 @@ void TWin32UndoOperations::DeleteIniEntry(const std::string& Filename, const std
 void TWin32UndoOperations::DeleteIniSection(const std::string& Filename, const std::string& Section) {
   cw::DeleteIniSection(Section, Filename);
 }
+void TWin32UndoOperations::DeleteIniFileIfEmpty(const std::string& Filename) {
+  if (!Filename.empty()) cw::DeleteIniFileIfEmpty(Filename);
+}
 bool TWin32UndoOperations::IsIniSectionEmpty(const std::string& Filename, const std::string& Section) {
   return cw::IsIniSectionEmpty(Section, Filename);
 }

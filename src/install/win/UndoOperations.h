@@ -37,6 +37,7 @@ public:
 
   void DeleteIniEntry(const std::string& Filename, const std::string& Section, const std::string& Key) override;
   void DeleteIniSection(const std::string& Filename, const std::string& Section) override;
+  void DeleteIniFileIfEmpty(const std::string& Filename) override;
   bool IsIniSectionEmpty(const std::string& Filename, const std::string& Section) override;
 
   bool RegKeyOpens(uint32_t Root, const std::string& Subkey, unsigned Access) override;

@@ -59,7 +59,9 @@ void StartRun() {
   };
   Hooks.RunEntry = [](const TRunItem& Entry) {
     int32_t ErrorCode = 0;
-    ExecuteRunItem(Entry, ErrorCode);
+    // A program of a completed installation that does not start makes the run's code 5.
+    if (!ExecuteRunItem(Entry, ErrorCode) && RunOutcome.ExitCode == ecCompleted)
+      RunOutcome.ExitCode = ecFailedAfterInstall;
   };
   CreateMainForm(std::move(Hooks));
   NoteStep("main window created");

@@ -227,6 +227,16 @@ void StartScriptIfPresent() {
   }
 }
 
+// A name the setup does not know is a mistake of the command line: the run stops before
+// anything is installed (exit code 1), rather than installing another choice than asked for.
+void CheckChoiceSwitches() {
+  const std::string error = UnknownChoiceError(RunFacts.Switches, SetupData);
+  if (error.empty()) return;
+  TraceInstall("Error", error);
+  MsgBox(error, "", mbCriticalError, MB_OK);
+  throw EAbort();
+}
+
 template <typename TEntry> void RemoveFailingChecks(std::vector<TEntry>& List) {
   std::erase_if(List, [](const TEntry& e) { return !ShouldProcessEntry(nullptr, nullptr, "", "", e.Check); });
 }
@@ -301,6 +311,7 @@ void RunStartup() {
   NoteStep("directory values computed");
   StartScriptIfPresent();
   NoteStep("script started");
+  CheckChoiceSwitches();
   RemoveFailingChecks(SetupData.ItemLists.Types);
   RemoveFailingChecks(SetupData.ItemLists.Components);
   RemoveFailingChecks(SetupData.ItemLists.Tasks);

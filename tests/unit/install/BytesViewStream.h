@@ -34,6 +34,7 @@ public:
   }
   int64_t Position() override { return static_cast<int64_t>(Pos); }
   int64_t Size() override { return static_cast<int64_t>(Data.size()); }
+  void Truncate() override { Data.resize(Pos); }
 
 private:
   TBytes& Data;

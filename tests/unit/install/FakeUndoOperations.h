@@ -112,6 +112,7 @@ public:
     Log("DeleteIniEntry " + F + "|" + S + "|" + K);
   }
   void DeleteIniSection(const std::string& F, const std::string& S) override { Log("DeleteIniSection " + F + "|" + S); }
+  void DeleteIniFileIfEmpty(const std::string& F) override { Log("DeleteIniFileIfEmpty " + F); }
   bool IsIniSectionEmpty(const std::string& F, const std::string& S) override {
     return EmptyIniSections.count(F + "|" + S) != 0;
   }

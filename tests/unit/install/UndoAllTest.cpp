@@ -315,6 +315,18 @@ TEST_F(UndoAll, IniRecords) {
                               "DeleteIniEntry C:\\App\\app.ini|Options|Size"}));
 }
 
+// The records of the entry that created the file delete it once it is empty, after their own
+// removal.
+TEST_F(UndoAll, IniFileCreatedByTheInstallation) {
+  Log.AddEntry(utIniRemoveKey, {"C:\\App\\new.ini", "S", "K"}, IniSectionFlag::CreatedFile);
+  Log.AddEntry(utIniRemoveSection, {"C:\\App\\new.ini", "T"}, IniSectionFlag::CreatedFile);
+  Log.AddEntry(utIniRemoveKey, {"C:\\App\\new.ini", "S", "L"}, 0);
+  EXPECT_TRUE(Log.UndoAll(true));
+  EXPECT_EQ(Ops.Calls, (Calls{"DeleteIniEntry C:\\App\\new.ini|S|L", "DeleteIniSection C:\\App\\new.ini|T",
+                              "DeleteIniFileIfEmpty C:\\App\\new.ini", "DeleteIniEntry C:\\App\\new.ini|S|K",
+                              "DeleteIniFileIfEmpty C:\\App\\new.ini"}));
+}
+
 // A key that cannot be opened is left alone without failure; a failing deletion counts.
 TEST_F(UndoAll, RegistryRecords) {
   const std::string K = "2147483650\\Software\\App";

@@ -170,7 +170,7 @@ TEST(UninstallDataFile, RecordsAreCutIntoBlocksOfAtMost4096Bytes) {
 }
 
 // Appending: NumRecs adds up, the new blocks start at the old EndOffset (whatever lies behind it
-// is overwritten), the stored name stays unless asked otherwise, Version is the larger one and
+// is overwritten and cut off), the stored name stays unless asked otherwise, Version is the larger one and
 // the flags are combined.
 TEST(UninstallDataFile, AppendContinuesAtEndOffset) {
   TFakeUndoOperations Ops;
@@ -255,6 +255,7 @@ TEST(UninstallDataFile, ReaderFindsDamage) {
   Damaged([](auto& B) { B[100] = 'x'; });                                 // header CRC
   Damaged([](auto& B) { PutLE32(B.data() + 324, 2), PutLE32(B.data() + 444, CRC32Of(B.data(), 444)); });
   Damaged([](auto& B) { B.resize(B.size() - 1); });                       // EndOffset past the end
+  Damaged([](auto& B) { B.push_back(0); });                               // a byte behind EndOffset
   Damaged([](auto& B) { B.resize(300); });                                // shorter than a header
 }
 

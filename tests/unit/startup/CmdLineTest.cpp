@@ -131,6 +131,52 @@ TEST_F(Switches, PrefixSwitchesTakeTheRestAndTheLastWins) {
   EXPECT_EQ(S.CmdComponents, (Params{"three", "four"}));
 }
 
+TEST_F(Switches, TasksAndType) {
+  Scan("setup.exe /TYPE=compact /tasks=desktop,quicklaunch");
+  EXPECT_EQ(S.CmdType, "compact");
+  EXPECT_EQ(S.CmdTasks, (Params{"desktop", "quicklaunch"}));
+  Scan("setup.exe /Tasks=");  // given but empty: no task at all, unlike no switch
+  ASSERT_TRUE(S.CmdTasks.has_value());
+  EXPECT_TRUE(S.CmdTasks->empty());
+  Scan("setup.exe");
+  EXPECT_FALSE(S.CmdTasks.has_value());
+}
+
+TEST(UnknownChoiceError, NamesTheSwitchAndTheFirstUnknownName) {
+  TSetupData Data;
+  Data.ItemLists.Components.resize(2);
+  Data.ItemLists.Components[0].Name = "main";
+  Data.ItemLists.Components[1].Name = "help";
+  Data.ItemLists.Tasks.resize(1);
+  Data.ItemLists.Tasks[0].Name = "desktop";
+  Data.ItemLists.Types.resize(1);
+  Data.ItemLists.Types[0].Name = "full";
+  const struct {
+    Params Components;
+    std::optional<Params> Tasks;
+    const char* Type;
+    const char* Error;  // a part of the error; "" for none
+  } cases[] = {
+      {{"MAIN", "help"}, Params{"Desktop"}, "FULL", ""},
+      {{}, Params{}, "", ""},
+      {{"main", "ghost", "other"}, std::nullopt, "", "/COMPONENTS= naming \"ghost\""},
+      {{}, Params{"desktop", "nothing"}, "", "/TASKS= naming \"nothing\""},
+      {{}, std::nullopt, "huge", "/TYPE= naming \"huge\""},
+      {{"main", ""}, std::nullopt, "", "naming \"\"\"\""},  // "/COMPONENTS=main," names nothing
+  };
+  for (const auto& c : cases) {
+    TCommandLine S;
+    S.CmdComponents = c.Components;
+    S.CmdTasks = c.Tasks;
+    S.CmdType = c.Type;
+    const std::string error = UnknownChoiceError(S, Data);
+    if (*c.Error == '\0')
+      EXPECT_EQ(error, "") << c.Type;
+    else
+      EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+  }
+}
+
 TEST_F(Switches, EmptyDirValueIsTaken) {
   Scan("setup.exe /DIR=C:\\a /DIR=");  // the empty value overrides the earlier one
   EXPECT_EQ(S.CmdDir, "");

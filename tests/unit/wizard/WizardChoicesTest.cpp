@@ -158,6 +158,7 @@ TEST_F(WizardChoices, InitialTypeAndTicks) {
     L PrevSelected, PrevDeselected;
     int Type;
     L Ticks;
+    const char* CmdType = "";
   } cases[] = {
       {"first type", false, {}, "", {}, {}, 0, {"main", "help", "extra"}},
       {"switch: named only, custom type", false, {"EXTRA"}, "compact", {}, {}, 2, {"extra"}},
@@ -168,12 +169,19 @@ TEST_F(WizardChoices, InitialTypeAndTicks) {
       {"previous ignored without the option", false, {}, "compact", {}, {}, 0,
        {"main", "help", "extra"}},
       {"unknown previous type", true, {}, "gone", {"extra"}, {}, 0, {"main", "help", "extra"}},
+      {"type switch: its ticks", false, {}, "", {}, {}, 1, {"main", "help"}, "COMPACT"},
+      {"type switch wins over the previous type", true, {}, "custom", {"main"}, {"extra"}, 1,
+       {"main", "help"}, "compact"},
+      {"type and components switches: the custom type", false, {"EXTRA"}, "", {}, {}, 2, {"extra"},
+       "compact"},
+      {"custom type switch: its own ticks", false, {}, "", {}, {}, 2, {"help"}, "custom"},
   };
   FullCompactCustom();
   for (const auto& c : cases) {
     Data.InstallHeader.Options = Flags({hfCreateProductDir});
     if (c.ReusePrevType) Option(hfReusePrevType);
     Switches.Components = c.CmdComponents;
+    Switches.Type = c.CmdType;
     Previous.SetupType = c.PrevType;
     Previous.SelectedComponents = c.PrevSelected;
     Previous.DeselectedComponents = c.PrevDeselected;
@@ -292,6 +300,16 @@ TEST_F(WizardChoices, PreviousTasks) {
   // b selected before wins over its Deselected entry; c is never inherited; d keeps its default;
   // r1 taken over unchecks r2.
   EXPECT_EQ(Make().CheckedTaskNames(), (TNameList{"b", "d", "r1"}));
+
+  // /Tasks= checks exactly what it names, over defaults and the previous choices alike; a
+  // radio it names unchecks its group's others, and an empty list checks nothing.
+  Switches.Tasks = TNameList{"A", "r2"};
+  TWizardChoices choices = Make();
+  EXPECT_EQ(choices.CheckedTaskNames(), (TNameList{"a", "r2"}));
+  choices.BuildTaskList({});  // a rebuild (the wizard's components page) keeps them
+  EXPECT_EQ(choices.CheckedTaskNames(), (TNameList{"a", "r2"}));
+  Switches.Tasks = TNameList{};
+  EXPECT_TRUE(Make().CheckedTaskNames().empty());
 }
 
 }  // namespace

@@ -357,13 +357,14 @@ TEST_F(IniEntries, CreateKeyIfMissingKeepsAnExistingKeyAndStillRecords) {
   EXPECT_EQ(Records(), (std::vector<std::string>{"132/0|" + Ini + "|Settings|Kept"}));
 }
 
+// The records of the entry that created the file carry the mark that deletes it once empty.
 TEST_F(IniEntries, UninstallRecordsInTheirOrderAndEmptyKeyOnlyForSections) {
   const std::initializer_list<TIniFlag> All = {ieUninstallDeleteKey, ieUninstallDeleteEmptySection,
                                                ieUninstallDeleteSection, ieHasValue};
   WriteIniItem(Log, Entry("K", "v", All), Progress);
   WriteIniItem(Log, Entry("", "v", All), Progress);
   const std::string S = "|" + Ini + "|Settings";
-  EXPECT_EQ(Records(), (std::vector<std::string>{"133/0" + S, "133/1" + S, "132/0" + S + "|K", "133/0" + S, "133/1" + S}));
+  EXPECT_EQ(Records(), (std::vector<std::string>{"133/2" + S, "133/3" + S, "132/2" + S + "|K", "133/0" + S, "133/1" + S}));
   EXPECT_EQ(Read("K"), "v");
 }
 
