@@ -216,7 +216,7 @@ def test_failing_reinstallation_keeps_the_earlier_installation_working():
     data = earlier_installation(case)
     v2 = version_two(case)
     before = case.snapshot()
-    assert any("UninstallString" in v for vals in before["keys"][case.uninstall_key].values() for v in vals)
+    assert any("UninstallString" in v for vals in before["keys"][(case.uninstall_key, "")].values() for v in vals)
     fail_while_saving_the_uninstall_data(case, v2, data)
     assert case.snapshot() == before
     # The earlier uninstall data is still whole: the next installation appends to it.

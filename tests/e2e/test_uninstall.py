@@ -109,8 +109,9 @@ def without_kept(snap: dict, app: Path) -> dict:
     """The snapshot without the file and value the sample never uninstalls (checked here)."""
     tree = snap["dirs"][str(app)]
     assert set(tree) == {"Keep.txt"}, tree
-    assert any('"Kept"=' in line for lines in snap["keys"][KEPT_KEY].values() for line in lines)
-    return {"dirs": {str(app): {}}, "keys": {**snap["keys"], KEPT_KEY: {}}}
+    kept = (KEPT_KEY, "")  # snapshot keys are (key, registry view)
+    assert any('"Kept"=' in line for lines in snap["keys"][kept].values() for line in lines)
+    return {"dirs": {str(app): {}}, "keys": {**snap["keys"], kept: {}}}
 
 
 def small_setup(name: str, files: dict, shared_dir: Path | None = None, mutexes: str = "", ini=(), prepare=None):
