@@ -72,9 +72,11 @@ def imported_dlls(path: Path) -> set:
 
 
 # The window properties through which the test kit follows and holds the wizard (one of them
-# makes Install do nothing) and the variable that gives the wizard a drive's free space: only the
-# test build has them.
-TEST_HOOKS = [b"CwPage", b"CwNextDone", b"CwHoldInstall", b"CwInstallHeld", b"CwTestFreeSpace"]
+# makes Install do nothing), the variable that gives the wizard a drive's free space, and those
+# that give the token's answer and record an elevation request instead of asking the system:
+# only the test build has them.
+TEST_HOOKS = [b"CwPage", b"CwNextDone", b"CwHoldInstall", b"CwInstallHeld", b"CwTestFreeSpace", b"CwTestToken",
+              b"CwTestRunAsRecord"]
 
 
 def test_shipped_programs_carry_no_test_hook():

@@ -23,7 +23,7 @@ std::string FlagMeaning(const std::string& Flag) {
       {"hfPassword", "ask for the password (set by the Password field)"},
       {"hfAllowRootDir", "accept a drive's root as the application folder"},
       {"hfHideFinishedPage", "skip the Finished page when no restart is needed"},
-      {"hfAdminRequired", "refuse to run unless the user is an administrator"},
+      {"hfAdminRequired", "run only with administrator rights: on Windows Vista and later a user without them (a filtered administrator, a standard user) is asked for elevation by the system and the elevated run installs; declined, or on an older Windows, setup refuses to run"},
       {"hfAlwaysUninstallShortcut", "create the uninstall shortcut even where the system lists programs to remove"},
       {"hfChangesAssociations", "tell the shell that file associations changed, after installing and uninstalling"},
       {"hfUninstallRegKey", "write the key that lists the application among the programs to remove"},

@@ -16,8 +16,10 @@
 #include "common/ScriptEvents.h"
 #include "common/ShellFolders.h"
 #include "common/VersionCheck.h"
+#include "common/CmdLineTail.h"
 #include "common/win/ChoicesFile.h"
 #include "common/win/ComUse.h"
+#include "common/win/Elevation.h"
 #include "common/win/FileSystem.h"
 #include "common/win/Handles.h"
 #include "common/win/MsgBox.h"
@@ -122,10 +124,23 @@ void CheckWholeSetupVersion() {
   }
 }
 
+// A filtered administrator or a standard user on Vista or later: the same program with the same
+// parameters is started elevated (the system asks), this run waits and ends with its exit code.
+// Declined, or on an older Windows, the run stops with the message that administrators only may
+// install.
+void RequireAdministrator() {
+  unsigned long ExitCode = 0;
+  if (ShouldRelaunchElevated(Platform.TokenRights, true, ElevationExists()) &&
+      RunElevatedAndWait(OwnProgramFile(), CmdTailStart(GetCommandLineA()), ExitCode)) {
+    RunOutcome.ExitCode = static_cast<TSetupExitCode>(ExitCode);
+    throw EAbort();
+  }
+  ShowStartupError(msgAdminPrivilegesRequired);
+}
+
 void CheckAdminAndRestart() {
   RunFacts.Summary.PasswordNeeded = Header().Options.Contains(hfPassword);
-  if (Header().Options.Contains(hfAdminRequired) && !Platform.UserIsAdmin)
-    ShowStartupError(msgAdminPrivilegesRequired);
+  if (Header().Options.Contains(hfAdminRequired) && !Platform.UserIsAdmin) RequireAdministrator();
   RunOutcome.RestartNeeded = Header().Options.Contains(hfAlwaysRestart);
 }
 
@@ -289,7 +304,7 @@ void RunStartup() {
   SetMessageBoxCaptions();
   if (OnWin32sPlatform()) ShowStartupError(msgNotOnThisPlatform, "Win32s");
   RunFacts.ApplicationTitle = MessageTable[msgSetupAppTitle];
-  Platform.TokenRights = DetectTokenRights();
+  Platform.TokenRights = TokenRightsOfThisRun();
   Platform.UserIsAdmin = IsAdministrator(Platform.TokenRights);
   Randomize();
   NoteStep("administrator test and random seed");

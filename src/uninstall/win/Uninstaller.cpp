@@ -7,9 +7,11 @@
 
 #include "base/Exceptions.h"
 #include "common/CmdLineParams.h"
+#include "common/CmdLineTail.h"
 #include "common/PathNames.h"
 #include "common/TextHelpers.h"
 #include "common/win/ComUse.h"
+#include "common/win/Elevation.h"
 #include "common/win/FileSystem.h"
 #include "common/win/MsgBox.h"
 #include "common/win/Win32File.h"
@@ -142,12 +144,28 @@ std::string PartsLeftText(const TUninstallOperations& Ops, const std::string& Ex
   return Text;
 }
 
+// An installation made by an administrator is removed by one: a filtered administrator or a
+// standard user (started from Settings, say) asks the system for elevation on Vista and later and
+// the elevated run does the work; its exit code is returned. Without elevation the uninstaller
+// stops with the message that only an administrator may remove the program.
+std::optional<int> RunElevatedUnlessAdministrator(const std::string& Exe) {
+  const TTokenRights Rights = TokenRightsOfThisRun();
+  if (IsAdministrator(Rights)) return std::nullopt;
+  unsigned long ExitCode = 0;
+  if (ShouldRelaunchElevated(Rights, true, ElevationExists()) &&
+      RunElevatedAndWait(Exe, CmdTailStart(GetCommandLineA()), ExitCode))
+    return static_cast<int>(ExitCode);
+  throw Exception(MessageTable[msgOnlyAdminCanUninstall]);
+}
+
 int Uninstall(const TUninstallSwitches& Switches, const TUninstallerFiles& Files, const TUninstallerMessages& Messages) {
   TUninstallOperations Ops;
   TUninstallerLog Log(Ops, Switches.Silent);
   LoadLog(Files, Log);
-  if (Log.Flags.Contains(ufInstalledByAdmin) && !IsAdminLoggedOn())
-    throw Exception(MessageTable[msgOnlyAdminCanUninstall]);
+  if (Log.Flags.Contains(ufInstalledByAdmin)) {
+    const std::optional<int> Elevated = RunElevatedUnlessAdministrator(Files.Exe);
+    if (Elevated) return *Elevated;
+  }
 
   if (!Switches.Silent && MsgBox(FormatMsg1(msgConfirmUninstall, Log.ProductName), MessageTable[msgUninstallAppTitle],
                                  mbConfirmation, MB_YESNO | MB_DEFBUTTON2) != IDYES)

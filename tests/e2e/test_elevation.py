@@ -1,0 +1,94 @@
+"""Elevation on Windows Vista and later, under Wine, whose token is always elevated and which has
+no elevation prompt: the test build of setup.exe (also the uninstaller it places) takes the
+token's answer from "CwTestToken" and writes its "runas" request into the file named by
+"CwTestRunAsRecord", then starts the same program plainly as the elevated run. A setup that
+needs administrator rights, started by a filtered administrator or a standard user, asks once
+for elevation with its own switches and ends with the elevated run's exit code; the uninstaller
+of an administrator's installation does the same; a setup that needs no rights asks nothing and
+installs for the user."""
+
+import time
+
+import pytest
+
+import cwtest
+from cwtest import run_program, winpath
+
+UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+
+
+def make_setup(name: str, options=(), script=""):
+    work = cwtest.work_dir(f"elevation_{name}")
+    (work / "readme.txt").write_text("hello\n")
+    desc = {
+        "Setup": {"ProductName": "Elevation Test", "ProductIdent": f"ElevationTest{name}",
+                  "DefaultInstallDir": winpath(work / "app"),
+                  "Options": ["hfCreateProductDir", "hfUninstallable", "hfUninstallRegKey", *options],
+                  "ScriptText": script},
+        "Files": [{"Source": "readme.txt", "TargetName": "{app}\\readme.txt"}],
+    }
+    out = cwtest.build_setup(desc, work / "setup", base_dir=work)
+    exe = cwtest.install_program(out, cwtest.TEST_SETUP_EXE)
+    return work, exe
+
+
+def run_as(exe, token: str, record, *args, expect=()):
+    record.unlink(missing_ok=True)
+    return run_program(exe, list(args), expect, env={"CwTestToken": token, "CwTestRunAsRecord": winpath(record)}).check()
+
+
+def wait_until_gone(path, seconds: float = 30):
+    """The uninstaller's finishing copy deletes the folder after the uninstaller ended."""
+    deadline = time.monotonic() + seconds
+    while path.exists():
+        assert time.monotonic() < deadline, f"{path} was not deleted"
+        time.sleep(0.2)
+
+
+def key_exists(root: str, ident: str) -> bool:
+    return bool(cwtest.registry_export(f"{root}\\{UNINSTALL_KEY}\\{ident}_cw1"))
+
+
+@pytest.mark.parametrize("token", ["filtered", "standard"])
+def test_a_setup_for_administrators_asks_for_elevation_with_its_switches(token):
+    work, exe = make_setup(f"admin_{token}", ["hfAdminRequired"])
+    record = work / "runas.txt"
+    result = run_as(exe, token, record, "/VerySilent", "/NoRestart")
+    assert result.exit_code == 0 and result.boxes == []
+    assert record.read_text().splitlines() == [winpath(exe), "/VerySilent /NoRestart"]
+    assert (work / "app" / "readme.txt").is_file()
+    assert key_exists("HKLM", f"ElevationTestadmin_{token}")
+
+    # The uninstaller of an administrator's installation asks too, and removes it elevated.
+    uninstaller = work / "app" / "unins000.exe"
+    result = run_as(uninstaller, token, record, "/VERYSILENT")
+    assert result.exit_code == 0
+    assert record.read_text().splitlines() == [winpath(uninstaller), "/VERYSILENT"]
+    wait_until_gone(work / "app")
+    assert not key_exists("HKLM", f"ElevationTestadmin_{token}")
+
+
+def test_the_elevated_runs_exit_code_is_the_setups():
+    script = "function InitializeSetup: Boolean; begin Result := False; end;"
+    work, exe = make_setup("exit_code", ["hfAdminRequired"], script)
+    record = work / "runas.txt"
+    assert run_as(exe, "filtered", record, "/VerySilent").exit_code == 2  # stopped before installing
+    assert record.exists()
+
+
+def test_an_elevated_administrator_and_a_setup_without_that_need_ask_nothing():
+    work, exe = make_setup("elevated", ["hfAdminRequired"])
+    record = work / "runas.txt"
+    assert run_as(exe, "elevated", record, "/VerySilent").exit_code == 0
+    assert not record.exists() and (work / "app" / "readme.txt").is_file()
+
+    # A filtered administrator installs a setup that needs no rights for himself: key under HKCU.
+    work, exe = make_setup("user_rights")
+    record = work / "runas.txt"
+    assert run_as(exe, "filtered", record, "/VerySilent").exit_code == 0
+    assert not record.exists()
+    assert key_exists("HKCU", "ElevationTestuser_rights") and not key_exists("HKLM", "ElevationTestuser_rights")
+    uninstaller = work / "app" / "unins000.exe"
+    assert run_as(uninstaller, "filtered", record, "/VERYSILENT").exit_code == 0
+    assert not record.exists() and not key_exists("HKCU", "ElevationTestuser_rights")
+    wait_until_gone(work / "app")
