@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "base/Exceptions.h"
 #include "common/CmdLineParams.h"
 #include "common/ErrorMessages.h"
 #include "common/Locale.h"
@@ -10,6 +11,7 @@
 #include "common/RunState.h"
 #include "common/ScriptEvents.h"
 #include "common/ShellFolders.h"
+#include "setupdata/Messages.h"
 
 namespace cw {
 
@@ -221,7 +223,26 @@ const TDirectoryConst DirectoryConsts[] = {
     {"sd", []() -> const std::string& { return Facts().Dirs.SystemDrive; }, "the system drive, e.g. C:"},
     {"pf", []() -> const std::string& { return Facts().Dirs.ProgramFilesDir; }, "the Program Files folder"},
     {"cf", []() -> const std::string& { return Facts().Dirs.CommonFilesDir; }, "the Common Files folder"},
+    {"pf32", []() -> const std::string& { return Facts().Dirs.ProgramFiles32Dir; }, "the 32-bit Program Files folder (Program Files (x86) on 64-bit Windows)"},
+    {"pf64", []() -> const std::string& { return Facts().Dirs.ProgramFiles64Dir; }, "the 64-bit Program Files folder; 64-bit Windows only"},
+    {"cf32", []() -> const std::string& { return Facts().Dirs.CommonFiles32Dir; }, "the 32-bit Common Files folder"},
+    {"cf64", []() -> const std::string& { return Facts().Dirs.CommonFiles64Dir; }, "the 64-bit Common Files folder; 64-bit Windows only"},
+    {"sys32", []() -> const std::string& { return Facts().Dirs.System32Dir; }, "the 32-bit system folder (SysWOW64 on 64-bit Windows, the system folder elsewhere)"},
+    {"sys64", []() -> const std::string& { return Facts().Dirs.System64Dir; }, "the 64-bit system folder; 64-bit Windows only"},
     {"dao", []() -> const std::string& { return Facts().Dirs.DaoDir; }, "the DAO folder (Common Files\\Microsoft Shared\\DAO)"}};
+
+// The folders 32-bit Windows lacks.
+constexpr const char* Only64BitConsts[] = {"pf64", "cf64", "sys64"};
+
+// The value of a directory constant; one of the 64-bit folders on 32-bit Windows (where it is
+// empty) raises rather than naming a folder that is not there.
+const std::string& DirectoryConstValue(const TDirectoryConst& Dir) {
+  const std::string& value = Dir.Value();
+  if (value.empty() && !Checking)
+    for (const char* name : Only64BitConsts)
+      if (std::string(Dir.Name) == name) throw Exception(FormatMsg1(msgNotOnThisPlatform, "32-bit Windows"));
+  return value;
+}
 
 const TDirectoryConst* DirectoryConst(const std::string& Name) {
   for (const auto& dir : DirectoryConsts)
@@ -278,7 +299,7 @@ std::optional<std::string> PathConst(const std::string& C, const TCustomConstant
   if (HasPrefix(C, "ini:", args)) return ExpandIniConst(args, Custom);
   if (HasPrefix(C, "param:", args)) return ExpandParamConst(args, Custom);
   if (HasPrefix(C, "code:", args)) return ExpandCodeConst(args, Custom);
-  if (const TDirectoryConst* dir = DirectoryConst(C)) return dir->Value();
+  if (const TDirectoryConst* dir = DirectoryConst(C)) return DirectoryConstValue(*dir);
   if (C == "group") return ExpandGroupConst();
   return ShellFolderConst(C);
 }
@@ -286,6 +307,12 @@ std::optional<std::string> PathConst(const std::string& C, const TCustomConstant
 }  // namespace
 
 void SetConstantHost(TConstantHost* NewHost) { Host = NewHost; }
+
+bool UsesOnly64BitConstant(const std::string& S) {
+  for (const char* name : Only64BitConsts)
+    if (S.find("{" + std::string(name) + "}") != std::string::npos) return true;
+  return false;
+}
 
 TConstantValue ExpandOneConstant(const std::string& Content, const TCustomConstants& CustomConsts) {
   if (auto value = PlainConst(Content)) return {*value, false};

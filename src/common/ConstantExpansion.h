@@ -60,6 +60,10 @@ public:
 // keys cannot be opened.
 void SetConstantHost(TConstantHost* Host);
 
+// S names a folder only 64-bit Windows has ({pf64}, {cf64}, {sys64}; expanding one on 32-bit
+// Windows raises msgNotOnThisPlatform).
+bool UsesOnly64BitConstant(const std::string& S);
+
 // Constants a caller adds for one expansion, e.g. the registry writer's {olddata}.
 struct TCustomConstant {
   std::string Name, Value;

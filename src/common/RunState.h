@@ -41,12 +41,17 @@ struct TPlatform : TOSVersionInfo {
   bool UsingNewGUI = false;  // Windows 4.0 or later: the new shell
   TTokenRights TokenRights = trStandardUser;  // what the process token says (common/AdminRights.h)
   bool UserIsAdmin = false;                   // IsAdministrator(TokenRights)
+  bool IsWin64 = false;  // 64-bit Windows: this 32-bit process runs in its 32-bit subsystem
 };
 
 // The directories startup works out.
 struct TDirectories {
   std::string WindowsDir, SystemDir, SystemDrive, RunTempDir, ProgramFilesDir, CommonFilesDir,
       FontsFallbackDir, DaoDir;
+  // The folders of both worlds: on 32-bit Windows the 32-bit ones are the only ones and the
+  // 64-bit ones are empty. System32Dir is the 32-bit system folder (SysWOW64 on 64-bit Windows).
+  std::string ProgramFiles32Dir, ProgramFiles64Dir, CommonFiles32Dir, CommonFiles64Dir, System32Dir,
+      System64Dir;
 };
 
 // What startup works out from the loaded setup data once its entry lists are final.

@@ -73,6 +73,7 @@ const std::vector<TScriptFamilyDeclarations>& ScriptFamilyDeclarations() {
          "function GetTempDir: String;",
          "procedure StringChange (var S: String; const FromStr, ToStr: String);",
          "function UsingWinNT: Boolean;",
+         "function IsWin64: Boolean;",
          "function UsingNewGUI: Boolean;",
          "function FileCopy (const ExistingFile, NewFile: String; const FailIfExists: Boolean): Boolean;",
          "function ConvertPercentStr (var S: String): Boolean;",

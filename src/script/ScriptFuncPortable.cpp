@@ -80,6 +80,7 @@ void InstallRunFunctions() {
     Args.Result().SetString(CmdLineParam(Args[0].GetLongint()));
   });
   SetBooleanValue("UsingWinNT", Platform.OnNTPlatform);
+  SetBooleanValue("IsWin64", Platform.IsWin64);
   SetBooleanValue("UsingNewGUI", Platform.UsingNewGUI);
   SetBooleanValue("UsingWindows4", Platform.UsingNewGUI);
   SetScriptFunction("WizardSilent", [](TPasCallArgs& Args) {

@@ -64,6 +64,17 @@ std::string GetSystemDir() {
   return (n > 0 && n < sizeof(buf)) ? std::string(buf, n) : std::string();
 }
 
+std::string GetSystemWow64Dir() {
+  // Looked up, since Windows before XP lacks it.
+  using TGetSystemWow64Directory = UINT(WINAPI*)(LPSTR, UINT);
+  const auto getSystemWow64Directory = reinterpret_cast<TGetSystemWow64Directory>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetSystemWow64DirectoryA")));
+  if (!getSystemWow64Directory) return std::string();
+  char buf[MAX_PATH + 1];
+  const UINT n = getSystemWow64Directory(buf, sizeof(buf));
+  return (n > 0 && n < sizeof(buf)) ? std::string(buf, n) : std::string();
+}
+
 std::string GetTempDir() {
   std::string dir = DirFromEnv("TMP");
   if (dir.empty()) dir = DirFromEnv("TEMP");
@@ -102,10 +113,10 @@ std::string GetShortName(const std::string& Path) {
   return shortName.empty() ? Path : shortName;
 }
 
-std::string ReadWindowsPathValue(const std::string& ValueName) {
+std::string ReadWindowsPathValue(const std::string& ValueName, bool Native64) {
   if (!Platform.UsingNewGUI) return std::string();
   const TRegKey key = OpenRegKey(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion",
-                                 KEY_QUERY_VALUE);
+                                 KEY_QUERY_VALUE | (Native64 ? KEY_WOW64_64KEY : 0));
   if (!key) return std::string();
   std::string value;
   RegQueryStringValue(key.Get(), ValueName, value);

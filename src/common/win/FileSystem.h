@@ -12,6 +12,8 @@ bool FileOrDirExists(const std::string& Name);
 
 std::string GetWinDir();
 std::string GetSystemDir();
+// The 32-bit system folder of 64-bit Windows (SysWOW64); empty on 32-bit Windows.
+std::string GetSystemWow64Dir();
 // "TMP" when it names an existing directory, else "TEMP" likewise, else the Windows directory;
 // absolute and with a trailing backslash.
 std::string GetTempDir();
@@ -28,6 +30,7 @@ std::string GetFullPath(const std::string& Name);
 std::string GetShortName(const std::string& Path);
 // With the new shell, the string value ValueName ("ProgramFilesDir", "CommonFilesDir") of the
 // key "Software\Microsoft\Windows\CurrentVersion" of HKLM; otherwise, or when absent, empty.
-std::string ReadWindowsPathValue(const std::string& ValueName);
+// Native64 reads the registry's 64-bit view (on 64-bit Windows only).
+std::string ReadWindowsPathValue(const std::string& ValueName, bool Native64 = false);
 
 }  // namespace cw

@@ -37,9 +37,19 @@ uint16_t NTServicePack(const OSVERSIONINFOA& info) {
   return ServicePackFromText(info.szCSDVersion);
 }
 
+// IsWow64Process is looked up, since Windows before XP SP2 lacks it (and is never 64-bit).
+bool RunsOn64BitWindows() {
+  using TIsWow64Process = BOOL(WINAPI*)(HANDLE, PBOOL);
+  const auto isWow64Process = reinterpret_cast<TIsWow64Process>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process")));
+  BOOL wow64 = FALSE;
+  return isWow64Process && isWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
 }  // namespace
 
 void DetectWindowsVersion() {
+  Platform.IsWin64 = RunsOn64BitWindows();
   // The plain query: its low byte is the major version; the top bit is set off NT.
   const DWORD plain = GetVersion();
   Platform.UsingNewGUI = LOBYTE(LOWORD(plain)) >= 4;

@@ -5,7 +5,7 @@
 
 namespace cw {
 
-// Fills OnNTPlatform, OSVersion, OSServicePack and UsingNewGUI of common/RunState.h. Runs once,
+// Fills OnNTPlatform, OSVersion, OSServicePack, UsingNewGUI and IsWin64 of common/RunState.h. Runs once,
 // at program start, before the setup data is read.
 void DetectWindowsVersion();
 

@@ -199,6 +199,16 @@ bool CanCreateFileIn(const std::string& Dir) {
   }
 }
 
+// On 64-bit Windows this 32-bit process sees the 32-bit system folder under the name System32; the
+// native one it reaches through the Sysnative alias, which the system keeps for 32-bit programs.
+void FindSystemDirectoriesOfBothWorlds() {
+  RunFacts.Dirs.System32Dir = RunFacts.Dirs.SystemDir;
+  if (!Platform.IsWin64) return;
+  const std::string wow64 = GetSystemWow64Dir();
+  if (!wow64.empty()) RunFacts.Dirs.System32Dir = wow64;
+  RunFacts.Dirs.System64Dir = PathCombine(RunFacts.Dirs.WindowsDir, "Sysnative");
+}
+
 void FindWindowsDirectories() {
   RunFacts.Dirs.WindowsDir = GetWinDir();
   RunFacts.Dirs.SystemDir = GetSystemDir();
@@ -208,6 +218,7 @@ void FindWindowsDirectories() {
   RunFacts.Dirs.SystemDrive = Platform.OnNTPlatform ? GetEnv("SystemDrive") : "";
   if (RunFacts.Dirs.SystemDrive.empty()) RunFacts.Dirs.SystemDrive = ExtractFileDrive(RunFacts.Dirs.WindowsDir);
   if (RunFacts.Dirs.SystemDrive.empty()) RunFacts.Dirs.SystemDrive = "C:";
+  FindSystemDirectoriesOfBothWorlds();
 }
 
 void CreateRunTempDir() {
@@ -220,6 +231,15 @@ void ComputeDirectoryValues() {
   if (RunFacts.Dirs.ProgramFilesDir.empty()) RunFacts.Dirs.ProgramFilesDir = RunFacts.Dirs.SystemDrive + "\\Program Files";
   RunFacts.Dirs.CommonFilesDir = ReadWindowsPathValue("CommonFilesDir");
   if (RunFacts.Dirs.CommonFilesDir.empty()) RunFacts.Dirs.CommonFilesDir = PathCombine(RunFacts.Dirs.ProgramFilesDir, "Common Files");
+  RunFacts.Dirs.ProgramFiles32Dir = RunFacts.Dirs.ProgramFilesDir;
+  RunFacts.Dirs.CommonFiles32Dir = RunFacts.Dirs.CommonFilesDir;
+  if (Platform.IsWin64) {
+    RunFacts.Dirs.ProgramFiles64Dir = ReadWindowsPathValue("ProgramFilesDir", true);
+    if (RunFacts.Dirs.ProgramFiles64Dir.empty()) RunFacts.Dirs.ProgramFiles64Dir = RunFacts.Dirs.SystemDrive + "\\Program Files";
+    RunFacts.Dirs.CommonFiles64Dir = ReadWindowsPathValue("CommonFilesDir", true);
+    if (RunFacts.Dirs.CommonFiles64Dir.empty())
+      RunFacts.Dirs.CommonFiles64Dir = PathCombine(RunFacts.Dirs.ProgramFiles64Dir, "Common Files");
+  }
   RunFacts.Dirs.FontsFallbackDir = GetShellFolder(false, sfFonts);
   if (RunFacts.Dirs.FontsFallbackDir.empty()) RunFacts.Dirs.FontsFallbackDir = RunFacts.Dirs.SystemDir;
   RunFacts.Dirs.DaoDir = Platform.UsingNewGUI ? PathCombine(RunFacts.Dirs.CommonFilesDir, "Microsoft Shared\\DAO")
@@ -254,6 +274,30 @@ void CheckChoiceSwitches() {
 
 template <typename TEntry> void RemoveFailingChecks(std::vector<TEntry>& List) {
   std::erase_if(List, [](const TEntry& e) { return !ShouldProcessEntry(nullptr, nullptr, "", "", e.Check); });
+}
+
+// ---- The 64-bit folders on 32-bit Windows ----
+
+// An entry without a Check that names a folder only 64-bit Windows has; an entry with one is
+// left to its check, and its expansion refuses the folder if it is installed after all.
+template <typename TEntry> bool AnyEntryUsesOnly64BitFolder(std::vector<TEntry>& List) {
+  for (TEntry& entry : List) {
+    if (!entry.Check.empty()) continue;
+    for (const TStringField& field : LayoutOf<TEntry>().Strings)
+      if (UsesOnly64BitConstant(*field.Address(&entry))) return true;
+  }
+  return false;
+}
+
+void RefuseOnly64BitFoldersOn32BitWindows() {
+  if (Platform.IsWin64) return;
+  TItemLists& lists = SetupData.ItemLists;
+  if (AnyEntryUsesOnly64BitFolder(lists.Dirs) || AnyEntryUsesOnly64BitFolder(lists.Files) ||
+      AnyEntryUsesOnly64BitFolder(lists.Shortcuts) || AnyEntryUsesOnly64BitFolder(lists.Ini) ||
+      AnyEntryUsesOnly64BitFolder(lists.Registry) || AnyEntryUsesOnly64BitFolder(lists.InstallDeletes) ||
+      AnyEntryUsesOnly64BitFolder(lists.UninstallDeletes) || AnyEntryUsesOnly64BitFolder(lists.Runs) ||
+      AnyEntryUsesOnly64BitFolder(lists.UninstallRuns) || UsesOnly64BitConstant(Header().DefaultInstallDir))
+    ShowStartupError(msgNotOnThisPlatform, "32-bit Windows");
 }
 
 // ---- Step 24: disk space of the external files ----
@@ -330,6 +374,7 @@ void RunStartup() {
   RemoveFailingChecks(SetupData.ItemLists.Types);
   RemoveFailingChecks(SetupData.ItemLists.Components);
   RemoveFailingChecks(SetupData.ItemLists.Tasks);
+  RefuseOnly64BitFoldersOn32BitWindows();
   RunFacts.Summary.UninstallKeyName = UninstallKeyNameOf(Header().ProductIdent);
   ComputeSummaryFlags(Platform.UsingNewGUI, RunFacts.Summary);
   ComputeDiskSpaceQuietly();
