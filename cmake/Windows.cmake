@@ -30,6 +30,11 @@ target_link_libraries(cwwin PUBLIC ${CW_SHIPPED_IMPORTS})
 # Each program's .rc names it and includes resources/program.rc: the one manifest and version
 # resource all of them carry.
 set(CW_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
+# windres reports no dependencies: a change to the shared manifest, version resource or a
+# picture rebuilds every resource script that may include it.
+file(GLOB_RECURSE cw_resource_inputs CONFIGURE_DEPENDS ${CW_RESOURCES_DIR}/*)
+file(GLOB_RECURSE cw_resource_scripts CONFIGURE_DEPENDS ${CW_RESOURCES_DIR}/*.rc)
+set_source_files_properties(${cw_resource_scripts} PROPERTIES OBJECT_DEPENDS "${cw_resource_inputs}")
 set(CW_QUIET_TERMINATE ${CMAKE_SOURCE_DIR}/src/common/win/QuietTerminate.cpp)
 # setup.exe is also the uninstaller it places beside an application as uninsNNN.exe.
 add_executable(setup WIN32 ${CMAKE_SOURCE_DIR}/src/startup/win/SetupProgram.cpp ${CW_QUIET_TERMINATE}
