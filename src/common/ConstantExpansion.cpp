@@ -229,6 +229,9 @@ const TDirectoryConst DirectoryConsts[] = {
     {"cf64", []() -> const std::string& { return Facts().Dirs.CommonFiles64Dir; }, "the 64-bit Common Files folder; 64-bit Windows only"},
     {"sys32", []() -> const std::string& { return Facts().Dirs.System32Dir; }, "the 32-bit system folder (SysWOW64 on 64-bit Windows, the system folder elsewhere)"},
     {"sys64", []() -> const std::string& { return Facts().Dirs.System64Dir; }, "the 64-bit system folder; 64-bit Windows only"},
+    {"userpf", []() -> const std::string& { return Facts().Dirs.UserProgramFilesDir; },
+     "the user's own programs folder, for an installation that needs no administrator rights: the system's "
+     "(%LOCALAPPDATA%\\Programs) on Windows 7 and later, the local application data folder's Programs before"},
     {"dao", []() -> const std::string& { return Facts().Dirs.DaoDir; }, "the DAO folder (Common Files\\Microsoft Shared\\DAO)"}};
 
 // The folders 32-bit Windows lacks.

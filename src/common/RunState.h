@@ -52,6 +52,7 @@ struct TDirectories {
   // 64-bit ones are empty. System32Dir is the 32-bit system folder (SysWOW64 on 64-bit Windows).
   std::string ProgramFiles32Dir, ProgramFiles64Dir, CommonFiles32Dir, CommonFiles64Dir, System32Dir,
       System64Dir;
+  std::string UserProgramFilesDir;  // {userpf}
 };
 
 // What startup works out from the loaded setup data once its entry lists are final.

@@ -7,7 +7,12 @@ for elevation with its own switches and ends with the elevated run's exit code; 
 of an administrator's installation does the same; a setup that needs no rights asks nothing and
 installs for the user."""
 
+import os
+import re
+import subprocess
 import time
+
+from pathlib import Path
 
 import pytest
 
@@ -17,12 +22,12 @@ from cwtest import run_program, winpath
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 
 
-def make_setup(name: str, options=(), script=""):
+def make_setup(name: str, options=(), script="", app_dir=None):
     work = cwtest.work_dir(f"elevation_{name}")
     (work / "readme.txt").write_text("hello\n")
     desc = {
         "Setup": {"ProductName": "Elevation Test", "ProductIdent": f"ElevationTest{name}",
-                  "DefaultInstallDir": winpath(work / "app"),
+                  "DefaultInstallDir": app_dir or winpath(work / "app"),
                   "Options": ["hfCreateProductDir", "hfUninstallable", "hfUninstallRegKey", *options],
                   "ScriptText": script},
         "Files": [{"Source": "readme.txt", "TargetName": "{app}\\readme.txt"}],
@@ -82,13 +87,35 @@ def test_an_elevated_administrator_and_a_setup_without_that_need_ask_nothing():
     assert run_as(exe, "elevated", record, "/VerySilent").exit_code == 0
     assert not record.exists() and (work / "app" / "readme.txt").is_file()
 
-    # A filtered administrator installs a setup that needs no rights for himself: key under HKCU.
-    work, exe = make_setup("user_rights")
+
+
+def test_a_setup_that_needs_no_rights_installs_for_the_user_into_the_users_programs_folder():
+    """A filtered administrator's run of a setup that needs no rights asks nothing: the files go
+    into {userpf}, the key under HKCU, where Wine's own list of installed programs (as Settings
+    on Windows) shows it; its uninstall string, run as that list runs it, asks and removes
+    everything: the folder and the keys are as before."""
+    ident = "ElevationTestuser_rights"
+    prefix = Path(os.environ["WINEPREFIX"])
+    user_programs = next(prefix.glob("drive_c/users/*/AppData/Local")) / "Programs"
+    key = f"HKCU\\{UNINSTALL_KEY}\\{ident}_cw1"
+    before = cwtest.snapshot(dirs=[user_programs], keys=[key])
+    work, exe = make_setup("user_rights", app_dir="{userpf}\\Elevation Test User")
     record = work / "runas.txt"
     assert run_as(exe, "filtered", record, "/VerySilent").exit_code == 0
     assert not record.exists()
-    assert key_exists("HKCU", "ElevationTestuser_rights") and not key_exists("HKLM", "ElevationTestuser_rights")
-    uninstaller = work / "app" / "unins000.exe"
-    assert run_as(uninstaller, "filtered", record, "/VERYSILENT").exit_code == 0
-    assert not record.exists() and not key_exists("HKCU", "ElevationTestuser_rights")
-    wait_until_gone(work / "app")
+    app = user_programs / "Elevation Test User"
+    assert (app / "readme.txt").is_file()
+    assert key_exists("HKCU", ident) and not key_exists("HKLM", ident)
+    listed = subprocess.run(["wine", "uninstaller", "--list"], capture_output=True, text=True,
+                            stdin=subprocess.DEVNULL, timeout=60).stdout
+    assert f"{ident}_cw1|||Elevation Test" in listed, listed
+
+    exported = next(v for lines in cwtest.registry_export(key).values() for v in lines
+                    if v.startswith('"UninstallString"='))
+    command = re.sub(r'\\(.)', r'\1', exported.split("=", 1)[1][1:-1])  # the .reg file's escapes undone
+    result = run_program(None, cmdline=command, env={"CwTestToken": "filtered"},
+                         expect=[("*", "Yes"), ("*", "OK")], timeout=90).check()
+    assert result.exit_code == 0
+    assert not record.exists()
+    wait_until_gone(app)
+    assert cwtest.snapshot(dirs=[user_programs], keys=[key]) == before

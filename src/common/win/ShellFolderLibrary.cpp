@@ -71,7 +71,34 @@ std::string LookupShellFolder(int FolderNumber, bool UseFolderPath) {
   return FolderViaItemList(FolderNumber & ~CSIDL_FLAG_CREATE);
 }
 
+// FOLDERID_UserProgramFiles: the user's own programs folder (Windows 7 and later).
+constexpr GUID UserProgramFilesID = {0x5CD7AEE2, 0x2219, 0x4A67, {0xB8, 0x5D, 0x6C, 0x9C, 0xE1, 0x56, 0x60, 0xCB}};
+constexpr DWORD KnownFolderDontVerify = 0x4000;  // KF_FLAG_DONT_VERIFY: also when it does not exist yet
+
+std::string KnownFolder(const GUID& ID) {
+  using TSHGetKnownFolderPath = HRESULT(WINAPI*)(const GUID&, DWORD, HANDLE, PWSTR*);
+  const auto GetKnownFolderPath = ProcOf<TSHGetKnownFolderPath>(Libraries.Shell32, "SHGetKnownFolderPath");
+  if (!GetKnownFolderPath || !Libraries.GetMalloc) return std::string();
+  PWSTR Wide = nullptr;
+  if (FAILED(GetKnownFolderPath(ID, KnownFolderDontVerify, nullptr, &Wide)) || !Wide) return std::string();
+  char Path[MAX_PATH + 1] = {};
+  const bool Converted = WideCharToMultiByte(CP_ACP, 0, Wide, -1, Path, sizeof Path, nullptr, nullptr) > 0;
+  IMalloc* ShellMalloc = nullptr;
+  if (SUCCEEDED(Libraries.GetMalloc(&ShellMalloc)) && ShellMalloc) {
+    ShellMalloc->Free(Wide);
+    ShellMalloc->Release();
+  }
+  return Converted ? RemoveBackslashUnlessRoot(Path) : std::string();
+}
+
 }  // namespace
+
+std::string UserProgramFilesFolder() {
+  const std::string Known = KnownFolder(UserProgramFilesID);
+  if (!Known.empty()) return Known;
+  const std::string LocalAppData = GetShellFolder(false, sfLocalAppData);
+  return LocalAppData.empty() ? std::string() : PathCombine(LocalAppData, "Programs");
+}
 
 void LoadShellFolderLibrary() {
   UnloadShellFolderLibrary();

@@ -6,6 +6,8 @@
 // library search path, so a "shfolder.dll" planted next to the setup program (a downloads
 // folder) is never loaded into it.
 
+#include <string>
+
 namespace cw {
 
 // Raises msgErrorInternal "S105" when a library cannot be loaded and "S106" when it lacks
@@ -13,5 +15,10 @@ namespace cw {
 void LoadShellFolderLibrary();
 // Removes the lookup and frees both libraries (shutdown).
 void UnloadShellFolderLibrary();
+
+// {userpf}: the user's own programs folder, where a program installed for one user only goes
+// (%LOCALAPPDATA%\Programs). The system's known folder where it has one (Windows 7 and later);
+// before that the local application data folder's "Programs"; "" when neither is known.
+std::string UserProgramFilesFolder();
 
 }  // namespace cw

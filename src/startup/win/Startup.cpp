@@ -240,6 +240,7 @@ void ComputeDirectoryValues() {
     if (RunFacts.Dirs.CommonFiles64Dir.empty())
       RunFacts.Dirs.CommonFiles64Dir = PathCombine(RunFacts.Dirs.ProgramFiles64Dir, "Common Files");
   }
+  RunFacts.Dirs.UserProgramFilesDir = Platform.UsingNewGUI ? UserProgramFilesFolder() : std::string();
   RunFacts.Dirs.FontsFallbackDir = GetShellFolder(false, sfFonts);
   if (RunFacts.Dirs.FontsFallbackDir.empty()) RunFacts.Dirs.FontsFallbackDir = RunFacts.Dirs.SystemDir;
   RunFacts.Dirs.DaoDir = Platform.UsingNewGUI ? PathCombine(RunFacts.Dirs.CommonFilesDir, "Microsoft Shared\\DAO")

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
+#include "common/PathNames.h"
 #include "common/RunState.h"
 #include "common/ShellFolders.h"
 #include "common/win/IniFiles.h"
@@ -72,6 +73,17 @@ TEST_F(WinConstants, ShellFolders) {
   // Not an administrator: the user's folder instead of the common one.
   Platform.UserIsAdmin = false;
   EXPECT_EQ(ExpandConstants("{commondesktop}"), ExpandConstants("{userdesktop}"));
+}
+
+// {userpf}: the system's folder for programs of one user, the local application data's Programs.
+TEST_F(WinConstants, UserProgramFiles) {
+  Platform.UsingNewGUI = true;
+  const std::string Folder = UserProgramFilesFolder();
+  EXPECT_EQ(PathCombine(GetShellFolder(false, sfLocalAppData), "Programs"), Folder);
+  const std::string Saved = RunFacts.Dirs.UserProgramFilesDir;
+  RunFacts.Dirs.UserProgramFilesDir = Folder;
+  EXPECT_EQ(Folder + "\\App", ExpandConstants("{userpf}\\App"));
+  RunFacts.Dirs.UserProgramFilesDir = Saved;
 }
 
 TEST_F(WinConstants, WithoutTheLibraryFoldersAreUnknown) {
