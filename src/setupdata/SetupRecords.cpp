@@ -70,7 +70,7 @@ template <> const TRecordLayout& LayoutOf<TWindowFontSettings>() {
       "TWindowFontSettings",
       {CW_STR(T, Reserved), CW_STR(T, DialogFontName), CW_STR(T, TitleFontName),
        CW_STR(T, WelcomeFontName), CW_STR(T, CopyrightFontName)},
-      {CW_FIX(T, ReservedInt, Int32, 0, 4), CW_FIX(T, DialogFontSize, Int32, 4, 4),
+      {CW_FIX(T, TextCodePage, Int32, 0, 4), CW_FIX(T, DialogFontSize, Int32, 4, 4),
        CW_FIX(T, DialogFontStandardHeight, Int32, 8, 4), CW_FIX(T, TitleFontSize, Int32, 12, 4),
        CW_FIX(T, WelcomeFontSize, Int32, 16, 4), CW_FIX(T, CopyrightFontSize, Int32, 20, 4)},
       24};

@@ -109,9 +109,14 @@ struct TInstallHeader {
   TFlagSet<THeaderFlag> Options;
 };
 
+constexpr int32_t UTF8CodePage = 65001;
+
 struct TWindowFontSettings {
   std::string Reserved, DialogFontName, TitleFontName, WelcomeFontName, CopyrightFontName;
-  int32_t ReservedInt = 0, DialogFontSize = 0, DialogFontStandardHeight = 0, TitleFontSize = 0,
+  // The code page of every text in the setup data: UTF8CodePage, an ANSI code page, or 0 in data
+  // written before it was recorded (texts in the system's ANSI code page).
+  int32_t TextCodePage = 0;
+  int32_t DialogFontSize = 0, DialogFontStandardHeight = 0, TitleFontSize = 0,
           WelcomeFontSize = 0, CopyrightFontSize = 0;
 };
 

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int DefaultCodePage = 1252;
+constexpr int DefaultCodePage = UTF8CodePage;
 
 const char* const TopLevelKeys[] = {
     "$schema", "CodePage", "Setup", "WindowFonts", "Messages", "MessagesFile", "WizardImage",
@@ -79,7 +79,7 @@ void CheckSliceBaseName(const TJsonField& Field, const std::string& Name) {
     Field.Fail("\"" + Name + "\" cannot be part of a file name");
 }
 
-TInstallHeader ReadInstallHeader(const TJsonField& Setup, const TCodePage& CodePage) {
+TInstallHeader ReadInstallHeader(const TJsonField& Setup, const TCodePage* CodePage) {
   TInstallHeader h = DefaultInstallHeader();
   ReadRecordFields(Setup, h, DescriptionRules("Setup"));
 
@@ -97,7 +97,7 @@ TInstallHeader ReadInstallHeader(const TJsonField& Setup, const TCodePage& CodeP
   if (!Setup.Find("ProductTitle")) h.ProductTitle = h.ProductName;
   if (!Setup.Find("ProductIdent")) h.ProductIdent = h.ProductName;
   if (!Setup.Find("DefaultMenuFolder")) h.DefaultMenuFolder = h.ProductName;
-  if (!Setup.Find("DBCSLeadBytes")) h.DBCSLeadBytes = CodePage.LeadBytes();
+  if (!Setup.Find("DBCSLeadBytes") && CodePage) h.DBCSLeadBytes = CodePage->LeadBytes();
   if (auto base = Setup.Find("SliceBaseName")) CheckSliceBaseName(*base, h.SliceBaseName);
   return h;
 }
@@ -314,9 +314,16 @@ TOutputOptions ReadOutputOptions(const TJsonField& Root) {
   return o;
 }
 
+int CodePageNumber(const TJsonField& Root) {
+  auto field = Root.Find("CodePage");
+  return field ? static_cast<int>(field->Integer(1, 65535)) : DefaultCodePage;
+}
+
+// The ANSI code page the texts are converted into; none for UTF-8, the description's own form.
 std::unique_ptr<TCodePage> ReadCodePage(const TJsonField& Root) {
   auto field = Root.Find("CodePage");
-  int number = field ? static_cast<int>(field->Integer(1, 65535)) : DefaultCodePage;
+  int number = CodePageNumber(Root);
+  if (number == UTF8CodePage) return nullptr;
   try {
     return std::make_unique<TCodePage>(number);
   } catch (const Exception& e) {
@@ -371,7 +378,7 @@ const std::vector<TDescriptionRecord>& DescriptionRecords() {
              {"TypeCount", "ComponentCount", "TaskCount", "DirCount", "FileCount", "FileDataCount", "ShortcutCount",
               "IniCount", "RegistryCount", "InstallDeleteCount", "UninstallDeleteCount", "RunCount", "UninstallRunCount"},
              headerExtra)},
-      {"WindowFonts", &LayoutOf<TWindowFontSettings>(), false, rules({}, {}, {}, {"Reserved", "ReservedInt"})},
+      {"WindowFonts", &LayoutOf<TWindowFontSettings>(), false, rules({}, {}, {}, {"Reserved", "TextCodePage"})},
       {"Types", &LayoutOf<TTypeItem>(), true, rules({"Name"}, {"Size"})},
       {"Components", &LayoutOf<TComponentItem>(), true, rules({"Name"}, {"Size"})},
       {"Tasks", &LayoutOf<TTaskItem>(), true, rules({"Name"})},
@@ -432,8 +439,9 @@ TBuildDescription LoadDescription(const fs::path& File, const std::string& Displ
     doc.CodePage = codePage.get();
     auto setup = root.Find("Setup");
     if (!setup) root.Fail("missing required field \"Setup\"");
-    bool headerRead = root.Collect([&] { d.Setup.InstallHeader = ReadInstallHeader(*setup, *codePage); });
+    bool headerRead = root.Collect([&] { d.Setup.InstallHeader = ReadInstallHeader(*setup, codePage.get()); });
     root.Collect([&] { d.Setup.WindowFontSettings = ReadWindowFonts(root.Find("WindowFonts")); });
+    d.Setup.WindowFontSettings.TextCodePage = CodePageNumber(root);
     TFileSources sources;
     bool listsRead = root.Collect([&] { ReadEntryLists(root, d.Setup.ItemLists, sources); });
     if (listsRead) root.Collect([&] { CheckNames(root, d.Setup.ItemLists); });

@@ -35,6 +35,7 @@
 #include "install/win/TempFiles.h"
 #include "setupdata/BitmapFile.h"
 #include "setupdata/SetupData.h"
+#include "setupdata/TextCodePage.h"
 #include "startup/CmdLine.h"
 #include "startup/SetupSummary.h"
 
@@ -144,6 +145,19 @@ void CheckAdminAndRestart() {
   RunOutcome.RestartNeeded = Header().Options.Contains(hfAlwaysRestart);
 }
 
+// Texts this process would show or write garbled stop the setup before anything is installed.
+void RefuseUnreadableTexts() {
+  switch (CheckTextCodePage(SetupData, GetACP())) {
+    case TTextCodePageVerdict::Usable: return;
+    case TTextCodePageVerdict::Corrupt: ShowStartupError(msgSetupFileCorrupt);
+    case TTextCodePageVerdict::WrongCodePage:
+      if (SetupData.WindowFontSettings.TextCodePage == UTF8CodePage)
+        ShowStartupError(msgOnlyOnThisPlatform, "Windows 10 version 1903 or later");
+      ShowStartupError(msgOnlyOnThisPlatform,
+                       "Windows with code page " + std::to_string(SetupData.WindowFontSettings.TextCodePage));
+  }
+}
+
 void ReadSetupData(TFile& File, TSetupDataFormat Format) {
   try {
     TSetupDataReader reader(File, Format);
@@ -159,6 +173,7 @@ void ReadSetupData(TFile& File, TSetupDataFormat Format) {
   } catch (const std::length_error&) {
     ShowStartupError(msgSetupFileCorrupt);
   }
+  RefuseUnreadableTexts();
   // A wizard picture that cannot be drawn is damaged setup data like any other.
   TBitmapFileInfo info;
   for (const auto* picture : {&SetupData.WizardBitmap, &SetupData.WizardSmallBitmap})
