@@ -80,7 +80,7 @@ def test_code_pages_convert_alike_and_an_unwritable_character_is_the_same_error(
     assert files_of(windows) == files_of(native)
 
     snowman = work / "snowman.json"
-    snowman.write_text('{"Setup": {"ProductName": "Snow \u2603"}}', encoding="utf-8")
+    snowman.write_text('{"CodePage": 1252, "Setup": {"ProductName": "Snow \u2603"}}', encoding="utf-8")
     runs = [subprocess.run(command, env=ENV, capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=300)
             for command in ([str(cwtest.CWBUILD), str(snowman), "-o", str(work / "n")],
                             ["wine", str(CWBUILD_EXE), winpath(snowman), "-o", winpath(work / "w")])]

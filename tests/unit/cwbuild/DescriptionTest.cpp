@@ -208,11 +208,18 @@ TEST_F(DescriptionTest, PicturesComeFromBitmapFiles) {
 }
 
 TEST_F(DescriptionTest, TextsAreWrittenInTheCodePage) {
-  TBuildDescription d = Load(R"({"Setup": {"ProductName": "Caf\u00e9", "ProductCopyright": "\u00a9 2024"},
+  // UTF-8 unless the author names an ANSI code page; the setup data records which.
+  TBuildDescription u = Load(R"({"Setup": {"ProductName": "\u041f \u65e5 \ud83d\ude00"}})");
+  EXPECT_EQ(u.Setup.InstallHeader.ProductName, "\xD0\x9F \xE6\x97\xA5 \xF0\x9F\x98\x80");
+  EXPECT_EQ(u.Setup.WindowFontSettings.TextCodePage, UTF8CodePage);
+  EXPECT_EQ(u.Setup.InstallHeader.DBCSLeadBytes, (std::array<uint8_t, 32>{}));
+
+  TBuildDescription d = Load(R"({"CodePage": 1252, "Setup": {"ProductName": "Caf\u00e9", "ProductCopyright": "\u00a9 2024"},
                                  "Messages": {"msgButtonOK": "\u20ac"}})");
   EXPECT_EQ(d.Setup.InstallHeader.ProductName, "Caf\xE9");
   EXPECT_EQ(d.Setup.InstallHeader.ProductCopyright, "\xA9 2024");
   EXPECT_EQ(d.MessageTexts[msgButtonOK], "\x80");
+  EXPECT_EQ(d.Setup.WindowFontSettings.TextCodePage, 1252);
 
   TBuildDescription j = Load(R"({"CodePage": 932, "Setup": {"ProductName": "\u65e5\u672c"}})");
   EXPECT_EQ(j.Setup.InstallHeader.ProductName, "\x93\xFA\x96\x7B");

@@ -1,0 +1,80 @@
+"""Names and texts in every script on a system whose ANSI code page is 1252: a single file named
+in Cyrillic, Greek, CJK and an emoji, started from a Cyrillic folder with a CJK temporary folder,
+installs into a /DIR= of two scripts, writes the names as the same text (UTF-8 on the Linux side),
+registers its uninstall key's DisplayName and uninstalls to the snapshot it started from. ANSI
+data of another code page says which Windows it needs and installs nothing."""
+
+import json
+import subprocess
+import time
+from pathlib import Path
+
+import cwtest
+from cwtest import winpath
+
+UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+PRODUCT = "Программа Ελληνικά 测试 😀"
+FOLDER = "Данные Λέξεις"
+FILE = "文件 ☃ 😀.txt"
+
+
+def run_in_wine(command: str, temp: Path) -> int:
+    """Runs a command line through Wine's command interpreter with TEMP and TMP set to temp (Wine
+    takes them from its registry, not from the host's environment)."""
+    temp.mkdir(parents=True, exist_ok=True)
+    t = winpath(temp)
+    r = subprocess.run(["wine", "cmd", "/c", f"set TEMP={t}&& set TMP={t}&& {command}"],
+                       capture_output=True, stdin=subprocess.DEVNULL, timeout=180)
+    return r.returncode
+
+
+def wait_until(condition, what: str, seconds: float = 30):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        assert time.monotonic() < deadline, what
+        time.sleep(0.2)
+
+
+def test_names_in_every_script_install_and_uninstall_byte_for_byte():
+    work = cwtest.work_dir("unicode_names")
+    (work / "source.txt").write_text("contents")
+    ident = "Unicode E2E"
+    desc = {"Setup": {"ProductName": PRODUCT, "ProductIdent": ident, "DefaultInstallDir": "{pf}\\E2E",
+                      "Options": ["hfUninstallable", "hfUninstallRegKey", "hfCreateProductDir"]},
+            "Dirs": [{"Name": "{app}\\" + FOLDER}],
+            "Files": [{"Source": "source.txt", "TargetName": "{app}\\" + FOLDER + "\\" + FILE}]}
+    (work / "desc.json").write_text(json.dumps(desc, ensure_ascii=False), encoding="utf-8")
+    shipped = work / "Загрузки"
+    shipped.mkdir()
+    single = shipped / "setup-Ελληνικά.exe"
+    r = subprocess.run([str(cwtest.CWBUILD), str(work / "desc.json"), "--single-file", str(single)],
+                       capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    assert r.returncode == 0, r.stderr
+    app = work / "Приложение" / "测试"
+    key = f"{UNINSTALL_KEY}\\{ident}_cw1"
+    subprocess.run(["wine", "reg", "delete", key, "/f"], capture_output=True, stdin=subprocess.DEVNULL)
+    before = cwtest.snapshot([app], [key])
+
+    assert run_in_wine(f'{winpath(single)} /VERYSILENT /DIR={winpath(app)}', work / "临时 😀") == 0
+    assert (app / FOLDER / FILE).read_text() == "contents"
+    assert any(line == f'"DisplayName"="{PRODUCT}"' for lines in cwtest.registry_export(key).values()
+               for line in lines)
+
+    uninstallers = list(app.glob("unins*.exe"))
+    assert len(uninstallers) == 1
+    assert run_in_wine(f"{winpath(uninstallers[0])} /VERYSILENT", work / "临时 😀") == 0
+    wait_until(lambda: not uninstallers[0].exists(), "the uninstaller was not deleted")
+    assert cwtest.snapshot([app], [key]) == before
+
+
+def test_ansi_data_of_another_code_page_says_so_and_installs_nothing():
+    work = cwtest.work_dir("unicode_ansi")
+    desc = {"CodePage": 1251,
+            "Setup": {"ProductName": "Программа", "DefaultInstallDir": "{pf}\\E2E", "Options": ["hfCreateProductDir"]},
+            "Dirs": [{"Name": "{app}\\Данные"}]}
+    setup = cwtest.build_setup(desc, work / "setup", base_dir=work)
+    app = work / "app"
+    result = cwtest.run_setup(setup, "/VerySilent", f"/DIR={winpath(app)}",
+                              expect=[("This program works only on Windows with code page 1251.", "OK")]).check()
+    assert result.exit_code != 0
+    assert not app.exists()
