@@ -1,6 +1,6 @@
 """The manifests of the programs that ship and of a single file, read back from the built files:
 each declares the Windows versions up to 10 and 11 (so the system reports its real version),
-system DPI awareness and the execution level."""
+system DPI awareness, the UTF-8 code page and the execution level."""
 
 import re
 import subprocess
@@ -21,6 +21,7 @@ def execution_level(manifest: str) -> str:
 def assert_declares_todays_windows(manifest: str):
     assert WINDOWS_10_AND_11 in manifest and WINDOWS_VISTA in manifest, manifest
     assert re.search(r"<dpiAware[^>]*>true</dpiAware>", manifest), manifest
+    assert re.search(r"<activeCodePage[^>]*>UTF-8</activeCodePage>", manifest), manifest
 
 
 @pytest.mark.parametrize("name", ["setup.exe", "cwloader.exe", "cwreg.exe"])
