@@ -62,7 +62,7 @@ public:
 
 // Constant scanning uses the setup header's own lead-byte set.
 size_t CharLen(const std::string& S, size_t I) {
-  return CharLengthAt(S, I, TLeadByteSet{SetupData.InstallHeader.DBCSLeadBytes});
+  return CharLengthAt(S, I, TLeadByteSet{SetupData.InstallHeader.DBCSLeadBytes, false});
 }
 
 int HexDigitValue(char C) {

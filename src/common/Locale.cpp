@@ -13,6 +13,14 @@ bool TLeadByteSet::Empty() const {
 }
 
 size_t CharLengthAt(const std::string& S, size_t I, const TLeadByteSet& LeadBytes) {
+  if (LeadBytes.UTF8) {
+    // Only continuation bytes belong to a character: a separator after a damaged one stays one.
+    const auto b = static_cast<unsigned char>(S[I]);
+    const size_t most = std::min<size_t>(b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1, S.size() - I);
+    size_t n = 1;
+    while (n < most && (static_cast<unsigned char>(S[I + n]) & 0xC0) == 0x80) ++n;
+    return n;
+  }
   return (LeadBytes.Contains(static_cast<unsigned char>(S[I])) && I + 1 < S.size()) ? 2 : 1;
 }
 

@@ -10,8 +10,10 @@
 namespace cw {
 
 // A set of byte values, stored as 256 bits (the layout of the setup header's DBCSLeadBytes).
+// UTF8 instead makes a character the whole byte sequence of a UTF-8 character.
 struct TLeadByteSet {
   std::array<uint8_t, 32> Bits{};
+  bool UTF8 = false;
 
   bool Contains(unsigned char C) const { return (Bits[C >> 3] >> (C & 7)) & 1; }
   void Include(unsigned char C) {
@@ -25,7 +27,7 @@ struct TLeadByteSet {
 extern TLeadByteSet PathDBCSLeadBytes;
 
 // Length in bytes of the character starting at S[I]: 2 for a lead byte followed by another
-// byte, else 1.
+// byte, the length of its sequence for a UTF-8 character (at most the bytes left), else 1.
 size_t CharLengthAt(const std::string& S, size_t I, const TLeadByteSet& LeadBytes);
 
 // The first Count characters of S (all of S when it has fewer); a double-byte character counts

@@ -23,8 +23,8 @@ std::string RemoveDoubleBackslashes(const std::string& S) {
   std::string s = S;
   size_t i = 0;
   while (i < s.size()) {
-    if (CharLengthAt(s, i, PathDBCSLeadBytes) == 2) {
-      i += 2;
+    if (const size_t n = CharLengthAt(s, i, PathDBCSLeadBytes); n > 1) {
+      i += n;
     } else if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
       s.erase(i + 1, 1);  // look again at the same position: "\\\\" collapses fully
     } else {

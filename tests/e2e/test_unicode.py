@@ -1,7 +1,7 @@
 """Names and texts in every script on a system whose ANSI code page is 1252: a single file named
 in Cyrillic, Greek, CJK and an emoji, started from a Cyrillic folder with a CJK temporary folder,
 installs into a /DIR= of two scripts, writes the names as the same text (UTF-8 on the Linux side),
-registers its uninstall key's DisplayName and uninstalls to the snapshot it started from. ANSI
+registers its uninstall key's DisplayName (cut to 63 characters, not bytes) and uninstalls to the snapshot it started from. ANSI
 data of another code page says which Windows it needs and installs nothing."""
 
 import json
@@ -13,7 +13,8 @@ import cwtest
 from cwtest import winpath
 
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
-PRODUCT = "Программа Ελληνικά 测试 😀"
+# Longer than the uninstall key's 63 characters of DisplayName, which cuts it between characters.
+PRODUCT = "Программа Ελληνικά 测试 😀 для всех языков и всех систем, которые есть на свете"
 FOLDER = "Данные Λέξεις"
 FILE = "文件 ☃ 😀.txt"
 
@@ -57,7 +58,7 @@ def test_names_in_every_script_install_and_uninstall_byte_for_byte():
 
     assert run_in_wine(f'{winpath(single)} /VERYSILENT /DIR={winpath(app)}', work / "临时 😀") == 0
     assert (app / FOLDER / FILE).read_text() == "contents"
-    assert any(line == f'"DisplayName"="{PRODUCT}"' for lines in cwtest.registry_export(key).values()
+    assert any(line == f'"DisplayName"="{PRODUCT[:63]}"' for lines in cwtest.registry_export(key).values()
                for line in lines)
 
     uninstallers = list(app.glob("unins*.exe"))

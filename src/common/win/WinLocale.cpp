@@ -31,9 +31,11 @@ std::string LocaleDecimalSeparator() {
 
 void InitLocaleSupport() {
   PathDBCSLeadBytes = TLeadByteSet();
-  // In the UTF-8 code page no byte leads a pair, and no byte of a multi-byte character is a
-  // separator or a brace: the helpers scan such texts byte by byte.
-  if (GetACP() != CP_UTF8 && GetSystemMetrics(SM_DBCSENABLED))
+  // In the UTF-8 code page no byte leads a pair (and no byte of a multi-byte character is a
+  // separator): the helpers step over whole UTF-8 characters, so that a text cut to a number of
+  // characters is never cut inside one.
+  PathDBCSLeadBytes.UTF8 = GetACP() == CP_UTF8;
+  if (!PathDBCSLeadBytes.UTF8 && GetSystemMetrics(SM_DBCSENABLED))
     for (int c = 0x80; c <= 0xFF; ++c)
       if (IsDBCSLeadByte(static_cast<BYTE>(c)))
         PathDBCSLeadBytes.Include(static_cast<unsigned char>(c));

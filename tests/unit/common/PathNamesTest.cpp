@@ -37,6 +37,23 @@ TEST(PathNames, FirstCharactersCountADoubleByteCharacterAsOne) {
   for (const auto& C : Cases) EXPECT_EQ(C.Out, FirstCharacters(C.In, C.Count, PathDBCSLeadBytes)) << C.In;
 }
 
+TEST(PathNames, FirstCharactersCountAUTF8CharacterAsOne) {
+  TLeadByteSet utf8;
+  utf8.UTF8 = true;
+  const std::string cyrillic = "\xD0\x9F", cjk = "\xE6\xB5\x8B", emoji = "\xF0\x9F\x98\x80";
+  const struct {
+    std::string In;
+    size_t Count;
+    std::string Out;
+  } Cases[] = {
+      {"a" + cyrillic + cjk + emoji, 3, "a" + cyrillic + cjk},
+      {emoji + emoji, 1, emoji},
+      {"a" + cjk.substr(0, 2), 2, "a" + cjk.substr(0, 2)},  // a cut character stays as it is
+      {"\xE6\\b", 2, "\xE6\\"},                          // a damaged one never takes a separator
+  };
+  for (const auto& C : Cases) EXPECT_EQ(C.Out, FirstCharacters(C.In, C.Count, utf8)) << C.In;
+}
+
 TEST(PathNames, Backslashes) {
   struct Case {
     const char* In;
