@@ -31,24 +31,6 @@ void ReadItemList(TBlockReader& Reader, std::vector<T>& List, int32_t Count,
   }
 }
 
-// The entry lists of the main block in their order in the file, each with its count in the
-// header: F(List, Count) for each. The file location list (FileData) is the other block's.
-template <typename TLists, typename THeader, typename F>
-void ForEachMainList(TLists& L, THeader& H, F&& Visit) {
-  Visit(L.Types, H.TypeCount);
-  Visit(L.Components, H.ComponentCount);
-  Visit(L.Tasks, H.TaskCount);
-  Visit(L.Dirs, H.DirCount);
-  Visit(L.Files, H.FileCount);
-  Visit(L.Shortcuts, H.ShortcutCount);
-  Visit(L.Ini, H.IniCount);
-  Visit(L.Registry, H.RegistryCount);
-  Visit(L.InstallDeletes, H.InstallDeleteCount);
-  Visit(L.UninstallDeletes, H.UninstallDeleteCount);
-  Visit(L.Runs, H.RunCount);
-  Visit(L.UninstallRuns, H.UninstallRunCount);
-}
-
 template <typename T>
 void WriteItemList(TBlockWriter& Writer, const std::vector<T>& List, const TRecordLayout& Layout = LayoutOf<T>()) {
   for (const T& item : List) WriteRecord(Writer, Layout, &item);

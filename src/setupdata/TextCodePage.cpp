@@ -38,19 +38,7 @@ void VisitList(const std::vector<T>& List, const auto& Visit) {
 void ForEachText(const TSetupData& Data, const auto& Visit) {
   VisitTexts(Data.InstallHeader, Visit);
   VisitTexts(Data.WindowFontSettings, Visit);
-  const TItemLists& l = Data.ItemLists;
-  VisitList(l.Types, Visit);
-  VisitList(l.Components, Visit);
-  VisitList(l.Tasks, Visit);
-  VisitList(l.Dirs, Visit);
-  VisitList(l.Files, Visit);
-  VisitList(l.Shortcuts, Visit);
-  VisitList(l.Ini, Visit);
-  VisitList(l.Registry, Visit);
-  VisitList(l.InstallDeletes, Visit);
-  VisitList(l.UninstallDeletes, Visit);
-  VisitList(l.Runs, Visit);
-  VisitList(l.UninstallRuns, Visit);
+  ForEachMainList(Data.ItemLists, Data.InstallHeader, [&](const auto& List, int32_t) { VisitList(List, Visit); });
 }
 
 }  // namespace
