@@ -66,6 +66,11 @@ const std::vector<TBytes>& Seeds() {
     cw::TMemoryStream file;
     cw::WriteSetupData(file, solid, true);
     seeds.push_back(WithMode(0, file.Data));
+    solid.Settings.Set("InstallScope", "user");
+    solid.Settings.SetInt("Cost", 1000);
+    cw::TMemoryStream withSettings;
+    cw::WriteSetupData(withSettings, solid, false);
+    seeds.push_back(WithMode(0, withSettings.Data));
   }
   for (bool compress : {true, false}) {
     cw::TMemoryStream file;
@@ -116,10 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size == 0) return 0;
   cw::TMemoryStream file(FileFromInput(Data, Size));
   try {
-    cw::TSetupDataFormat format;
-    if (!cw::ReadSetupDataTag(file, &format)) return 0;
+    cw::TSetupDataKind kind;
+    if (!cw::ReadSetupDataTag(file, &kind)) return 0;
     cw::TSetupData setup;
-    cw::TSetupDataReader reader(file, format);
+    cw::TSetupDataReader reader(file, kind);
     reader.ReadInstallHeader(setup);
     reader.ReadRest(setup, KeepEntriesFor(FuzzOS));
   } catch (const cw::Exception&) {

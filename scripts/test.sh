@@ -24,7 +24,18 @@ echo "== short fuzzing runs"
 echo "== unit, Windows and end-to-end tests"
 # Create the Wine prefix once before the parallel runs start.
 "$root/scripts/wine-run" cmd /c exit >/dev/null 2>&1 || true
-ctest --test-dir "$root/build/native" -j "$jobs" --output-on-failure --no-tests=error || status=1
+if ! ctest --test-dir "$root/build/native" -j "$jobs" --output-on-failure --no-tests=error; then
+  # Programs under Wine share one display with the tests beside them; a test that failed is run
+  # once more on its own (when a few failed), and the run fails only when it fails again. Those that passed then
+  # are named, so that an unsteady test is seen and mended rather than hidden.
+  failed=$(cat "$root/build/native/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | cut -d: -f2 | tr '\n' ' ')
+  echo "== once more on their own: $failed"
+  if [ "$(echo $failed | wc -w)" -le 5 ] && ctest --test-dir "$root/build/native" --rerun-failed -j 1 --output-on-failure; then
+    echo "== UNSTEADY (failed beside others, passed alone): $failed"
+  else
+    status=1
+  fi
+fi
 "$root/scripts/wine-run" --stop
 # The 64-bit prefix, made by the first test that ran there.
 CW_WINE_ARCH=win64 "$root/scripts/wine-run" --stop

@@ -59,8 +59,45 @@ TInstallHeader HeaderWithCounts(const TSetupData& Data) {
 // Initialised from the text; the rest of the 64 bytes is zero.
 const uint8_t SetupDataTag[64] = "Cobaltwise Setup Data (2.0.8) with Zub (2.0.3)";
 const uint8_t SolidSetupDataTag[64] = "Cobaltwise Setup Data (2.1.0) with Zub (2.0.3)";
+const uint8_t SettingsSetupDataTag[64] = "Cobaltwise Setup Data (2.2.0) with Zub (2.0.3)";
+const uint8_t SolidSettingsSetupDataTag[64] = "Cobaltwise Setup Data (2.3.0) with Zub (2.0.3)";
 
-bool ReadSetupDataTag(TStream& File, TSetupDataFormat* Format) {
+namespace {
+
+struct TKnownTag {
+  const uint8_t* Tag;
+  TSetupDataKind Kind;
+};
+const TKnownTag KnownTags[] = {{SetupDataTag, {TSetupDataFormat::PerFile, false}},
+                               {SolidSetupDataTag, {TSetupDataFormat::Solid, false}},
+                               {SettingsSetupDataTag, {TSetupDataFormat::PerFile, true}},
+                               {SolidSettingsSetupDataTag, {TSetupDataFormat::Solid, true}}};
+
+const uint8_t* TagOf(const TSetupData& Data) {
+  const bool withSettings = !Data.Settings.Empty();
+  for (const TKnownTag& t : KnownTags)
+    if (t.Kind.Format == Data.Format && t.Kind.WithSettings == withSettings) return t.Tag;
+  return SetupDataTag;
+}
+
+void ReadSettings(TBlockReader& Reader, TSetupSettings& Settings) {
+  TSetupSettingsHeader header;
+  ReadRecord(Reader, header);
+  std::vector<TSetupSetting> read;
+  ReadItemList(Reader, read, header.Count, nullptr);
+  Settings.Assign(std::move(read));
+}
+
+void WriteSettings(TBlockWriter& Writer, const TSetupSettings& Settings) {
+  TSetupSettingsHeader header;
+  header.Count = CountOf(Settings.All().size());
+  WriteRecord(Writer, header);
+  WriteItemList(Writer, Settings.All());
+}
+
+}  // namespace
+
+bool ReadSetupDataTag(TStream& File, TSetupDataKind* Kind) {
   uint8_t bytes[64];
   size_t got = 0;
   while (got < sizeof(bytes)) {
@@ -68,25 +105,24 @@ bool ReadSetupDataTag(TStream& File, TSetupDataFormat* Format) {
     if (n == 0) return false;  // a file too short to hold the tag is not setup data
     got += n;
   }
-  TSetupDataFormat found;
-  if (std::memcmp(bytes, SetupDataTag, sizeof(bytes)) == 0)
-    found = TSetupDataFormat::PerFile;
-  else if (std::memcmp(bytes, SolidSetupDataTag, sizeof(bytes)) == 0)
-    found = TSetupDataFormat::Solid;
-  else
-    return false;
-  if (Format) *Format = found;
-  return true;
+  for (const TKnownTag& t : KnownTags)
+    if (std::memcmp(bytes, t.Tag, sizeof(bytes)) == 0) {
+      if (Kind) *Kind = t.Kind;
+      return true;
+    }
+  return false;
 }
 
-TSetupDataReader::TSetupDataReader(TStream& File, TSetupDataFormat Format)
-    : File(File), Format(Format), Reader(std::make_unique<TBlockReader>(File)) {}
+TSetupDataReader::TSetupDataReader(TStream& File, TSetupDataKind Kind)
+    : File(File), Kind(Kind), Reader(std::make_unique<TBlockReader>(File)) {}
 
 TSetupDataReader::~TSetupDataReader() = default;
 
 void TSetupDataReader::ReadInstallHeader(TSetupData& Data) {
   ReadRecord(*Reader, Data.InstallHeader);
   ReadRecord(*Reader, Data.WindowFontSettings);
+  Data.Settings = TSetupSettings{};
+  if (Kind.WithSettings) ReadSettings(*Reader, Data.Settings);
 }
 
 void TSetupDataReader::ReadRest(TSetupData& Data, const TKeepEntryFunc& KeepEntry) {
@@ -101,18 +137,19 @@ void TSetupDataReader::ReadRest(TSetupData& Data, const TKeepEntryFunc& KeepEntr
   // file right after the main block's last chunk.
   Reader.reset();
   Reader = std::make_unique<TBlockReader>(File);
-  ReadItemList(*Reader, l.FileData, h.FileDataCount, nullptr, FileDataLayout(Format));
-  Data.Format = Format;
+  ReadItemList(*Reader, l.FileData, h.FileDataCount, nullptr, FileDataLayout(Kind.Format));
+  Data.Format = Kind.Format;
 }
 
 void WriteSetupData(TStream& File, const TSetupData& Data, bool Compress) {
   const TInstallHeader header = HeaderWithCounts(Data);
   const TItemLists& l = Data.ItemLists;
-  File.WriteBuffer(Data.Format == TSetupDataFormat::Solid ? SolidSetupDataTag : SetupDataTag, sizeof(SetupDataTag));
+  File.WriteBuffer(TagOf(Data), sizeof(SetupDataTag));
 
   TBlockWriter main(File, Compress);
   WriteRecord(main, header);
   WriteRecord(main, Data.WindowFontSettings);
+  if (!Data.Settings.Empty()) WriteSettings(main, Data.Settings);
   WriteBitmap(main, Data.WizardBitmap);
   WriteBitmap(main, Data.WizardSmallBitmap);
   ForEachMainList(l, header, [&](const auto& List, int32_t) { WriteItemList(main, List); });

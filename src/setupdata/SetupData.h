@@ -2,10 +2,11 @@
 // The loaded setup data: header, font settings, wizard bitmaps and the thirteen entry lists,
 // and the reading (setup runtime) and writing (cwbuild) of its container:
 //   64-byte tag | main block | file location block.
-// The tag names the format. Both formats have the same main block; they differ in the file
-// data: the per-file format keeps each file as a zlib record of its own, the solid format also
-// has solid blocks of several files, and its file location records say where in its block a
-// file starts (SolidFileDataLayout).
+// The tag names the format. The formats have the same main block but for the settings; they
+// differ in the file data: the per-file format keeps each file as a zlib record of its own, the
+// solid format also has solid blocks of several files, and its file location records say where
+// in its block a file starts (SolidFileDataLayout). Each has a settings variant whose main block
+// holds the setup's named settings right after the font settings (SetupSettings.h).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "setupdata/BlockReader.h"
 #include "setupdata/BlockWriter.h"
 #include "setupdata/SetupRecords.h"
+#include "setupdata/SetupSettings.h"
 
 namespace cw {
 
@@ -22,6 +24,9 @@ namespace cw {
 extern const uint8_t SetupDataTag[64];
 // "Cobaltwise Setup Data (2.1.0) with Zub (2.0.3)" padded with zero bytes to 64: solid blocks.
 extern const uint8_t SolidSetupDataTag[64];
+// "Cobaltwise Setup Data (2.2.0) ..." and "(2.3.0) ...": per-file and solid, with settings.
+extern const uint8_t SettingsSetupDataTag[64];
+extern const uint8_t SolidSettingsSetupDataTag[64];
 
 enum class TSetupDataFormat : uint8_t { PerFile, Solid };
 
@@ -64,16 +69,23 @@ struct TSetupData {
   TWindowFontSettings WindowFontSettings;
   std::vector<uint8_t> WizardBitmap, WizardSmallBitmap;  // bitmap files; empty = none
   TItemLists ItemLists;
+  TSetupSettings Settings;  // written in a settings format when not empty
   TSetupDataFormat Format = TSetupDataFormat::PerFile;
+};
+
+// What the tag says: the file data's format and whether the main block has settings.
+struct TSetupDataKind {
+  TSetupDataFormat Format = TSetupDataFormat::PerFile;
+  bool WithSettings = false;
 };
 
 // Step-by-step reading, so that startup can check the platform between the header and the
 // rest. The stream is positioned just after the 64-byte tag. Data errors raise EZlibDataError.
 class TSetupDataReader {
 public:
-  explicit TSetupDataReader(TStream& File, TSetupDataFormat Format = TSetupDataFormat::PerFile);
+  explicit TSetupDataReader(TStream& File, TSetupDataKind Kind = {});
   ~TSetupDataReader();
-  // TInstallHeader, then TWindowFontSettings.
+  // TInstallHeader, then TWindowFontSettings and the settings.
   void ReadInstallHeader(TSetupData& Data);
   // Whether an entry with these version requirements stays in its list.
   using TKeepEntryFunc = std::function<bool(const TVersionRequirement& MinVersion,
@@ -84,15 +96,15 @@ public:
 
 private:
   TStream& File;
-  TSetupDataFormat Format;
+  TSetupDataKind Kind;
   std::unique_ptr<TBlockReader> Reader;
 };
 
-// Checks the tag at the stream's position (reads 64 bytes); false when it is neither format's.
-bool ReadSetupDataTag(TStream& File, TSetupDataFormat* Format = nullptr);
+// Checks the tag at the stream's position (reads 64 bytes); false when it is no format's.
+bool ReadSetupDataTag(TStream& File, TSetupDataKind* Kind = nullptr);
 
 // The whole container, written at the stream's position: tag, main block, file location block,
-// in Data.Format. Header counts are taken from the lists.
+// in Data.Format, with settings when Data.Settings has any. Header counts are taken from the lists.
 void WriteSetupData(TStream& File, const TSetupData& Data, bool Compress = true);
 
 }  // namespace cw

@@ -16,9 +16,11 @@ def test_focus_steps_complete_while_another_wizard_has_the_foreground():
                       "Options": ["hfCreateProductDir", "hfHideGroupPage"]}}
     first = cwtest.build_setup(desc, work / "first")
     second = cwtest.build_setup(desc, work / "second")
-    # The first wizard saves a picture once on its directory page; then the second one starts
-    # and takes the foreground while the first sleeps, and stays until the first is done.
+    # The first wizard saves a picture once on its directory page; then the second one starts,
+    # takes the foreground and says so with a picture of its own while the first waits for it,
+    # and stays until the first is done.
     signal = work / "first-on-dir-page.bmp"
+    second_shown = work / "second-in-front.bmp"
     other = {}
 
     def start_second():
@@ -27,14 +29,15 @@ def test_focus_steps_complete_while_another_wizard_has_the_foreground():
                 break
             time.sleep(0.05)
         other["run"] = run_setup(second, timeout=60, steps=[
-            "window TWizardForm", "sleep 12000", "click CancelButton", "box *=Yes"])
+            "window TWizardForm", f"snap {cwtest.winpath(second_shown)}", "sleep 12000",
+            "click CancelButton", "box *=Yes"])
 
     starter = threading.Thread(target=start_second)
     starter.start()
     try:
         result = run_setup(first, timeout=60, steps=[
             "window TWizardForm", "click NextButton", "wait DirEdit", f"snap {cwtest.winpath(signal)}",
-            "sleep 6000", "waitfocus DirEdit", "focus", "key tab", "waitfocus DirList", "focus",
+            f"waitfile {cwtest.winpath(second_shown)}", "waitfocus DirEdit", "focus", "key tab", "waitfocus DirList", "focus",
             "click CancelButton", "box *=Yes"]).check()
     finally:
         starter.join()

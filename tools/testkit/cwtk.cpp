@@ -49,6 +49,7 @@
 //                              event: next-installs, password-needed, next-refused)
 //     walkpassword TEXT        the password the walk types on the password page
 //     waitpage N               waits until the wizard shows page N (a wpXxx number)
+//     waitfile PATH            waits until the file PATH exists (a sign from another program)
 //   "text" and "controls" give each control's screen rectangle, client area, its parent's handle
 //   and, for labels and buttons, the size its text needs in its font ("need") too.
 //   Controls are named by their component names (the form layer's "CwName" window property).

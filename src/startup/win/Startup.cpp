@@ -89,7 +89,7 @@ void TakeOverSwitches() {
 
 // ---- Steps 9..13: the setup data ----
 
-std::unique_ptr<TFile> OpenSetupData(TSetupDataFormat& Format) {
+std::unique_ptr<TFile> OpenSetupData(TSetupDataKind& Kind) {
   std::string file = RunFacts.Start.SetupProgramFile;
   if (!RunFacts.Start.LoaderMode) {
     file = AddBackslash(RunFacts.Start.SetupSourceDir) + "SETUP.0";
@@ -99,7 +99,7 @@ std::unique_ptr<TFile> OpenSetupData(TSetupDataFormat& Format) {
   bool tagOk = false;
   try {
     f->Seek(RunFacts.Start.LoaderMode ? RunFacts.Start.SetupDataOffset : 0, TSeekOrigin::soBeginning);
-    tagOk = ReadSetupDataTag(*f, &Format);
+    tagOk = ReadSetupDataTag(*f, &Kind);
   } catch (const EInOutError&) {
     tagOk = false;  // shorter than the identification: not our setup data
   }
@@ -158,9 +158,9 @@ void RefuseUnreadableTexts() {
   }
 }
 
-void ReadSetupData(TFile& File, TSetupDataFormat Format) {
+void ReadSetupData(TFile& File, TSetupDataKind Kind) {
   try {
-    TSetupDataReader reader(File, Format);
+    TSetupDataReader reader(File, Kind);
     reader.ReadInstallHeader(SetupData);
     CheckWholeSetupVersion();
     CheckAdminAndRestart();
@@ -371,9 +371,9 @@ void RunStartup() {
   TakeOverSwitches();
   NoteStep("switches taken over");
   {
-    TSetupDataFormat format = TSetupDataFormat::PerFile;
-    auto file = OpenSetupData(format);
-    ReadSetupData(*file, format);
+    TSetupDataKind kind;
+    auto file = OpenSetupData(kind);
+    ReadSetupData(*file, kind);
   }
   NoteStep("setup data read");
   DecideInstallMode();

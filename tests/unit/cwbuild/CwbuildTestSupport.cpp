@@ -45,10 +45,10 @@ TBuildResult TCwbuildTest::Build(const std::string& Json) { return BuildSetup(Lo
 TSetupData ReadSetupFile(const fs::path& File, int64_t Offset) {
   TStdioFileStream f(File.string(), TStdioFileStream::TMode::fmOpenRead);
   f.Seek(Offset, TSeekOrigin::soBeginning);
-  TSetupDataFormat format = TSetupDataFormat::PerFile;
-  EXPECT_TRUE(ReadSetupDataTag(f, &format));
+  TSetupDataKind kind;
+  EXPECT_TRUE(ReadSetupDataTag(f, &kind));
   TSetupData data;
-  TSetupDataReader reader(f, format);
+  TSetupDataReader reader(f, kind);
   reader.ReadInstallHeader(data);
   reader.ReadRest(data, KeepEntriesFor(TOSVersionInfo{true, 0x05010A28, 0x0200}));
   return data;

@@ -72,9 +72,10 @@ TSetupData SampleData(int Count) {
 }
 
 TSetupData Load(TStream& File, const TOSVersionInfo& OS = WindowsNT5) {
-  EXPECT_TRUE(ReadSetupDataTag(File));
+  TSetupDataKind kind;
+  EXPECT_TRUE(ReadSetupDataTag(File, &kind));
   TSetupData loaded;
-  TSetupDataReader reader(File);
+  TSetupDataReader reader(File, kind);
   reader.ReadInstallHeader(loaded);
   reader.ReadRest(loaded, KeepEntriesFor(OS));
   return loaded;
@@ -186,6 +187,44 @@ TEST(SetupData, TagIsComparedOverAll64Bytes) {
   }
   TMemoryStream shortFile(TBytes(tag.begin(), tag.begin() + 40));
   EXPECT_FALSE(ReadSetupDataTag(shortFile));
+}
+
+TEST(SetupData, SettingsTakeTheSettingsFormatsAndRoundTrip) {
+  for (TSetupDataFormat format : {TSetupDataFormat::PerFile, TSetupDataFormat::Solid}) {
+    TSetupData data = SampleData(2);
+    data.Format = format;
+    TMemoryStream plain;
+    WriteSetupData(plain, data);
+    const uint8_t* oldTag = format == TSetupDataFormat::Solid ? SolidSetupDataTag : SetupDataTag;
+    EXPECT_EQ(std::memcmp(plain.Data.data(), oldTag, 64), 0);  // no settings: the older format
+
+    data.Settings.Set("InstallScope", "user");
+    data.Settings.SetInt("Cost", 120000);
+    data.Settings.Set("Hash", std::string("\0\xff\x01", 3));
+    data.Settings.Set("InstallScope", "machine");  // replaces
+    TMemoryStream file;
+    WriteSetupData(file, data);
+    const uint8_t* newTag = format == TSetupDataFormat::Solid ? SolidSettingsSetupDataTag : SettingsSetupDataTag;
+    EXPECT_EQ(std::memcmp(file.Data.data(), newTag, 64), 0);
+    file.Seek(0, TSeekOrigin::soBeginning);
+    const TSetupData loaded = Load(file);
+    EXPECT_EQ(file.Position(), file.Size());
+    EXPECT_EQ(loaded.Settings.All().size(), 3u);
+    EXPECT_EQ(loaded.Settings.Get("InstallScope"), "machine");
+    EXPECT_EQ(loaded.Settings.GetInt("Cost"), 120000);
+    EXPECT_EQ(loaded.Settings.Get("Hash"), std::string("\0\xff\x01", 3));
+    EXPECT_EQ(loaded.Settings.Get("Absent", "dflt"), "dflt");
+    EXPECT_EQ(loaded.ItemLists.Types.size(), 2u);
+    EXPECT_EQ(loaded.Format, format);
+  }
+}
+
+TEST(SetupData, DamagedSettingsAreDataErrors) {
+  TSetupSettings settings;
+  EXPECT_THROW(settings.Assign({{"A", "1"}, {"B", "2"}, {"A", "3"}}), EZlibDataError);
+  settings.Assign({{"N", "12x"}, {"E", ""}, {"Big", "99999999999999999999999"}});
+  for (const char* name : {"N", "E", "Big"}) EXPECT_THROW(settings.GetInt(name), EZlibDataError) << name;
+  EXPECT_EQ(settings.GetInt("Missing", -4), -4);
 }
 
 // A stored setup file whose main block fits one chunk, with one count replaced (and the chunk

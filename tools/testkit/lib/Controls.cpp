@@ -219,6 +219,13 @@ HWND ThreadFocus(HWND Window) {
 }
 
 bool PressKey(HWND Window, UINT VirtualKey, char Char) {
+  // Only while the window is in front: a key a form reads after it lost the foreground finds no
+  // focus to move and is lost, as a user's would be.
+  HWND root = GetAncestor(Window, GA_ROOT);
+  if (GetForegroundWindow() != root) {
+    if (IsWindowVisible(root) && IsWindowEnabled(root)) SetForegroundWindow(root);
+    return false;
+  }
   HWND focus = ThreadFocus(Window);
   if (!focus) return false;
   PostMessageA(focus, WM_KEYDOWN, VirtualKey, 1);

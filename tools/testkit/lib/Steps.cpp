@@ -29,7 +29,8 @@ TStepRunner::TStepRunner(const std::vector<std::string>& Sources, TEmit Emit) : 
                {"items", vItems, true}, {"waitchecked", vWaitChecked, true}, {"key", vKey, true},
                {"focus", vFocus, false}, {"waitfocus", vWaitFocus, true}, {"snap", vSnap, true},
                {"select", vSelect, true}, {"walk", vWalk, true},
-               {"walkpassword", vWalkPassword, true}, {"waitpage", vWaitPage, true}};
+               {"walkpassword", vWalkPassword, true}, {"waitpage", vWaitPage, true},
+               {"waitfile", vWaitFile, true}};
   for (const std::string& source : Sources) {
     const size_t space = source.find(' ');
     const std::string verb = source.substr(0, space);
@@ -104,6 +105,10 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
     if (static_cast<LONG>(GetTickCount() - SleepUntil) < 0) return oNotYet;
     Sleeping = false;
     return oDone;
+  }
+  if (Step.Verb == vWaitFile) {
+    // "waitfile PATH": until the file exists, as a sign from another program of the test.
+    return GetFileAttributesA(Step.Arg.c_str()) != INVALID_FILE_ATTRIBUTES ? oDone : oNotYet;
   }
   if (!CurrentWindow || !IsWindow(CurrentWindow)) return Fail("no current window (use a window step first)");
   if (Step.Verb == vSysCommand) {

@@ -40,7 +40,7 @@ public:
 private:
   // The verbs from vType on are done by TryChoice.
   enum TVerb { vWindow, vWait, vWaitText, vText, vControls, vClick, vSysCommand, vBox, vSleep,
-               vKey, vFocus, vWaitFocus, vSnap, vSelect, vWalk, vWalkPassword, vWaitPage, vType, vCheckItem,
+               vKey, vFocus, vWaitFocus, vSnap, vSelect, vWalk, vWalkPassword, vWaitPage, vWaitFile, vType, vCheckItem,
                vChoose, vItems,
                vWaitChecked };
   struct TStep {
