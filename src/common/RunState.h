@@ -58,6 +58,9 @@ struct TDirectories {
 // What startup works out from the loaded setup data once its entry lists are final.
 struct TSetupSummary {
   bool ScriptPresent = false, PasswordNeeded = false;
+  // An x64 setup on 64-bit Windows (common/Architecture.h): {pf}, {cf} and {sys} are the native
+  // folders, registry entries use the 64-bit view and file operations see the native file system.
+  bool Is64BitInstallMode = false;
   std::string UninstallKeyName;
   bool CustomTypeExists = false, ComponentsExist = false, ShortcutsExist = false,
        TaskShortcutsExist = false, TasksExist = false;

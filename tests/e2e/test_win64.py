@@ -3,7 +3,7 @@ Program Files (x86), its HKLM value lands in Wow6432Node and its uninstall key i
 32-bit view, nothing reaches the 64-bit places, and the uninstaller leaves both views and the
 folders exactly as they were. The folder constants of both worlds ({pf32} ... {sys64}) name the
 right folders on 64-bit and on 32-bit Windows, files reach both system folders, and on 32-bit
-Windows an entry that needs a 64-bit folder stops setup at its start."""
+Windows an entry that needs a 64-bit folder stops setup at its start, and so does an x64 setup."""
 # Resource lock: wine64
 
 import os
@@ -139,3 +139,17 @@ def test_the_folders_on_32_bit_windows_and_a_64_bit_folder_refused_at_the_start(
     assert result.exit_code == 1
     assert [b.text for b in result.boxes] == ["This program does not work on 32-bit Windows."]
     assert folder_values() == {} and not (windows / "system32" / "cwtest-win64-32.txt").exists()
+
+
+def test_an_x64_setup_refuses_32_bit_windows_before_any_page():
+    work = cwtest.work_dir("win64_x64_on32")
+    (work / "payload.txt").write_text("payload\n")
+    desc = {"Setup": {"ProductName": "X64 Refused", "Architecture": "x64", "DefaultInstallDir": cwtest.winpath(work / "app"),
+                      "Options": ["hfCreateProductDir"]},
+            "Files": [{"Source": "payload.txt", "TargetName": "{app}\\payload.txt"}]}
+    setup = cwtest.build_setup(desc, work / "setup", base_dir=work)
+    # Without /VerySilent: the box comes before the wizard would.
+    result = cwtest.run_setup(setup, expect=[("*", "OK")], timeout=120).check()
+    assert result.exit_code == 1
+    assert [b.text for b in result.boxes] == ["This program works only on 64-bit Windows."]
+    assert not (work / "app").exists()

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/Exceptions.h"
+#include "common/Architecture.h"
 #include "cwbuild/CodePage.h"
 #include "cwbuild/DefaultMessages.h"
 #include "cwbuild/DefaultPictures.h"
@@ -280,6 +281,17 @@ TFileDataCodec ReadCompression(const TJsonField& Setup) {
   field->Fail("unknown compression" + DidYouMean(name, {"zstd", "zlib"}));
 }
 
+// Setup.Architecture: an x64 setup stores the setting; x86, the default, stores nothing, so that
+// its data stays in the older formats.
+void ReadArchitecture(const TJsonField& Setup, TSetupSettings& Settings) {
+  auto field = Setup.Find("Architecture");
+  if (!field) return;
+  const std::string name = field->Utf8();
+  const std::optional<TArchitecture> architecture = ArchitectureNamed(name);
+  if (!architecture) field->Fail("unknown architecture" + DidYouMean(name, {"x86", "x64"}));
+  if (*architecture != TArchitecture::X86) Settings.Set(ArchitectureSetting, ArchitectureName(*architecture));
+}
+
 TOutputOptions ReadOutputOptions(const TJsonField& Root) {
   TOutputOptions o;
   auto output = Root.Find("Output");
@@ -370,7 +382,7 @@ const std::vector<TDescriptionRecord>& DescriptionRecords() {
     r.Hidden = std::move(Hidden);
     return r;
   };
-  std::vector<std::string> headerExtra = {"Password", "Compression"};
+  std::vector<std::string> headerExtra = {"Password", "Compression", "Architecture"};
   for (const auto& [fileKey, field] : DocumentFileFields) headerExtra.push_back(fileKey);
   static const std::vector<TDescriptionRecord> records = {
       {"Setup", &LayoutOf<TInstallHeader>(), false,
@@ -455,6 +467,7 @@ TBuildDescription LoadDescription(const fs::path& File, const std::string& Displ
     };
     d.VersionTexts = {text("ProductName"), text("ProductVersion"), text("PublisherName"), text("ProductCopyright")};
     root.Collect([&] { d.Compression = ReadCompression(*setup); });
+    root.Collect([&] { ReadArchitecture(*setup, d.Setup.Settings); });
     if (headerRead && listsRead) root.Collect([&] { CheckDescription(root, d.Setup, !Options.SkipScriptChecks); });
     // Wildcard entries become one entry per file only now, so that the checks above speak of the
     // entries as the description writes them.

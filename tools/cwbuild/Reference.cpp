@@ -62,6 +62,12 @@ const TExtraField ExtraFieldTable[] = {
      "same components and tasks into one solid block (smallest setup, fastest install); \"zlib\" compresses each "
      "file on its own, in the format older setup programs read",
      R"({"enum": ["zstd", "zlib"]})"},
+    {"Setup", "Architecture", "\"x86\" or \"x64\"",
+     "the programs the setup installs (default \"x86\"): \"x64\" installs in 64-bit mode, where {pf}, {cf} and {sys} "
+     "are the native 64-bit folders, registry entries and the uninstall key go to the registry's 64-bit view and "
+     "files, registrations and programs to run see the native file system; such a setup refuses to start on "
+     "32-bit Windows (exit code 1). \"x86\" installs as a 32-bit program, also on 64-bit Windows",
+     R"({"enum": ["x86", "x64"]})"},
     {"Files", "Source", "file name",
      "the file on the build machine (required unless External); * or ? in its last part adds every file it finds (see DestDir)",
      R"({"type": "string", "minLength": 1})"},

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "base/Exceptions.h"
+#include "common/Architecture.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
 #include "common/InstallTrace.h"
@@ -158,10 +159,21 @@ void RefuseUnreadableTexts() {
   }
 }
 
+// An architecture this program does not know is data of a newer format; an x64 setup on 32-bit
+// Windows stops before any page.
+void DecideArchitecture() {
+  const std::optional<TArchitecture> architecture = ArchitectureOf(SetupData.Settings);
+  if (!architecture) ShowStartupError(msgSetupFileCorruptOrWrongVer);
+  const std::string needed = ArchitectureRefusal(*architecture, Platform.IsWin64);
+  if (!needed.empty()) ShowStartupError(msgOnlyOnThisPlatform, needed);
+  RunFacts.Summary.Is64BitInstallMode = Is64BitInstallMode(*architecture, Platform.IsWin64);
+}
+
 void ReadSetupData(TFile& File, TSetupDataKind Kind) {
   try {
     TSetupDataReader reader(File, Kind);
     reader.ReadInstallHeader(SetupData);
+    DecideArchitecture();
     CheckWholeSetupVersion();
     CheckAdminAndRestart();
     reader.ReadRest(SetupData, KeepEntriesFor(CurrentOSVersion()));

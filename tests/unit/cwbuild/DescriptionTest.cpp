@@ -141,6 +141,18 @@ TEST_F(DescriptionTest, OmittedFieldsGetTheirDefaults) {
   EXPECT_FALSE(d.Output.Loader);
 }
 
+// Only x64 is stored: an x86 setup, like one that names no architecture, keeps the older formats.
+TEST_F(DescriptionTest, AnX64ArchitectureIsStoredAsASettingAndX86AsNothing) {
+  for (const auto& [field, stored] : {std::pair<std::string, std::string>{"", ""},
+                                      {R"(, "Architecture": "x86")", ""},
+                                      {R"(, "Architecture": "x64")", "x64"}}) {
+    Build(R"({"Setup": {"ProductName": "Tool")" + field + "}}");
+    TSetupData d = ReadSetupFile(OutDir() / "SETUP.0");
+    EXPECT_EQ(d.Settings.Get("Architecture"), stored) << field;
+    EXPECT_EQ(d.Settings.Empty(), stored.empty()) << field;
+  }
+}
+
 TEST(VersionText, ParsesAsThePlatformReportsIt) {
   struct TCase {
     const char* Text;
@@ -257,6 +269,8 @@ TEST_F(DescriptionTest, BadDescriptionsAreReportedWithFieldPathAndReason) {
        "\"silent\", \"verysilent\")"},
       {R"({"Setup": {"ProductName": "T", "ExtraSpaceNeeded": 1.5}})",
        "desc.json: Setup.ExtraSpaceNeeded: expected an integer, not a number with a fraction"},
+      {R"({"Setup": {"ProductName": "T", "Architecture": "arm64"}})",
+       "desc.json: Setup.Architecture: unknown architecture"},
       {R"({"Setup": {"ProductName": "T", "FileCount": 3}})", "desc.json: Setup.FileCount: set by cwbuild; leave it out"},
       {R"({"Setup": {"ProductName": "T", "Options": "hfPassword"}})",
        "desc.json: Setup.Options: expected an array of flag names, not a string"},
