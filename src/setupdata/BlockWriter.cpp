@@ -128,6 +128,7 @@ void WriteRecord(TBlockWriter& Writer, const TRecordLayout& Layout, const void* 
     WriteLength(Writer, s.size(), field.Name);
     Writer.Write(s.data(), s.size());
   }
+  if (Layout.FixedSize == 0) return;  // a record of strings only
   std::vector<uint8_t> fixed(Layout.FixedSize);
   EncodeFixedPart(Layout, Record, fixed.data());
   Writer.Write(fixed.data(), fixed.size());
