@@ -103,9 +103,11 @@ add_library(testkitlib STATIC ${testkit_lib})
 target_include_directories(testkitlib PUBLIC ${CMAKE_SOURCE_DIR}/tools/testkit/lib)
 target_link_libraries(testkitlib PUBLIC ${CW_SYSTEM_LIBS})
 file(GLOB testkit_progs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/testkit/*.cpp)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tools/testkit/testkit.rc PROPERTIES
+                            OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/tools/testkit/testkit.manifest)
 foreach(f IN LISTS testkit_progs)
   get_filename_component(name ${f} NAME_WE)
-  add_executable(${name} ${f})
+  add_executable(${name} ${f} ${CMAKE_SOURCE_DIR}/tools/testkit/testkit.rc)
   target_link_libraries(${name} PRIVATE testkitlib)
 endforeach()
 

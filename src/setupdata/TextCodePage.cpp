@@ -19,27 +19,51 @@ bool IsByteField(const char* Name) {
   return false;
 }
 
-template <typename T>
-void VisitTexts(const T& Record, const auto& Visit) {
-  for (const auto& field : LayoutOf<T>().Strings) {
-    if (IsByteField(field.Name)) continue;
-    if constexpr (std::is_same_v<T, TRegistryItem>)
+bool IsRichText(const std::string& Document) { return Document.starts_with("{\\rtf"); }
+
+// Which texts a visit takes: the records' own, or also the documents that are plain text.
+enum class TTexts { Own, WithPlainDocuments };
+
+template <typename T, typename TVisit>
+void VisitTexts(T& Record, TTexts Which, const TVisit& Visit) {
+  using TRecord = std::remove_const_t<T>;
+  for (const auto& field : LayoutOf<TRecord>().Strings) {
+    auto& text = *field.Address(const_cast<TRecord*>(&Record));
+    if (IsByteField(field.Name) && (Which == TTexts::Own || IsRichText(text))) continue;
+    if constexpr (std::is_same_v<TRecord, TRegistryItem>)
       if (Record.Typ == vtBinary && std::strcmp(field.Name, "ValueData") == 0) continue;
-    Visit(*field.Address(const_cast<T*>(&Record)));
+    Visit(text);
   }
 }
 
-template <typename T>
-void VisitList(const std::vector<T>& List, const auto& Visit) {
-  for (const T& item : List) VisitTexts(item, Visit);
+template <typename TLists, typename TVisit>
+void VisitEntryTexts(TLists& Lists, const TInstallHeader& Header, TTexts Which, const TVisit& Visit) {
+  ForEachMainList(Lists, Header, [&](auto& List, int32_t) {
+    for (auto& item : List) VisitTexts(item, Which, Visit);
+  });
 }
 
 // Visit(text) for every text of the header, the fonts and the entry lists.
 void ForEachText(const TSetupData& Data, const auto& Visit) {
-  VisitTexts(Data.InstallHeader, Visit);
-  VisitTexts(Data.WindowFontSettings, Visit);
-  ForEachMainList(Data.ItemLists, Data.InstallHeader, [&](const auto& List, int32_t) { VisitList(List, Visit); });
+  VisitTexts(Data.InstallHeader, TTexts::Own, Visit);
+  VisitTexts(Data.WindowFontSettings, TTexts::Own, Visit);
+  VisitEntryTexts(Data.ItemLists, Data.InstallHeader, TTexts::Own, Visit);
 }
+
+// A visitor that converts each text it is given in place; Failed once one did not convert.
+struct TConvertText {
+  uint32_t CodePage;
+  const TAnsiDecoder& Decoder;
+  bool& Failed;
+  void operator()(std::string& Text) const {
+    std::string utf8;
+    if (IsAscii(Text)) return;
+    if (Decoder.ToUTF8(CodePage, Text, utf8))
+      Text = std::move(utf8);
+    else
+      Failed = true;
+  }
+};
 
 }  // namespace
 
@@ -80,6 +104,40 @@ TTextCodePageVerdict CheckTextCodePage(const TSetupData& Data, uint32_t ProcessC
   if (ascii || written == 0) return TTextCodePageVerdict::Usable;
   return static_cast<uint32_t>(written) == ProcessCodePage ? TTextCodePageVerdict::Usable
                                                           : TTextCodePageVerdict::WrongCodePage;
+}
+
+}  // namespace cw
+
+namespace cw {
+
+uint32_t CodePageToConvert(int32_t Written, uint32_t ProcessCodePage, uint32_t SystemCodePage) {
+  if (ProcessCodePage != static_cast<uint32_t>(UTF8CodePage) || Written == UTF8CodePage) return 0;
+  const uint32_t from = Written == 0 ? SystemCodePage : static_cast<uint32_t>(Written);
+  return from == static_cast<uint32_t>(UTF8CodePage) ? 0 : from;
+}
+
+bool ConvertHeaderTexts(TSetupData& Data, uint32_t CodePage, const TAnsiDecoder& Decoder) {
+  bool failed = false;
+  const TConvertText convert{CodePage, Decoder, failed};
+  VisitTexts(Data.InstallHeader, TTexts::WithPlainDocuments, convert);
+  VisitTexts(Data.WindowFontSettings, TTexts::WithPlainDocuments, convert);
+  return !failed;
+}
+
+bool ConvertEntryTexts(TSetupData& Data, uint32_t CodePage, const TAnsiDecoder& Decoder) {
+  bool failed = false;
+  VisitEntryTexts(Data.ItemLists, Data.InstallHeader, TTexts::WithPlainDocuments, TConvertText{CodePage, Decoder, failed});
+  if (!failed) Data.WindowFontSettings.TextCodePage = UTF8CodePage;
+  return !failed;
+}
+
+bool ConvertMessageTexts(TMessageTable& Table, uint32_t CodePage, const TAnsiDecoder& Decoder) {
+  bool failed = false;
+  const TConvertText convert{CodePage, Decoder, failed};
+  for (std::string& text : Table.Texts) convert(text);
+  if (failed) return false;
+  Table.RawData = BuildMessagesData(std::vector<std::string>(std::begin(Table.Texts), std::end(Table.Texts)));
+  return true;
 }
 
 }  // namespace cw

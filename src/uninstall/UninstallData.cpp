@@ -8,7 +8,7 @@
 
 namespace cw {
 
-void LoadUninstallLog(TStream& File, const std::string& Filename, TUninstallLog& Log) {
+void LoadUninstallLog(TStream& File, const std::string& Filename, TUninstallLog& Log, const TLogCodePages& CodePages) {
   TUninstallData Data = ReadUninstallData(File, Filename, UninstallerMaxLogVersion);
   for (const TUndoRecord& Rec : Data.Records) {
     std::array<std::string, 10> Strings;
@@ -18,10 +18,11 @@ void LoadUninstallLog(TStream& File, const std::string& Filename, TUninstallLog&
       throw Exception(FormatMsg1(msgUninstallDataCorrupted, Filename));
     }
   }
+  if (CodePages.Decoder) ConvertLoggedTexts(Data.Records, CodePages);
   for (const TUndoRecord& Rec : Data.Records)
     Log.AddRawEntry(Rec.Typ, Rec.ExtraData, Rec.Data.data(), static_cast<uint32_t>(Rec.Data.size()));
   Log.ProductIdent = Data.Header.ProductIdent();
-  Log.ProductName = Data.Header.ProductName();
+  Log.ProductName = CodePages.Decoder ? LoggedHeaderText(Data.Header.ProductName(), CodePages) : Data.Header.ProductName();
   Log.Flags.Bits = Data.Header.Flags();
   Log.Version = Data.Header.Version();
 }

@@ -195,8 +195,9 @@ def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | No
                        env={**os.environ, **host_env} if host_env else None)
         out_f.seek(0)
         err_f.seek(0)
-        out = out_f.read().decode("cp1252", errors="replace")
-        err = err_f.read().decode("cp1252", errors="replace")
+        # The test kit speaks UTF-8 (its manifest's code page), Wine's own messages the host's.
+        out = out_f.read().decode("utf-8", errors="replace")
+        err = err_f.read().decode("utf-8", errors="replace")
     result = RunResult(raw=out + err)
     for line in out.splitlines():
         if not line.startswith("{"):

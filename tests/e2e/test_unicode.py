@@ -1,8 +1,9 @@
 """Names and texts in every script on a system whose ANSI code page is 1252: a single file named
 in Cyrillic, Greek, CJK and an emoji, started from a Cyrillic folder with a CJK temporary folder,
 installs into a /DIR= of two scripts, writes the names as the same text (UTF-8 on the Linux side),
-registers its uninstall key's DisplayName (cut to 63 characters, not bytes) and uninstalls to the snapshot it started from. ANSI
-data of another code page says which Windows it needs and installs nothing."""
+registers its uninstall key's DisplayName (cut to 63 characters, not bytes) and uninstalls to the
+snapshot it started from. ANSI data of another code page is converted as it is read: its names
+are installed and registered as the same text in UTF-8."""
 
 import json
 import subprocess
@@ -68,14 +69,22 @@ def test_names_in_every_script_install_and_uninstall_byte_for_byte():
     assert cwtest.snapshot([app], [key]) == before
 
 
-def test_ansi_data_of_another_code_page_says_so_and_installs_nothing():
+def test_ansi_data_of_another_code_page_installs_its_names_in_utf8():
     work = cwtest.work_dir("unicode_ansi")
+    ident = "Unicode ANSI E2E"
     desc = {"CodePage": 1251,
-            "Setup": {"ProductName": "Программа", "DefaultInstallDir": "{pf}\\E2E", "Options": ["hfCreateProductDir"]},
+            "Setup": {"ProductName": "Программа", "ProductIdent": ident, "DefaultInstallDir": "{pf}\\E2E",
+                      "Options": ["hfUninstallable", "hfUninstallRegKey", "hfCreateProductDir"]},
             "Dirs": [{"Name": "{app}\\Данные"}]}
     setup = cwtest.build_setup(desc, work / "setup", base_dir=work)
-    app = work / "app"
-    result = cwtest.run_setup(setup, "/VerySilent", f"/DIR={winpath(app)}",
-                              expect=[("This program works only on Windows with code page 1251.", "OK")]).check()
-    assert result.exit_code != 0
-    assert not app.exists()
+    app = work / "Приложение"
+    key = f"{UNINSTALL_KEY}\\{ident}_cw1"
+    before = cwtest.snapshot([app], [key])
+    assert cwtest.run_setup(setup, "/VerySilent", f"/DIR={winpath(app)}").check().exit_code == 0
+    assert (app / "Данные").is_dir()
+    assert any(line == '"DisplayName"="Программа"' for lines in cwtest.registry_export(key).values()
+               for line in lines)
+    uninstallers = list(app.glob("unins*.exe"))
+    assert cwtest.run_program(uninstallers[0], ["/VERYSILENT"]).check().exit_code == 0
+    wait_until(lambda: not uninstallers[0].exists(), "the uninstaller was not deleted")
+    assert cwtest.snapshot([app], [key]) == before

@@ -23,7 +23,7 @@ namespace {
 const std::map<std::string, const char*>& TopLevelMeanings() {
   static const std::map<std::string, const char*> meanings = {
       {"$schema", "the JSON Schema an editor checks and completes the description with (docs/description.schema.json); cwbuild ignores it"},
-      {"CodePage", "the code page of the texts: 65001 (UTF-8, the default) or an ANSI code page they are converted into, for systems without UTF-8 support"},
+      {"CodePage", "the code page of the texts: 65001 (UTF-8, the default) or an ANSI code page they are converted into, for systems without UTF-8 support (setup converts them back into UTF-8 where the system's programs speak it)"},
       {"Setup", "the setup as a whole (required)"},
       {"WindowFonts", "the fonts of the wizard and the background window"},
       {"Messages", "message texts that replace the built-in English ones, by name"},

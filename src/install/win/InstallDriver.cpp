@@ -49,7 +49,7 @@ void StartLog(TInstallState& State) {
   Log.AddEntry(utInstallBegin,
                {GetComputerNameString(), GetUserNameString(),
                 Header().Options.Contains(hfCreateProductDir) ? State.Choices.Dir : std::string(), LocalTimeBytes()},
-               0);
+               static_cast<int32_t>(GetACP()));  // the code page of this installation's record texts
 }
 
 // Steps 4 to 6: the script, the selected components and the selected tasks may ask for a restart.

@@ -18,6 +18,7 @@
 #include "common/ShellFolders.h"
 #include "common/VersionCheck.h"
 #include "common/CmdLineTail.h"
+#include "common/win/AnsiDecoder.h"
 #include "common/win/ChoicesFile.h"
 #include "common/win/ComUse.h"
 #include "common/win/Elevation.h"
@@ -146,6 +147,27 @@ void CheckAdminAndRestart() {
   RunOutcome.RestartNeeded = Header().Options.Contains(hfAlwaysRestart);
 }
 
+// ANSI texts (of a code page the system knows) that a UTF-8 process would show garbled are converted
+// to UTF-8 once, as they are read: the messages and the header before the checks that may show
+// them, the entries after them. 0 when the texts are used as they are.
+uint32_t CodePageToConvertFrom() {
+  const uint32_t codePage =
+      CodePageToConvert(SetupData.WindowFontSettings.TextCodePage, GetACP(), SystemAnsiCodePage());
+  return codePage != 0 && TWinAnsiDecoder().Knows(codePage) ? codePage : 0;
+}
+
+void ConvertHeaderAndMessages(uint32_t CodePage) {
+  const TWinAnsiDecoder decoder;
+  if (CodePage != 0 && !(ConvertMessageTexts(MessageTable, CodePage, decoder) &&
+                         ConvertHeaderTexts(SetupData, CodePage, decoder)))
+    ShowStartupError(msgSetupFileCorrupt);
+}
+
+void ConvertEntries(uint32_t CodePage) {
+  if (CodePage != 0 && !ConvertEntryTexts(SetupData, CodePage, TWinAnsiDecoder()))
+    ShowStartupError(msgSetupFileCorrupt);
+}
+
 // Texts this process would show or write garbled stop the setup before anything is installed.
 void RefuseUnreadableTexts() {
   switch (CheckTextCodePage(SetupData, GetACP())) {
@@ -173,10 +195,13 @@ void ReadSetupData(TFile& File, TSetupDataKind Kind) {
   try {
     TSetupDataReader reader(File, Kind);
     reader.ReadInstallHeader(SetupData);
+    const uint32_t ansiCodePage = CodePageToConvertFrom();
+    ConvertHeaderAndMessages(ansiCodePage);
     DecideArchitecture();
     CheckWholeSetupVersion();
     CheckAdminAndRestart();
     reader.ReadRest(SetupData, KeepEntriesFor(CurrentOSVersion()));
+    ConvertEntries(ansiCodePage);
   } catch (const EZlibDataError&) {
     ShowStartupError(msgSetupFileCorrupt);
   } catch (const std::bad_alloc&) {

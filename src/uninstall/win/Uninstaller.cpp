@@ -10,6 +10,7 @@
 #include "common/CmdLineTail.h"
 #include "common/PathNames.h"
 #include "common/TextHelpers.h"
+#include "common/win/AnsiDecoder.h"
 #include "common/win/ComUse.h"
 #include "common/win/Elevation.h"
 #include "common/win/FileSystem.h"
@@ -104,7 +105,8 @@ void SetCaptions() {
 void LoadLog(const TUninstallerFiles& Files, TUninstallLog& Log) {
   if (!FileOrDirExists(Files.Data)) throw Exception(FormatMsg1(msgUninstallNotFound, Files.Data));
   TWin32FileStream Data(Files.Data, TWin32FileStream::TMode::fmOpenReadDenyWrite);
-  LoadUninstallLog(Data, Files.Data, Log);
+  const TWinAnsiDecoder decoder;
+  LoadUninstallLog(Data, Files.Data, Log, {GetACP(), SystemAnsiCodePage(), &decoder});
 }
 
 // OK waits for the application to be closed; Cancel gives up.

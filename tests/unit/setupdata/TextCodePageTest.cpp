@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "setupdata/IconvAnsiDecoder.h"
+
 namespace cw {
 namespace {
 
@@ -59,6 +61,69 @@ TEST(TextCodePageTest, EntryTextsAreCheckedButDocumentsAndBinaryDataAreBytes) {
   dir.Name = "{app}\\\xCF\xF0\xEE";
   d.ItemLists.Dirs.push_back(dir);
   EXPECT_EQ(CheckTextCodePage(d, UTF8CodePage), TTextCodePageVerdict::Corrupt);
+}
+
+TEST(TextCodePageTest, WhichDataAProcessConverts) {
+  struct { int32_t Written; uint32_t Process, System, From; } cases[] = {
+      {1251, UTF8CodePage, 1252, 1251},        // ANSI data shown by a UTF-8 process
+      {0, UTF8CodePage, 1252, 1252},           // older data: the system's code page
+      {0, UTF8CodePage, UTF8CodePage, 0},      // a system whose code page is UTF-8 already
+      {UTF8CodePage, UTF8CodePage, 1252, 0},
+      {1251, 1251, 1251, 0},                   // an ANSI process reads its own code page as it is
+      {1251, 1252, 1252, 0},                   // ... and refuses another (CheckTextCodePage)
+      {UTF8CodePage, 1252, 1252, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CodePageToConvert(c.Written, c.Process, c.System), c.From) << c.Written << " " << c.Process;
+}
+
+TEST(TextCodePageTest, AnsiDataBecomesUTF8ThatAUTF8ProcessCanUse) {
+  const test::TIconvAnsiDecoder decoder;
+  TSetupData d = DataWith(1251, "\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0");  // "Программа"
+  d.InstallHeader.LicenseDoc = "\xD1\xEE\xE3\xEB\xE0\xF1\xE8\xE5";      // plain text: "Согласие"
+  d.InstallHeader.PreInstallDoc = "{\\rtf1\\ansicpg1251 \\'cf}";            // names its own code page
+  TRegistryItem value, binary;
+  value.ValueData = "\xC4\xE0";  // "Да"
+  binary.Typ = vtBinary;
+  binary.ValueData = "\xC4\xE0";
+  d.ItemLists.Registry = {value, binary};
+  TDirItem dir;
+  dir.Name = "{app}\\\xC4\xE0\xED\xED\xFB\xE5";  // "Данные"
+  d.ItemLists.Dirs.push_back(dir);
+  ASSERT_EQ(CheckTextCodePage(d, UTF8CodePage), TTextCodePageVerdict::WrongCodePage);
+
+  ASSERT_TRUE(ConvertHeaderTexts(d, 1251, decoder));
+  ASSERT_TRUE(ConvertEntryTexts(d, 1251, decoder));
+  EXPECT_EQ(d.InstallHeader.ProductName, "Программа");
+  EXPECT_EQ(d.InstallHeader.LicenseDoc, "Согласие");
+  EXPECT_EQ(d.InstallHeader.PreInstallDoc, "{\\rtf1\\ansicpg1251 \\'cf}");
+  EXPECT_EQ(d.ItemLists.Registry[0].ValueData, "Да");
+  EXPECT_EQ(d.ItemLists.Registry[1].ValueData, "\xC4\xE0");
+  EXPECT_EQ(d.ItemLists.Dirs[0].Name, "{app}\\Данные");
+  EXPECT_EQ(d.WindowFontSettings.TextCodePage, UTF8CodePage);
+  EXPECT_EQ(CheckTextCodePage(d, UTF8CodePage), TTextCodePageVerdict::Usable);
+}
+
+TEST(TextCodePageTest, AByteItsCodePageLeavesUndefinedIsDamage) {
+  const test::TIconvAnsiDecoder decoder;
+  TSetupData d = DataWith(932, "\x81");  // a lead byte without its second byte
+  EXPECT_FALSE(ConvertHeaderTexts(d, 932, decoder));
+  d = DataWith(932, "\x83\x65\x83\x58\x83\x67");  // "テスト"
+  EXPECT_TRUE(ConvertHeaderTexts(d, 932, decoder));
+  EXPECT_EQ(d.InstallHeader.ProductName, "テスト");
+}
+
+TEST(TextCodePageTest, ConvertedMessagesAreWhatTheUninstallerReceives) {
+  const test::TIconvAnsiDecoder decoder;
+  std::vector<std::string> texts(SetupMessageCount, "ASCII");
+  texts[msgSetupAppTitle] = "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xEA\xE0";  // "Установка"
+  LoadMessageTableFromData(BuildMessagesData(texts));
+  ASSERT_TRUE(ConvertMessageTexts(MessageTable, 1251, decoder));
+  EXPECT_EQ(MessageTable[msgSetupAppTitle], "Установка");
+  const std::vector<uint8_t> raw = MessageTable.RawData;
+  LoadMessageTableFromData(raw);
+  EXPECT_EQ(MessageTable[msgSetupAppTitle], "Установка");
+  FreeMessageTable();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "install/UninstallLogFile.h"
 #include "setupdata/Crc32.h"
 #include "base/LittleEndian.h"
+#include "setupdata/IconvAnsiDecoder.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -26,11 +27,12 @@ protected:
   void TearDown() override { FreeMessageTable(); }
 
   // One installation's log, saved new or appended.
-  void Install(const std::string& Name, bool Append, const std::vector<std::string>& Files) {
+  // CodePage is that of the texts (0: the system's, as earlier versions wrote).
+  void Install(const std::string& Name, bool Append, const std::vector<std::string>& Files, int32_t CodePage = 0) {
     TUninstallLog Log(Ops);
     Log.ProductIdent = "MyApp";
     Log.ProductName = Name;
-    Log.AddEntry(utInstallBegin, {"pc", "user", "C:\\App", ""}, 0);
+    Log.AddEntry(utInstallBegin, {"pc", "user", "C:\\App", "\xE9\x07\x01"}, CodePage);
     Log.AddEntry(utCheckMutexes, {Name + "Mutex"}, 0);
     for (const std::string& F : Files) {
       Ops.Files.insert(F);
@@ -42,10 +44,10 @@ protected:
   }
 
   // Loads the file into a fresh log; the error text when it fails.
-  std::string Load(TUninstallLog& Log) {
+  std::string Load(TUninstallLog& Log, const TLogCodePages& CodePages = {}) {
     TBytesViewStream File(Ops.LogFiles.at(DataFile));
     try {
-      LoadUninstallLog(File, DataFile, Log);
+      LoadUninstallLog(File, DataFile, Log, CodePages);
       return "";
     } catch (const Exception& E) {
       return E.what();
@@ -74,6 +76,34 @@ TEST_F(UninstallData, AppendedInstallationsAreAllUndoneNewestFirstAfterAllTheirP
                                             "DeleteFile C:\\App\\c.txt", "DeleteFile C:\\App\\b.txt",
                                             "DeleteFile C:\\App\\a.txt"}));
   EXPECT_TRUE(Ops.Files.empty());
+}
+
+// An installation by an ANSI-era setup (code page 1252, recorded as 0) with one of this version
+// (UTF-8) appended: a UTF-8 uninstaller reads every name in UTF-8; the time bytes stay.
+TEST_F(UninstallData, AnsiInstallationsAreReadInUTF8BesideUTF8Ones) {
+  Install("Caf\xE9", false, {"C:\\App\\caf\xE9.txt"});
+  Install("Café", true, {"C:\\App\\чай.txt"}, UTF8CodePage);
+  const test::TIconvAnsiDecoder decoder;
+  TUninstallLog Log(Ops);
+  ASSERT_EQ(Load(Log, {UTF8CodePage, 1252, &decoder}), "");
+  std::vector<std::string> files, times;
+  for (const TUndoRecord& rec : Log.Entries()) {
+    std::array<std::string, 4> d;
+    DecodeEntryStrings(rec, d);
+    if (rec.Typ == utDeleteInstalledFile) files.push_back(d[0]);
+    if (rec.Typ == utInstallBegin) {
+      EXPECT_EQ(rec.ExtraData, UTF8CodePage);
+      times.push_back(d[3]);
+    }
+  }
+  EXPECT_EQ(files, (std::vector<std::string>{"C:\\App\\café.txt", "C:\\App\\чай.txt"}));
+  EXPECT_EQ(times, (std::vector<std::string>{"\xE9\x07\x01", "\xE9\x07\x01"}));
+  EXPECT_EQ(Log.ProductName, "Café");
+
+  Install("Caf\xE9", false, {"C:\\App\\caf\xE9.txt"});  // an ANSI process reads its own code page as it is
+  TUninstallLog ansi(Ops);
+  ASSERT_EQ(Load(ansi, {1252, 1252, &decoder}), "");
+  EXPECT_EQ(ansi.ProductName, "Caf\xE9");
 }
 
 TEST_F(UninstallData, DamagedRecordStringsLoadNothing) {
