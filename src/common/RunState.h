@@ -34,6 +34,7 @@ struct TCommandLine {
   std::string CmdType;                                // "/TYPE=": the setup type's name
   std::string CmdDir, CmdGroup, CmdLoadInf, CmdSaveInf;
   std::string CmdLog;  // "/LOG=": the install trace's file; empty: no trace
+  std::optional<std::string> CmdPassword;  // "/PASSWORD=": the setup's password; never traced
 };
 
 // The Windows this process runs on and the rights it has; detected once at program start.
@@ -93,6 +94,7 @@ enum TSetupExitCode : int {
   ecInstallFailed = 3,           // the installation failed and was rolled back
   ecInstallCancelled = 4,        // cancelled during the installation, rolled back
   ecFailedAfterInstall = 5,      // installed, but a later step of the run failed
+  ecPasswordRejected = 6,        // a run without the password page had no right /PASSWORD=
 };
 
 // How the run ends, filled in by its steps and acted on at shutdown.

@@ -78,6 +78,9 @@ const std::vector<TCmdSwitch>& CmdSwitches() {
       {"/SaveInf=", "save the wizard's choices into this file", [](TCommandLine& S, const std::string& V) { S.CmdSaveInf = V; }},
       {"/DIR=", "the application folder offered first", [](TCommandLine& S, const std::string& V) { S.CmdDir = V; }},
       {"/GROUP=", "the Start Menu folder offered first", [](TCommandLine& S, const std::string& V) { S.CmdGroup = V; }},
+      {"/PASSWORD=", "the setup's password, for a run that does not show the password page (a wrong or missing "
+                     "one ends a silent run before anything is installed, exit code 6); never written to the trace",
+       [](TCommandLine& S, const std::string& V) { S.CmdPassword = V; }},
       {"/LOG=", "write an install trace into this file: every step, file decision, registry and INI write, "
                 "error and undo action, with times (and how long after the program started each step of "
                 "the run ended)",
@@ -100,6 +103,17 @@ TCommandLine ScanSwitches(int FirstSwitchParam) {
     }
   }
   return Switches;
+}
+
+std::string TracedParameters() {
+  std::string traced;
+  for (int i = 1; i <= CmdLineParamCount(); ++i) {
+    std::string p = CmdLineParam(i), value;
+    if (StartsWithIgnoreCase(p, "/PASSWORD=", value)) p = "/PASSWORD=***";
+    if (!traced.empty()) traced += ' ';
+    traced += p.find(' ') == std::string::npos ? p : '"' + p + '"';
+  }
+  return traced;
 }
 
 namespace {

@@ -25,6 +25,10 @@ const std::vector<TCmdSwitch>& CmdSwitches();
 // that matches counts, a later parameter overrides an earlier one.
 TCommandLine ScanSwitches(int FirstSwitchParam);
 
+// The parameters as the install trace shows them: each quoted when it has a space, the value of
+// /PASSWORD= replaced by "***", so that the password never reaches a file.
+std::string TracedParameters();
+
 // The error for a /COMPONENTS=, /TASKS= or /TYPE= name that Data has no entry of (names compare
 // without regard to case); empty when every name is known.
 std::string UnknownChoiceError(const TCommandLine& Switches, const TSetupData& Data);

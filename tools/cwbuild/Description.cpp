@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <random>
 
 #include "base/Exceptions.h"
 #include "common/Architecture.h"
@@ -17,7 +18,7 @@
 #include "cwbuild/JsonField.h"
 #include "cwbuild/RecordFields.h"
 #include "cwbuild/Wildcard.h"
-#include "setupdata/Crc32.h"
+#include "setupdata/PasswordHash.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -90,9 +91,10 @@ TInstallHeader ReadInstallHeader(const TJsonField& Setup, const TCodePage* CodeP
     if (Setup.Find(field)) file->Fail(std::string("give either ") + field + " or " + fileKey + ", not both");
     *LayoutOf<TInstallHeader>().FindString(field)->Address(&h) = file->FileContents();
   }
-  if (auto password = Setup.Find("Password")) {
-    std::string text = password->Text();
-    h.PasswordChecksum = CRC32Of(text.data(), text.size());
+  // The password itself goes into the settings as a salted hash (ReadPasswordSettings); the
+  // header only says that there is one.
+  if (Setup.Find("Password")) {
+    h.PasswordChecksum = 0;
     h.Options.Include(hfPassword);
   }
   if (!Setup.Find("ProductTitle")) h.ProductTitle = h.ProductName;
@@ -101,6 +103,22 @@ TInstallHeader ReadInstallHeader(const TJsonField& Setup, const TCodePage* CodeP
   if (!Setup.Find("DBCSLeadBytes") && CodePage) h.DBCSLeadBytes = CodePage->LeadBytes();
   if (auto base = Setup.Find("SliceBaseName")) CheckSliceBaseName(*base, h.SliceBaseName);
   return h;
+}
+
+// A salt of its own for every setup built, so that one search cannot serve many setups.
+std::string RandomSalt() {
+  std::random_device source;
+  std::string salt;
+  while (salt.size() < PasswordSaltLength) {
+    const unsigned int word = source();
+    for (int i = 0; i < 4 && salt.size() < PasswordSaltLength; ++i) salt += static_cast<char>(word >> (8 * i));
+  }
+  return salt;
+}
+
+void ReadPasswordSettings(const TJsonField& Setup, TSetupSettings& Settings) {
+  if (auto password = Setup.Find("Password"))
+    WritePasswordHash(Settings, password->Text(), RandomSalt(), DefaultPasswordIterations);
 }
 
 TWindowFontSettings ReadWindowFonts(const std::optional<TJsonField>& Fonts) {
@@ -452,6 +470,7 @@ TBuildDescription LoadDescription(const fs::path& File, const std::string& Displ
     auto setup = root.Find("Setup");
     if (!setup) root.Fail("missing required field \"Setup\"");
     bool headerRead = root.Collect([&] { d.Setup.InstallHeader = ReadInstallHeader(*setup, codePage.get()); });
+    root.Collect([&] { ReadPasswordSettings(*setup, d.Setup.Settings); });
     root.Collect([&] { d.Setup.WindowFontSettings = ReadWindowFonts(root.Find("WindowFonts")); });
     d.Setup.WindowFontSettings.TextCodePage = CodePageNumber(root);
     TFileSources sources;

@@ -115,7 +115,7 @@ std::string FieldNote(const std::string& Record, const std::string& Field) {
       {"Setup.UninstallListIcon", "the icon in the list of programs to remove; only with hfUninstallRegKey"},
       {"Setup.LogAppendMode", "how a later installation treats the uninstall log; only with hfUninstallable"},
       {"Setup.UninstallerLook", "the uninstaller's window style; only with hfUninstallable"},
-      {"Setup.PasswordChecksum", "checked only with hfPassword; give Password instead"},
+      {"Setup.PasswordChecksum", "the CRC-32 of older setups' passwords, checked only with hfPassword and no password hash; give Password instead"},
       {"Setup.BackgroundColor1", "the background's first colour; only with hfBackgroundVisible (hfHorizontalGradient: left, else top)"},
       {"Setup.BackgroundColor2", "the background's second colour; only with hfBackgroundVisible"},
       {"Setup.DefaultMenuFolder",

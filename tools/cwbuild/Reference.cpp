@@ -50,7 +50,7 @@ const std::map<std::string, const char*>& TopLevelMeanings() {
 // The fields cwbuild reads itself beside the records' own, and the fields of Output: the type as
 // the reference writes it, its meaning, and its JSON Schema.
 const TExtraField ExtraFieldTable[] = {
-    {"Setup", "Password", "string", "the password the user must type; stored only as its checksum, sets hfPassword",
+    {"Setup", "Password", "string", "the password the user must type (or give with /PASSWORD=); stored only as a salted, slow hash (PBKDF2-HMAC-SHA256 in the settings PasswordHash, PasswordSalt and PasswordIterations), sets hfPassword",
      R"({"type": "string"})"},
     {"Setup", "LicenseDocFile", "file name", "read LicenseDoc from this file", R"({"type": "string", "minLength": 1})"},
     {"Setup", "PreInstallDocFile", "file name", "read PreInstallDoc from this file", R"({"type": "string", "minLength": 1})"},
@@ -119,6 +119,8 @@ const char* const ExitCodes[][2] = {
     {"3", "the installation failed and was rolled back (also Abort after an error box)"},
     {"4", "cancelled during the installation (also Cancel at the disk prompt), which was rolled back"},
     {"5", "installed, but a later step failed (a program to run afterwards that cannot be started, for example)"},
+    {"6", "a password setup ran without its password page (/SILENT, /VERYSILENT) with a wrong or no /PASSWORD=; "
+          "nothing was installed"},
 };
 
 // Markdown table cells: no line breaks, no bare vertical bars.

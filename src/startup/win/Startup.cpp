@@ -36,10 +36,12 @@
 #include "install/win/Restart.h"
 #include "install/win/TempFiles.h"
 #include "setupdata/BitmapFile.h"
+#include "setupdata/PasswordHash.h"
 #include "setupdata/SetupData.h"
 #include "setupdata/TextCodePage.h"
 #include "startup/CmdLine.h"
 #include "startup/SetupSummary.h"
+#include "wizard/win/PasswordPage.h"
 
 namespace cw {
 
@@ -76,7 +78,7 @@ void SetMessageBoxCaptions() {
 void TakeOverSwitches() {
   RunFacts.Switches = ScanSwitches(RunFacts.Start.FirstSwitchParam);
   if (!RunFacts.Switches.CmdLog.empty() && OpenInstallTrace(GetFullPath(RunFacts.Switches.CmdLog))) {
-    TraceInstall("Start", RunFacts.Start.SetupProgramFile + " " + GetCmdTail());
+    TraceInstall("Start", RunFacts.Start.SetupProgramFile + " " + TracedParameters());
     WriteKeptStepsToTrace();
   }
   if (!RunFacts.Switches.CmdLoadInf.empty()) {
@@ -198,6 +200,7 @@ void ReadSetupData(TFile& File, TSetupDataKind Kind) {
     const uint32_t ansiCodePage = CodePageToConvertFrom();
     ConvertHeaderAndMessages(ansiCodePage);
     DecideArchitecture();
+    ReadPasswordHash(SetupData.Settings);  // a damaged hash is damaged data, found before anything runs
     CheckWholeSetupVersion();
     CheckAdminAndRestart();
     reader.ReadRest(SetupData, KeepEntriesFor(CurrentOSVersion()));
@@ -325,6 +328,25 @@ void CheckChoiceSwitches() {
   throw EAbort();
 }
 
+// A right /PASSWORD= spares the wizard's password page. A run that shows no pages must have one:
+// without it the run ends before anything is installed (exit code 6), rather than installing a
+// setup its author meant to be closed.
+void TakePasswordSwitch() {
+  if (!RunFacts.Summary.PasswordNeeded) return;
+  const std::optional<std::string>& password = RunFacts.Switches.CmdPassword;
+  if (password && PasswordAccepted(*password)) {
+    TraceInstall("Step", "the password of /PASSWORD= is accepted");
+    RunFacts.Summary.PasswordNeeded = false;
+    return;
+  }
+  if (Header().QuietLevel == qlNormal) return;  // the password page asks
+  TraceInstall("Error", password ? "the password of /PASSWORD= is not this setup's"
+                                 : "this setup needs a password, and /PASSWORD= was not given");
+  MsgBox(MessageTable[msgIncorrectPassword], "", mbCriticalError, MB_OK);
+  RunOutcome.ExitCode = ecPasswordRejected;
+  throw EAbort();
+}
+
 template <typename TEntry> void RemoveFailingChecks(std::vector<TEntry>& List) {
   std::erase_if(List, [](const TEntry& e) { return !ShouldProcessEntry(nullptr, nullptr, "", "", e.Check); });
 }
@@ -424,6 +446,7 @@ void RunStartup() {
   StartScriptIfPresent();
   NoteStep("script started");
   CheckChoiceSwitches();
+  TakePasswordSwitch();
   RemoveFailingChecks(SetupData.ItemLists.Types);
   RemoveFailingChecks(SetupData.ItemLists.Components);
   RemoveFailingChecks(SetupData.ItemLists.Tasks);

@@ -2,16 +2,13 @@
 
 #include "common/win/MsgBox.h"
 #include "common/ScriptEvents.h"
-#include "setupdata/Crc32.h"
+#include "setupdata/PasswordHash.h"
 #include "wizard/win/WizardForm.h"
 
 namespace cw {
 
 bool PasswordAccepted(const std::string& Password) {
-  if (SetupData.InstallHeader.Options.Contains(hfPassword) &&
-      CRC32Of(Password.data(), Password.size()) == SetupData.InstallHeader.PasswordChecksum)
-    return true;
-  return ScriptEvents().CheckPassword(Password);
+  return SetupPasswordMatches(SetupData, Password) || ScriptEvents().CheckPassword(Password);
 }
 
 TPasswordPage::TPasswordPage(const TWizardPageContext& Context) : TWizardPageContent(Context) {

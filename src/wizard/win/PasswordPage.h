@@ -1,5 +1,6 @@
 #pragma once
-// The password: checked against the setup's checksum, else by the script's CheckPassword. Once
+// The password: checked against the setup's hash (or an older setup's checksum), else by the
+// script's CheckPassword. Once
 // accepted the page is skipped, also on the way back.
 #include "wizard/win/WizardPage.h"
 
@@ -20,8 +21,8 @@ public:
   TEdit* PasswordEdit = nullptr;
 };
 
-// Whether Password is the setup's: its CRC-32 equals the checksum (with hfPassword), else the
-// script accepts it.
+// Whether Password is the setup's (setupdata/PasswordHash.h, with hfPassword), else the script
+// accepts it.
 bool PasswordAccepted(const std::string& Password);
 
 }  // namespace cw

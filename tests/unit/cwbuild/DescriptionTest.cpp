@@ -7,8 +7,8 @@
 #include "cwbuild/DefaultMessages.h"
 #include "cwbuild/DefaultPictures.h"
 #include "cwbuild/RecordFields.h"
-#include "setupdata/Crc32.h"
 #include "setupdata/Messages.h"
+#include "setupdata/PasswordHash.h"
 
 namespace cw::test {
 namespace {
@@ -181,7 +181,7 @@ TEST(VersionText, ParsesAsThePlatformReportsIt) {
   EXPECT_FALSE(ParseServicePack("2.5.1", sp));
 }
 
-TEST_F(DescriptionTest, TextsComeFromFilesAndThePasswordBecomesItsChecksum) {
+TEST_F(DescriptionTest, TextsComeFromFilesAndThePasswordBecomesASaltedHash) {
   WriteFile("docs/license.rtf", "{\\rtf1 License}\r\n");
   WriteFile("setup.pas", "function InitializeSetup: Boolean; begin Result := True; end;");
   TBuildDescription d = Load(R"({"Setup": {"ProductName": "Tool", "LicenseDocFile": "docs/license.rtf",
@@ -191,8 +191,15 @@ TEST_F(DescriptionTest, TextsComeFromFilesAndThePasswordBecomesItsChecksum) {
   EXPECT_EQ(h.LicenseDoc, "{\\rtf1 License}\r\n");
   EXPECT_EQ(h.PostInstallDoc, "Thanks");
   EXPECT_EQ(h.ScriptText, "function InitializeSetup: Boolean; begin Result := True; end;");
-  EXPECT_EQ(h.PasswordChecksum, CRC32Of("secret", 6));
+  EXPECT_EQ(h.PasswordChecksum, 0u);  // the older checksum would give the password away
   EXPECT_TRUE(h.Options.Contains(hfPassword));
+  EXPECT_TRUE(SetupPasswordMatches(d.Setup, "secret"));
+  EXPECT_FALSE(SetupPasswordMatches(d.Setup, "Secret"));
+  EXPECT_EQ(ReadPasswordHash(d.Setup.Settings)->Iterations, DefaultPasswordIterations);
+  // Every build draws a salt of its own: the same password hashes differently.
+  const TBuildDescription again = Load(R"({"Setup": {"ProductName": "Tool", "Password": "secret"}})");
+  EXPECT_NE(again.Setup.Settings.Get("PasswordSalt"), d.Setup.Settings.Get("PasswordSalt"));
+  EXPECT_NE(again.Setup.Settings.Get("PasswordHash"), d.Setup.Settings.Get("PasswordHash"));
 }
 
 TEST_F(DescriptionTest, MessagesOverrideTheDefaultsFromAFileAndInline) {

@@ -142,6 +142,21 @@ TEST_F(Switches, TasksAndType) {
   EXPECT_FALSE(S.CmdTasks.has_value());
 }
 
+// The password is taken as given but never shown in the trace's copy of the parameters, in
+// whatever case and quoting it came.
+TEST_F(Switches, PasswordIsTakenAndHiddenFromTheTrace) {
+  Scan("setup.exe /VerySilent /password=\"open sesame\" /DIR=\"C:\\a b\"");
+  EXPECT_EQ(S.CmdPassword, "open sesame");
+  Scan("setup.exe /VerySilent");
+  EXPECT_FALSE(S.CmdPassword.has_value());
+  Scan("setup.exe /VerySilent /password=\"open sesame\" /DIR=\"C:\\a b\"");
+  EXPECT_EQ(TracedParameters(), "/VerySilent /PASSWORD=*** \"/DIR=C:\\a b\"");
+  Scan("setup.exe \"/PASSWORD=x y\" /Password=secret");
+  EXPECT_EQ(S.CmdPassword, "secret");
+  EXPECT_EQ(TracedParameters().find("secret"), std::string::npos);
+  EXPECT_EQ(TracedParameters().find("x y"), std::string::npos);
+}
+
 TEST(UnknownChoiceError, NamesTheSwitchAndTheFirstUnknownName) {
   TSetupData Data;
   Data.ItemLists.Components.resize(2);
