@@ -42,6 +42,10 @@ struct TPlatform : TOSVersionInfo {
   bool UsingNewGUI = false;  // Windows 4.0 or later: the new shell
   TTokenRights TokenRights = trStandardUser;  // what the process token says (common/AdminRights.h)
   bool UserIsAdmin = false;                   // IsAdministrator(TokenRights)
+  // The run installs for the whole machine (HKLM uninstall key, common folders, an installation
+  // only an administrator removes) rather than for its user: decided at start from the setup's
+  // install scope and the token (common/InstallScope.h).
+  bool PerMachine = false;
   bool IsWin64 = false;  // 64-bit Windows: this 32-bit process runs in its 32-bit subsystem
 };
 

@@ -67,7 +67,7 @@ void SetShellFolderLookup(TShellFolderLookup Lookup) { FolderLookup = std::move(
 
 std::string GetShellFolder(bool Common, TShellFolderID ID) {
   if (!Platform.UsingNewGUI) return std::string();
-  if (!Platform.UserIsAdmin) Common = false;
+  if (!Platform.PerMachine) Common = false;
   std::string path = LookupOnce(Common, ID);
   if (path.empty() && Common) path = LookupOnce(false, ID);
   return path;

@@ -27,7 +27,8 @@ bool ShellFolderUsesFolderPath(TShellFolderID ID);
 using TShellFolderLookup = std::function<std::string(int FolderNumber, bool UseFolderPath)>;
 void SetShellFolderLookup(TShellFolderLookup Lookup);
 
-// Empty without the new shell (UsingNewGUI). A user who is not an administrator gets the user
+// Empty without the new shell (UsingNewGUI). A run that does not install for the whole machine
+// (Platform.PerMachine: a per-user setup, or a user who is not an administrator) gets the user
 // folder for a common one; an unknown common folder falls back to the user folder. The result
 // has no trailing backslash except at a drive root.
 std::string GetShellFolder(bool Common, TShellFolderID ID);

@@ -22,7 +22,7 @@ from cwtest import run_program, winpath
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 
 
-def make_setup(name: str, options=(), script="", app_dir=None):
+def make_setup(name: str, options=(), script="", app_dir=None, scope=None, **lists):
     work = cwtest.work_dir(f"elevation_{name}")
     (work / "readme.txt").write_text("hello\n")
     desc = {
@@ -31,7 +31,12 @@ def make_setup(name: str, options=(), script="", app_dir=None):
                   "Options": ["hfCreateProductDir", "hfUninstallable", "hfUninstallRegKey", *options],
                   "ScriptText": script},
         "Files": [{"Source": "readme.txt", "TargetName": "{app}\\readme.txt"}],
+        **lists,
     }
+    if scope:
+        desc["Setup"]["InstallScope"] = scope
+    if app_dir == "":
+        del desc["Setup"]["DefaultInstallDir"]
     out = cwtest.build_setup(desc, work / "setup", base_dir=work)
     exe = cwtest.install_program(out, cwtest.TEST_SETUP_EXE)
     return work, exe
@@ -119,3 +124,77 @@ def test_a_setup_that_needs_no_rights_installs_for_the_user_into_the_users_progr
     assert not record.exists()
     wait_until_gone(app)
     assert cwtest.snapshot(dirs=[user_programs], keys=[key]) == before
+
+
+# Scope x token x the prompt's answer, end to end: whether setup asks (the runas request is
+# recorded), its exit code and where the installation landed. A declined prompt installs
+# nothing and says that administrators only may install.
+@pytest.mark.parametrize("scope, token, declined, asked, exit_code, root", [
+    ("machine", "filtered", False, True, 0, "HKLM"),
+    ("machine", "standard", True, True, 1, None),
+    ("machine", "elevated", False, False, 0, "HKLM"),
+    ("user", "filtered", False, False, 0, "HKCU"),
+    ("user", "elevated", False, False, 0, "HKCU"),
+])
+def test_the_scope_the_token_and_the_prompt_decide_elevation_and_places(scope, token, declined, asked, exit_code, root):
+    name = f"{scope}_{token}"
+    ident = f"ElevationTest{name}"
+    keys = [f"{r}\\{UNINSTALL_KEY}\\{ident}_cw1" for r in ("HKLM", "HKCU")]
+    work, exe = make_setup(name, scope=scope)
+    before = cwtest.snapshot(dirs=[work / "app"], keys=keys)
+    record = work / "runas.txt"
+    record.unlink(missing_ok=True)
+    env = {"CwTestToken": token, "CwTestRunAsRecord": winpath(record)}
+    if declined:
+        env["CwTestRunAsDeclined"] = "1"
+    result = run_program(exe, ["/VerySilent"], [("*", "OK")] if declined else [], env=env).check()
+    assert result.exit_code == exit_code
+    assert record.exists() == asked
+    if root is None:
+        assert [b.text for b in result.boxes] == [
+            "Only a user with administrator rights can install this program. Please log on as an "
+            "administrator and start Setup again."]
+        assert cwtest.snapshot(dirs=[work / "app"], keys=keys) == before
+        return
+    assert (work / "app" / "readme.txt").is_file()
+    assert key_exists(root, ident) and not key_exists("HKCU" if root == "HKLM" else "HKLM", ident)
+    uninstaller = work / "app" / "unins000.exe"
+    assert run_as(uninstaller, "elevated", record, "/VERYSILENT").exit_code == 0
+    wait_until_gone(work / "app")
+
+
+def test_a_user_scope_setup_installs_for_its_user_and_a_standard_user_removes_it():
+    """Run even by an elevated administrator, a per-user setup puts its folder under {userpf} (the
+    default of DefaultInstallDir), its program group into the user's Start Menu, its file
+    association under HKCU\\Software\\Classes and its key under HKCU; the same user without
+    administrator rights removes it, asking for nothing, to an identical snapshot."""
+    ident = "ElevationTestuser_scope"
+    prefix = Path(os.environ["WINEPREFIX"])
+    user_programs = next(prefix.glob("drive_c/users/*/AppData/Local")) / "Programs"
+    user_menu = next(prefix.glob("drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"))
+    common_menu = prefix / "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+    dirs = [user_programs / "Elevation Test", user_menu / "Elevation Test Group", common_menu / "Elevation Test Group"]
+    keys = [f"HKCU\\{UNINSTALL_KEY}\\{ident}_cw1", f"HKLM\\{UNINSTALL_KEY}\\{ident}_cw1",
+            "HKCU\\Software\\Classes\\.cwscopetest", "HKLM\\Software\\Classes\\.cwscopetest"]
+    before = cwtest.snapshot(dirs=dirs, keys=keys)
+    work, exe = make_setup(
+        "user_scope", app_dir="", scope="user",
+        Shortcuts=[{"ShortcutName": "{group}\\Read Me", "Filename": "{app}\\readme.txt"}],
+        Registry=[{"RootKey": "HKCR", "Subkey": ".cwscopetest", "ValueData": "CwScopeTest.Document",
+                   "Typ": "string", "Options": ["rgUninstallDeleteKey"]}])
+    record = work / "runas.txt"
+    assert run_as(exe, "elevated", record, "/VerySilent", "/Group=Elevation Test Group").exit_code == 0
+    assert not record.exists()
+    assert (user_programs / "Elevation Test" / "readme.txt").is_file()
+    assert (user_menu / "Elevation Test Group" / "Read Me.lnk").is_file()
+    assert not (common_menu / "Elevation Test Group").exists()
+    assert key_exists("HKCU", ident) and not key_exists("HKLM", ident)
+    classes = cwtest.registry_export("HKCU\\Software\\Classes\\.cwscopetest")
+    assert '@="CwScopeTest.Document"' in [v for lines in classes.values() for v in lines], classes
+    assert not cwtest.registry_export("HKLM\\Software\\Classes\\.cwscopetest")
+
+    uninstaller = user_programs / "Elevation Test" / "unins000.exe"
+    assert run_as(uninstaller, "standard", record, "/VERYSILENT").exit_code == 0
+    assert not record.exists()
+    wait_until_gone(user_programs / "Elevation Test")
+    assert cwtest.snapshot(dirs=dirs, keys=keys) == before

@@ -76,7 +76,7 @@ def imported_dlls(path: Path) -> set:
 # that give the token's answer and record an elevation request instead of asking the system:
 # only the test build has them.
 TEST_HOOKS = [b"CwPage", b"CwNextDone", b"CwHoldInstall", b"CwInstallHeld", b"CwTestFreeSpace", b"CwTestToken",
-              b"CwTestRunAsRecord"]
+              b"CwTestRunAsRecord", b"CwTestRunAsDeclined"]
 
 
 def test_shipped_programs_carry_no_test_hook():

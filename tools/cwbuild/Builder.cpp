@@ -7,6 +7,7 @@
 #include <random>
 
 #include "base/Exceptions.h"
+#include "common/InstallScope.h"
 #include "cwbuild/Compression.h"
 #include "cwbuild/FileData.h"
 #include "cwbuild/LoaderResources.h"
@@ -102,8 +103,9 @@ std::vector<TProducedFile> BuildSingleFileOutput(const TBuildDescription& Desc, 
     TContiguousWriter writer(f);
     BuildFileData(Desc, Setup, writer);
   });
+  const bool machineWide = InstallScopeOf(Setup.Settings) == TInstallScope::Machine;
   const std::vector<uint8_t> loader =
-      LoaderProgramWithResources(o.LoaderProgram, o.SetupIconFile, Desc.VersionTexts, Result.Warnings);
+      LoaderProgramWithResources(o.LoaderProgram, o.SetupIconFile, Desc.VersionTexts, machineWide, Result.Warnings);
   TStdioFileStream data(fileData.string(), TStdioFileStream::TMode::fmOpenRead);
   WriteOutputFile(Temp / name, [&](TStream& f) {
     const TLoaderTrailer trailer = WriteSingleFile(f, loader, o.SetupProgram, Desc.MessageTexts, Setup, data);

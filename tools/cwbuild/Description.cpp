@@ -8,6 +8,7 @@
 
 #include "base/Exceptions.h"
 #include "common/Architecture.h"
+#include "common/InstallScope.h"
 #include "cwbuild/CodePage.h"
 #include "cwbuild/DefaultMessages.h"
 #include "cwbuild/DefaultPictures.h"
@@ -310,6 +311,20 @@ void ReadArchitecture(const TJsonField& Setup, TSetupSettings& Settings) {
   if (*architecture != TArchitecture::X86) Settings.Set(ArchitectureSetting, ArchitectureName(*architecture));
 }
 
+// Setup.InstallScope: stored as the setting when given; a setup without it decides by the
+// administrator test and keeps the older formats. A per-user setup's folder defaults to the
+// user's programs folder.
+void ReadInstallScope(const TJsonField& Setup, TSetupData& Data) {
+  auto field = Setup.Find("InstallScope");
+  if (!field) return;
+  const std::string name = field->Utf8();
+  const std::optional<TInstallScope> scope = InstallScopeNamed(name);
+  if (!scope) field->Fail("unknown install scope" + DidYouMean(name, {"machine", "user"}));
+  Data.Settings.Set(InstallScopeSetting, InstallScopeName(*scope));
+  TInstallHeader& h = Data.InstallHeader;
+  if (*scope == TInstallScope::User && h.DefaultInstallDir.empty()) h.DefaultInstallDir = "{userpf}\\" + h.ProductName;
+}
+
 TOutputOptions ReadOutputOptions(const TJsonField& Root) {
   TOutputOptions o;
   auto output = Root.Find("Output");
@@ -400,7 +415,7 @@ const std::vector<TDescriptionRecord>& DescriptionRecords() {
     r.Hidden = std::move(Hidden);
     return r;
   };
-  std::vector<std::string> headerExtra = {"Password", "Compression", "Architecture"};
+  std::vector<std::string> headerExtra = {"Password", "Compression", "Architecture", "InstallScope"};
   for (const auto& [fileKey, field] : DocumentFileFields) headerExtra.push_back(fileKey);
   static const std::vector<TDescriptionRecord> records = {
       {"Setup", &LayoutOf<TInstallHeader>(), false,
@@ -487,6 +502,7 @@ TBuildDescription LoadDescription(const fs::path& File, const std::string& Displ
     d.VersionTexts = {text("ProductName"), text("ProductVersion"), text("PublisherName"), text("ProductCopyright")};
     root.Collect([&] { d.Compression = ReadCompression(*setup); });
     root.Collect([&] { ReadArchitecture(*setup, d.Setup.Settings); });
+    root.Collect([&] { ReadInstallScope(*setup, d.Setup); });
     if (headerRead && listsRead) root.Collect([&] { CheckDescription(root, d.Setup, !Options.SkipScriptChecks); });
     // Wildcard entries become one entry per file only now, so that the checks above speak of the
     // entries as the description writes them.

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t RtIcon = 3, RtGroupIcon = 14, RtVersion = 16;
+constexpr uint32_t RtIcon = 3, RtGroupIcon = 14, RtVersion = 16, RtManifest = 24;
 constexpr uint32_t SubdirectoryBit = 0x80000000, NameIsStringBit = 0x80000000;
 constexpr uint16_t LanguageNeutral = 0, LanguageEnglishUS = 0x0409;
 constexpr uint32_t SectionReadableData = 0x40000040;  // initialised data, readable
@@ -455,11 +455,28 @@ std::vector<uint8_t> VersionResource(const TVersionTexts& T) {
        VersionNode("VarFileInfo", {}, 0, true, {VersionNode("Translation", translation, 4, false, {})})});
 }
 
+// The manifest's execution level "asInvoker" made "requireAdministrator"; false when the
+// program has no manifest that names one.
+bool AskForAdministratorInManifest(std::vector<TResource>& Resources) {
+  static const std::string AsInvoker = "level=\"asInvoker\"", Administrator = "level=\"requireAdministrator\"";
+  for (TResource& r : Resources) {
+    if (!r.Type.Text.empty() || r.Type.Id != RtManifest) continue;
+    std::string text(r.Data.begin(), r.Data.end());
+    const size_t at = text.find(AsInvoker);
+    if (at == std::string::npos) continue;
+    text.replace(at, AsInvoker.size(), Administrator);
+    r.Data.assign(text.begin(), text.end());
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<uint8_t> ProgramWithResources(std::vector<uint8_t> Image, const fs::path& ImageName,
                                           const std::vector<uint8_t>& Icon, const std::string& IconName,
-                                          const TVersionTexts& Texts, std::vector<std::string>& Warnings) {
+                                          const TVersionTexts& Texts, bool RequireAdministrator,
+                                          std::vector<std::string>& Warnings) {
   TPEImage image(std::move(Image), ImageName);
   if (image.DropSignature())
     Warnings.push_back("loader program \"" + ImageName.string() +
@@ -470,17 +487,22 @@ std::vector<uint8_t> ProgramWithResources(std::vector<uint8_t> Image, const fs::
     return R.Type.Text.empty() && (R.Type.Id == RtIcon || R.Type.Id == RtGroupIcon || R.Type.Id == RtVersion);
   });
   AddIcon(Icon, IconName, resources);
+  if (RequireAdministrator && !AskForAdministratorInManifest(resources))
+    Warnings.push_back("loader program \"" + ImageName.string() +
+                       "\": its manifest names no execution level \"asInvoker\" to raise, so Windows does not "
+                       "elevate the single file when it starts (setup asks for elevation itself)");
   resources.push_back({{RtVersion, {}}, {1, {}}, LanguageEnglishUS, VersionResource(Texts)});
   return image.WithResources(resources);
 }
 
 std::vector<uint8_t> LoaderProgramWithResources(const fs::path& LoaderProgram, const fs::path& IconFile,
-                                                const TVersionTexts& Texts, std::vector<std::string>& Warnings) {
+                                                const TVersionTexts& Texts, bool RequireAdministrator,
+                                                std::vector<std::string>& Warnings) {
   if (IconFile.empty())
     return ProgramWithResources(ReadWholeFile(LoaderProgram), LoaderProgram, DefaultSetupIcon(), "built-in", Texts,
-                                Warnings);
+                                RequireAdministrator, Warnings);
   return ProgramWithResources(ReadWholeFile(LoaderProgram), LoaderProgram, ReadWholeFile(IconFile), IconFile.string(),
-                              Texts, Warnings);
+                              Texts, RequireAdministrator, Warnings);
 }
 
 }  // namespace cw

@@ -68,6 +68,16 @@ const TExtraField ExtraFieldTable[] = {
      "files, registrations and programs to run see the native file system; such a setup refuses to start on "
      "32-bit Windows (exit code 1). \"x86\" installs as a 32-bit program, also on 64-bit Windows",
      R"({"enum": ["x86", "x64"]})"},
+    {"Setup", "InstallScope", "\"machine\" or \"user\"",
+     "for whom the setup installs. \"machine\": for every user of the computer, with administrator rights (the "
+     "single file asks Windows for elevation when it starts, setup.exe shipped as files asks at its start; declined, "
+     "setup says that administrators only may install and ends with exit code 1): common folders, the uninstall key "
+     "under HKLM, and the uninstaller asks for elevation too. \"user\": for the user who runs it, never asking for "
+     "elevation: DefaultInstallDir defaults to {userpf}\\ProductName, common-folder constants give the user's own "
+     "folders, the uninstall key goes under HKCU and HKCR registry entries under HKCU\\Software\\Classes. "
+     "Left out, the administrator test decides as in older setups: an administrator installs for the machine, "
+     "anyone else for the user, and hfAdminRequired asks for elevation",
+     R"({"enum": ["machine", "user"]})"},
     {"Files", "Source", "file name",
      "the file on the build machine (required unless External); * or ? in its last part adds every file it finds (see DestDir)",
      R"({"type": "string", "minLength": 1})"},

@@ -56,6 +56,7 @@ bool RunAsRecordedForTestKit(const std::string& Program, const std::string& Para
   const std::string Record = TestEnv("CwTestRunAsRecord");
   if (Record.empty()) return false;
   std::ofstream(Record, std::ios::app) << Program << "\n" << Parameters << "\n";
+  if (!TestEnv("CwTestRunAsDeclined").empty()) return true;  // the user said No: nothing started
   SetEnvironmentVariableA("CwTestToken", "elevated");
   Started = ShellRunAndWait("open", Program, Parameters, ExitCode);
   return true;

@@ -9,8 +9,9 @@
 // has no prompt: the environment variable "CwTestToken" ("elevated", "filtered", "standard")
 // gives the token's answer, and with "CwTestRunAsRecord" set to a file the request is written
 // there (program and parameters, one a line) instead of going to the shell, and the same
-// program is started plainly with "CwTestToken=elevated" as the elevated run would be. The
-// program that ships has neither.
+// program is started plainly with "CwTestToken=elevated" as the elevated run would be, or, with
+// "CwTestRunAsDeclined" set as well, nothing is started, as when the user says No to the prompt.
+// The program that ships has none of them.
 #include <string>
 
 #include "common/AdminRights.h"

@@ -44,7 +44,7 @@ void StartLog(TInstallState& State) {
   TSetupUninstallLog& Log = State.InstallLog;
   Log.ProductName = Header().ProductName;
   Log.ProductIdent = Header().ProductIdent;
-  if (Platform.UserIsAdmin) Log.Flags.Include(ufInstalledByAdmin);
+  if (Platform.PerMachine) Log.Flags.Include(ufInstalledByAdmin);
   if (Header().UninstallerLook == 1) Log.Flags.Include(ufStyleByteSet);
   Log.AddEntry(utInstallBegin,
                {GetComputerNameString(), GetUserNameString(),

@@ -8,6 +8,7 @@
 #include "base/Exceptions.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
+#include "common/InstallScope.h"
 #include "common/InstallTrace.h"
 #include "common/RunState.h"
 #include "common/win/Handles.h"
@@ -51,12 +52,13 @@ void AddIniUninstallRecords(TUninstallLog& Log, const TIniItem& Entry, const std
 
 // One registry entry's key and value, their constants expanded.
 struct TRegTarget {
+  uint32_t RootKey;  // the root the entry writes: its own, or the user's classes (common/InstallScope.h)
   HKEY Root;
   std::string Subkey, ValueName;
 };
 
-[[noreturn]] void RaiseRegistryError(TSetupMessageID ID, const TRegistryItem& Entry, const TRegTarget& Target) {
-  throw Exception(FormatMsg(ID, {RootKeyName(Entry.RootKey), Target.Subkey}));
+[[noreturn]] void RaiseRegistryError(TSetupMessageID ID, const TRegTarget& Target) {
+  throw Exception(FormatMsg(ID, {RootKeyName(Target.RootKey), Target.Subkey}));
 }
 
 // Creates or opens the key for writing; a Win32 error code.
@@ -145,17 +147,17 @@ void TryRegistryEntry(const TRegistryItem& Entry, const TRegTarget& Target) {
   if (Error != ERROR_SUCCESS) {
     if (Entry.Options.Contains(rgNoError)) return;
     if (Entry.Options.Contains(rgNoCreateKey) && Error == ERROR_FILE_NOT_FOUND) return;
-    RaiseRegistryError(msgErrorRegCreateKey, Entry, Target);
+    RaiseRegistryError(msgErrorRegCreateKey, Target);
   }
   if (Entry.Options.Contains(rgDeleteValueFirst)) RegDeleteValueA(Key.Get(), Target.ValueName.c_str());
   if (NoValue) return;
   if (Entry.Options.Contains(rgCreateValueIfMissing) && RegHasValue(Key.Get(), Target.ValueName)) return;
   if (!SetEntryValue(Key.Get(), Entry, Target.ValueName) && !Entry.Options.Contains(rgNoError))
-    RaiseRegistryError(msgErrorRegWriteKey, Entry, Target);
+    RaiseRegistryError(msgErrorRegWriteKey, Target);
 }
 
 void AddRegistryUninstallRecords(TUninstallLog& Log, const TRegistryItem& Entry, const TRegTarget& Target) {
-  const auto Root = static_cast<int32_t>(Entry.RootKey);
+  const auto Root = static_cast<int32_t>(Target.RootKey);
   if (Entry.Options.Contains(rgUninstallDeleteKey)) Log.AddEntry(utRegRemoveKeyTree, {Target.Subkey}, Root);
   if (Entry.Options.Contains(rgUninstallDeleteEmptyKey)) Log.AddEntry(utRegRemoveEmptyKey, {Target.Subkey}, Root);
   if (Entry.Options.Contains(rgUninstallDeleteValue))
@@ -202,9 +204,10 @@ void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry, TInstallProgress& P
 }
 
 void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry, TInstallProgress& Progress) {
-  const TRegTarget Target{RootKeyHandle(Entry.RootKey), ExpandConstants(Entry.Subkey),
-                          ExpandConstants(Entry.ValueName)};
-  TraceInstall("Registry", RootKeyName(Entry.RootKey) + "\\" + Target.Subkey +
+  const TRegistryPlace Place = RegistryPlaceFor(InstallScopeOf(SetupData.Settings).value_or(TInstallScope::ByRights),
+                                                Entry.RootKey, ExpandConstants(Entry.Subkey));
+  const TRegTarget Target{Place.RootKey, RootKeyHandle(Place.RootKey), Place.Subkey, ExpandConstants(Entry.ValueName)};
+  TraceInstall("Registry", RootKeyName(Target.RootKey) + "\\" + Target.Subkey +
                                (Target.ValueName.empty() ? "" : ", value \"" + Target.ValueName + "\""));
   for (;;) {
     try {

@@ -303,7 +303,7 @@ bool IsEarlierUninstallKey(const std::string& Subkey, const std::string& KeyName
 
 void WriteUninstallKey(TInstallState& State) {
   if (!Header().Options.Contains(hfUninstallRegKey)) return;
-  const HKEY Root = Platform.UserIsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  const HKEY Root = Platform.PerMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
   TRegKey Uninstall;
   DWORD Disposition = 0;
   SaveRegKeyCreation(Root, UninstallRegKeyPath);
@@ -312,7 +312,7 @@ void WriteUninstallKey(TInstallState& State) {
                       &Disposition) != ERROR_SUCCESS)
     RaiseRegError(msgErrorRegCreateKey, Root, UninstallRegKeyPath);
   RemoveEarlierUninstallKeys(Root, Uninstall.Get());
-  if (Platform.UserIsAdmin) {
+  if (Platform.PerMachine) {
     TRegKey UserUninstall =
         OpenRegKey(HKEY_CURRENT_USER, UninstallRegKeyPath, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS);
     if (UserUninstall) RemoveEarlierUninstallKeys(HKEY_CURRENT_USER, UserUninstall.Get());

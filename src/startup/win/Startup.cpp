@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "base/Exceptions.h"
 #include "common/Architecture.h"
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
+#include "common/InstallScope.h"
 #include "common/InstallTrace.h"
 #include "common/PathNames.h"
 #include "common/RunState.h"
@@ -129,23 +131,35 @@ void CheckWholeSetupVersion() {
   }
 }
 
-// A filtered administrator or a standard user on Vista or later: the same program with the same
-// parameters is started elevated (the system asks), this run waits and ends with its exit code.
-// Declined, or on an older Windows, the run stops with the message that administrators only may
-// install.
-void RequireAdministrator() {
+// The same program with the same parameters started elevated (the system asks); this run waits.
+std::optional<unsigned long> RunThisProgramElevated() {
   unsigned long ExitCode = 0;
-  if (ShouldRelaunchElevated(Platform.TokenRights, true, ElevationExists()) &&
-      RunElevatedAndWait(OwnProgramFile(), CmdTailStart(GetCommandLineA()), ExitCode)) {
-    RunOutcome.ExitCode = static_cast<TSetupExitCode>(ExitCode);
-    throw EAbort();
+  if (!RunElevatedAndWait(OwnProgramFile(), CmdTailStart(GetCommandLineA()), ExitCode)) return std::nullopt;
+  return ExitCode;
+}
+
+// The install scope and the token decide whether this run installs, for the machine or for its
+// user, or hands over to an elevated run and ends with its exit code, or stops because
+// administrator rights are needed and none were given. A scope this program does not know is
+// data of a newer format.
+void DecideScopeAndElevation() {
+  const std::optional<TInstallScope> scope = InstallScopeOf(SetupData.Settings);
+  if (!scope) ShowStartupError(msgSetupFileCorruptOrWrongVer);
+  const TScopeOutcome outcome = DecideInstallScope(
+      {*scope, Header().Options.Contains(hfAdminRequired), Platform.TokenRights, ElevationExists()},
+      RunThisProgramElevated);
+  switch (outcome.Kind) {
+    case TScopeOutcome::Install: Platform.PerMachine = outcome.PerMachine; return;
+    case TScopeOutcome::ElevatedRunEnded:
+      RunOutcome.ExitCode = static_cast<TSetupExitCode>(outcome.ExitCode);
+      throw EAbort();
+    case TScopeOutcome::Refused: ShowStartupError(msgAdminPrivilegesRequired);
   }
-  ShowStartupError(msgAdminPrivilegesRequired);
 }
 
 void CheckAdminAndRestart() {
   RunFacts.Summary.PasswordNeeded = Header().Options.Contains(hfPassword);
-  if (Header().Options.Contains(hfAdminRequired) && !Platform.UserIsAdmin) RequireAdministrator();
+  DecideScopeAndElevation();
   RunOutcome.RestartNeeded = Header().Options.Contains(hfAlwaysRestart);
 }
 

@@ -83,7 +83,7 @@ protected:
     Host.Facts.Dirs.FontsFallbackDir = "C:\\WINDOWS\\system32";
     Host.Facts.Start.SetupSourceDir = "D:\\";
     Platform.UsingNewGUI = true;
-    Platform.UserIsAdmin = true;
+    Platform.PerMachine = true;
     Folders = {{0x10, "C:\\Users\\Ann\\Desktop"},
                {0x19, "C:\\Users\\Public\\Desktop"},
                {0x02, "C:\\Users\\Ann\\Programs\\"},
@@ -284,7 +284,7 @@ TEST_F(ConstantExpansion, ShellFoldersAreCached) {
 }
 
 TEST_F(ConstantExpansion, NonAdministratorGetsUserFolders) {
-  Platform.UserIsAdmin = false;
+  Platform.PerMachine = false;
   EXPECT_EQ(ExpandConstants("{commondesktop}"), "C:\\Users\\Ann\\Desktop");
 }
 

@@ -153,6 +153,28 @@ TEST_F(DescriptionTest, AnX64ArchitectureIsStoredAsASettingAndX86AsNothing) {
   }
 }
 
+// A named scope is stored; a per-user setup's folder defaults to the user's programs folder unless
+// DefaultInstallDir says otherwise.
+TEST_F(DescriptionTest, AnInstallScopeIsStoredAndAUserScopeGetsItsDefaultFolder) {
+  const struct {
+    const char* Fields;
+    const char* Stored;
+    const char* InstallDir;
+  } Cases[] = {
+      {"", "", ""},
+      {R"(, "InstallScope": "machine", "DefaultInstallDir": "{pf}\\Tool")", "machine", "{pf}\\Tool"},
+      {R"(, "InstallScope": "user")", "user", "{userpf}\\Tool"},
+      {R"(, "InstallScope": "user", "DefaultInstallDir": "{localappdata}\\Tool")", "user", "{localappdata}\\Tool"},
+  };
+  for (const auto& C : Cases) {
+    Build(std::string(R"({"Setup": {"ProductName": "Tool")") + C.Fields + "}}");
+    TSetupData d = ReadSetupFile(OutDir() / "SETUP.0");
+    EXPECT_EQ(d.Settings.Get("InstallScope"), C.Stored) << C.Fields;
+    EXPECT_EQ(d.Settings.Empty(), *C.Stored == 0) << C.Fields;
+    EXPECT_EQ(d.InstallHeader.DefaultInstallDir, C.InstallDir) << C.Fields;
+  }
+}
+
 TEST(VersionText, ParsesAsThePlatformReportsIt) {
   struct TCase {
     const char* Text;
@@ -278,6 +300,8 @@ TEST_F(DescriptionTest, BadDescriptionsAreReportedWithFieldPathAndReason) {
        "desc.json: Setup.ExtraSpaceNeeded: expected an integer, not a number with a fraction"},
       {R"({"Setup": {"ProductName": "T", "Architecture": "arm64"}})",
        "desc.json: Setup.Architecture: unknown architecture"},
+      {R"({"Setup": {"ProductName": "T", "InstallScope": "users"}})",
+       "desc.json: Setup.InstallScope: unknown install scope (did you mean \"user\"?)"},
       {R"({"Setup": {"ProductName": "T", "FileCount": 3}})", "desc.json: Setup.FileCount: set by cwbuild; leave it out"},
       {R"({"Setup": {"ProductName": "T", "Options": "hfPassword"}})",
        "desc.json: Setup.Options: expected an array of flag names, not a string"},

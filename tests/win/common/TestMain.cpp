@@ -12,7 +12,7 @@ class TCommonFunctionsEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
     cw::DetectWindowsVersion();
-    cw::Platform.UserIsAdmin = cw::IsAdminLoggedOn();
+    cw::Platform.UserIsAdmin = cw::Platform.PerMachine = cw::IsAdminLoggedOn();
     cw::InitCommonFunctions();
   }
 };

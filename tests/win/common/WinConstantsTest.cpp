@@ -26,7 +26,7 @@ protected:
     UnloadShellFolderLibrary();
     ClearShellFolderCache();
     Platform.UsingNewGUI = true;
-    Platform.UserIsAdmin = IsAdminLoggedOn();
+    Platform.UserIsAdmin = Platform.PerMachine = IsAdminLoggedOn();
     SetConstantWindowHandles(nullptr, nullptr);
   }
 };
@@ -63,7 +63,7 @@ TEST_F(WinConstants, RegistryAndIni) {
 
 TEST_F(WinConstants, ShellFolders) {
   Platform.UsingNewGUI = true;
-  Platform.UserIsAdmin = true;
+  Platform.PerMachine = true;
   for (const char* c : {"{userappdata}", "{localappdata}", "{userdesktop}", "{userprograms}",
                         "{commonappdata}", "{commonprograms}", "{sendto}", "{fonts}"}) {
     const std::string folder = ExpandConstants(c);
@@ -71,7 +71,7 @@ TEST_F(WinConstants, ShellFolders) {
     EXPECT_NE(folder.back(), '\\') << c;
   }
   // Not an administrator: the user's folder instead of the common one.
-  Platform.UserIsAdmin = false;
+  Platform.PerMachine = false;
   EXPECT_EQ(ExpandConstants("{commondesktop}"), ExpandConstants("{userdesktop}"));
 }
 

@@ -18,7 +18,7 @@ public:
   void SetUp() override {
     CoInitialize(nullptr);
     cw::DetectWindowsVersion();
-    cw::Platform.UserIsAdmin = cw::IsAdminLoggedOn();
+    cw::Platform.UserIsAdmin = cw::Platform.PerMachine = cw::IsAdminLoggedOn();
     cw::InitCommonFunctions();
     cw::test::UseMessageNamesAsTexts();
     cw::RunFacts.Dirs.WindowsDir = cw::GetWinDir();

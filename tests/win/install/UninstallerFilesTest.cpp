@@ -10,6 +10,7 @@
 
 #include "EngineTestSupport.h"
 #include "base/Exceptions.h"
+#include "common/InstallScope.h"
 #include "common/Locale.h"
 #include "common/RunState.h"
 #include "common/ShellFolders.h"
@@ -280,7 +281,7 @@ protected:
   void SetUp() override {
     UninstallerFiles::SetUp();
     RunFacts.Summary.UninstallKeyName = "CW Key Test " + UniqueSuffix();
-    Root = Platform.UserIsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    Root = Platform.PerMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
     TInstallHeader& H = SetupData.InstallHeader;
     H.Options.Include(hfUninstallRegKey);
     H.Options.Include(hfCreateProductDir);
@@ -446,7 +447,7 @@ TEST_F(UninstallKey, DisplayNameIsNeverCutInsideACharacter) {
 TEST_F(UninstallKey, KeysOfEarlierInstallationsAreRemoved) {
   for (const char* Suffix : {"_cw1", "_cw12", "_cw123", "_cw1234", "_cw"}) CreateKey(Root, Key(Suffix));
   CreateKey(Root, Key("_cw12") + "\\inner");
-  if (Platform.UserIsAdmin) CreateKey(HKEY_CURRENT_USER, Key("_cw2"));
+  if (Platform.PerMachine) CreateKey(HKEY_CURRENT_USER, Key("_cw2"));
   {
     TRegKey Old;
     RegOpenKeyExA(Root, Key("_cw1").c_str(), 0, KEY_SET_VALUE, Old.Receive());
@@ -485,6 +486,7 @@ TEST_F(UninstallKey, TheTokenDecidesTheAnswerTheKeyRootTheFoldersAndTheElevation
   for (const auto& C : Cases) {
     Platform.TokenRights = TokenRights(C.Token);
     Platform.UserIsAdmin = IsAdministrator(Platform.TokenRights);
+    Platform.PerMachine = DecideInstallScope({TInstallScope::ByRights, false, Platform.TokenRights, true}, {}).PerMachine;
     ClearShellFolderCache();
     EXPECT_EQ(C.Rights, Platform.TokenRights) << C.Name;
     const bool Admin = C.Rights == trElevated;
@@ -502,6 +504,75 @@ TEST_F(UninstallKey, TheTokenDecidesTheAnswerTheKeyRootTheFoldersAndTheElevation
     EXPECT_EQ(C.Relaunch, ShouldRelaunchElevated(Platform.TokenRights, true, true)) << C.Name;
     EXPECT_FALSE(ShouldRelaunchElevated(Platform.TokenRights, false, true)) << C.Name << ": no rights needed";
     EXPECT_FALSE(ShouldRelaunchElevated(Platform.TokenRights, true, false)) << C.Name << ": before Vista";
+  }
+  UnloadShellFolderLibrary();
+  ClearShellFolderCache();
+  Platform = Saved;
+}
+
+// Scope x token x the elevation prompt's answer: whether the run asks, what it does then, and
+// for a run that installs where its uninstall key and common folders go.
+TEST_F(UninstallKey, TheScopeTheTokenAndThePromptDecideElevationAndPlaces) {
+  using S = TInstallScope;
+  using K = TScopeOutcome::TKind;
+  enum TPrompt { NotAsked, Accepted, Declined };
+  const struct {
+    S Scope;
+    bool AdminRequired;
+    TTokenRights Rights;
+    bool Vista;
+    TPrompt Prompt;
+    K Kind;
+    bool PerMachine;
+  } Cases[] = {
+      // No scope named: the administrator test decides, hfAdminRequired asks.
+      {S::ByRights, false, trElevated, true, NotAsked, K::Install, true},
+      {S::ByRights, false, trFiltered, true, NotAsked, K::Install, false},
+      {S::ByRights, false, trStandardUser, true, NotAsked, K::Install, false},
+      {S::ByRights, true, trFiltered, true, Accepted, K::ElevatedRunEnded, false},
+      {S::ByRights, true, trStandardUser, true, Declined, K::Refused, false},
+      {S::ByRights, true, trStandardUser, false, NotAsked, K::Refused, false},
+      // Machine: always for the machine, asking unless elevated; declined or before Vista refused.
+      {S::Machine, false, trElevated, true, NotAsked, K::Install, true},
+      {S::Machine, false, trElevated, false, NotAsked, K::Install, true},
+      {S::Machine, false, trFiltered, true, Accepted, K::ElevatedRunEnded, false},
+      {S::Machine, false, trStandardUser, true, Accepted, K::ElevatedRunEnded, false},
+      {S::Machine, false, trFiltered, true, Declined, K::Refused, false},
+      {S::Machine, false, trStandardUser, false, NotAsked, K::Refused, false},
+      // User: never asks, always the user's places, also for an elevated administrator.
+      {S::User, false, trElevated, true, NotAsked, K::Install, false},
+      {S::User, false, trFiltered, true, NotAsked, K::Install, false},
+      {S::User, false, trStandardUser, true, NotAsked, K::Install, false},
+      {S::User, true, trStandardUser, true, NotAsked, K::Refused, false},
+  };
+  const TPlatform Saved = Platform;
+  LoadShellFolderLibrary();
+  for (const auto& C : Cases) {
+    const std::string Name = std::string(InstallScopeName(C.Scope)) + (C.AdminRequired ? " admin-required" : "") +
+                             " rights " + std::to_string(C.Rights) + (C.Vista ? "" : " before Vista") + " prompt " +
+                             std::to_string(C.Prompt);
+    bool Asked = false;
+    const TScopeOutcome Outcome =
+        DecideInstallScope({C.Scope, C.AdminRequired, C.Rights, C.Vista}, [&]() -> std::optional<unsigned long> {
+          Asked = true;
+          if (C.Prompt == Declined) return std::nullopt;
+          return 7;
+        });
+    EXPECT_EQ(C.Prompt != NotAsked, Asked) << Name;
+    EXPECT_EQ(C.Kind, Outcome.Kind) << Name;
+    if (Outcome.Kind == K::ElevatedRunEnded) {
+      EXPECT_EQ(7u, Outcome.ExitCode) << Name;
+    }
+    if (Outcome.Kind != K::Install) continue;
+    EXPECT_EQ(C.PerMachine, Outcome.PerMachine) << Name;
+
+    Platform.PerMachine = Outcome.PerMachine;
+    ClearShellFolderCache();
+    WriteUninstallKey(State);
+    EXPECT_EQ(C.PerMachine, KeyExists(HKEY_LOCAL_MACHINE, Key("_cw1"))) << Name;
+    EXPECT_EQ(!C.PerMachine, KeyExists(HKEY_CURRENT_USER, Key("_cw1"))) << Name;
+    for (HKEY R : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) RegDeleteKeyTree(R, Key("_cw1"));
+    EXPECT_EQ(!C.PerMachine, GetShellFolder(true, sfDesktop) == GetShellFolder(false, sfDesktop)) << Name;
   }
   UnloadShellFolderLibrary();
   ClearShellFolderCache();
