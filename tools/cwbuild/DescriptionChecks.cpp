@@ -9,11 +9,13 @@
 #include <type_traits>
 
 #include "common/ConstantExpansion.h"
+#include "common/InstallScope.h"
 #include "common/RunState.h"
 #include "pascal/PascalInterpreter.h"
 #include "script/ScriptDeclarations.h"
 #include "script/ScriptErrors.h"
 #include "script/ScriptEventTable.h"
+#include "cwbuild/UserScopeChecks.h"
 
 namespace cw {
 
@@ -54,23 +56,6 @@ void ForEachList(const TItemLists& L, F&& Visit) {
   Visit("UninstallDelete", L.UninstallDeletes);
   Visit("Run", L.Runs);
   Visit("UninstallRun", L.UninstallRuns);
-}
-
-// Where entry Index of list Key came from; the list's own path when it is not an object.
-TJsonField EntryField(const TJsonField& Root, const std::string& Key, size_t Index) {
-  return Root.Find(Key)->Item(Index);
-}
-
-// A field of an entry: the member when given, else a place at its path. A wildcard file entry
-// writes the folder of its TargetNames in DestDir.
-TJsonField MemberField(const TJsonField& Entry, const std::string& Name) {
-  if (Entry.Value().is_object()) {
-    if (Name == "TargetName")
-      if (auto destDir = Entry.Find("DestDir")) return *destDir;
-    if (auto m = Entry.Find(Name)) return *m;
-  }
-  static const TJson none;
-  return TJsonField(Entry.Document(), none, Entry.MemberPath(Name));
 }
 
 // ---- the script ----
@@ -349,6 +334,20 @@ void WarnExclusiveDefaults(const TJsonField& Root, const TItemLists& L) {
 
 }  // namespace
 
+TJsonField EntryField(const TJsonField& Root, const std::string& Key, size_t Index) {
+  return Root.Find(Key)->Item(Index);
+}
+
+TJsonField MemberField(const TJsonField& Entry, const std::string& Name) {
+  if (Entry.Value().is_object()) {
+    if (Name == "TargetName")
+      if (auto destDir = Entry.Find("DestDir")) return *destDir;
+    if (auto m = Entry.Find(Name)) return *m;
+  }
+  static const TJson none;
+  return TJsonField(Entry.Document(), none, Entry.MemberPath(Name));
+}
+
 const std::vector<TExpandedField>& ExpandedFields() {
   static const std::vector<TExpandedField> fields = {
       {"Setup", "DefaultInstallDir", {}},   {"Setup", "DefaultMenuFolder", {}},
@@ -382,6 +381,7 @@ void CheckDescription(const TJsonField& Root, const TSetupData& Setup, bool Scri
   WarnUnused(Root, Setup.ItemLists);
   WarnFilesOutsideApp(Root, Setup);
   WarnExclusiveDefaults(Root, Setup.ItemLists);
+  if (InstallScopeOf(Setup.Settings) == TInstallScope::User) CheckUserScopeEntries(Root, Setup);
 }
 
 }  // namespace cw

@@ -24,4 +24,10 @@ struct TExpandedField {
 };
 const std::vector<TExpandedField>& ExpandedFields();
 
+// Where entry Index of list Key came from; the list's own path when it is not an object.
+TJsonField EntryField(const TJsonField& Root, const std::string& Key, size_t Index);
+// A field of an entry: the member when given, else a place at its path. A wildcard file entry
+// writes the folder of its TargetNames in DestDir.
+TJsonField MemberField(const TJsonField& Entry, const std::string& Name);
+
 }  // namespace cw

@@ -74,7 +74,10 @@ const TExtraField ExtraFieldTable[] = {
      "setup says that administrators only may install and ends with exit code 1): common folders, the uninstall key "
      "under HKLM, and the uninstaller asks for elevation too. \"user\": for the user who runs it, never asking for "
      "elevation: DefaultInstallDir defaults to {userpf}\\ProductName, common-folder constants give the user's own "
-     "folders, the uninstall key goes under HKCU and HKCR registry entries under HKCU\\Software\\Classes. "
+     "folders, the uninstall key goes under HKCU and HKCR registry entries under HKCU\\Software\\Classes; cwbuild "
+     "refuses what needs the machine: folders of the whole machine where something is written or deleted ({pf}, "
+     "{pf32}, {pf64}, {cf}..., {sys}, {sys32}, {sys64}, {win}, {dao}, {fonts}, the common* folders), HKLM, HKU and "
+     "HKCC entries, ffRegisterServer, ffRegisterTypeLib, ffShared, ffRestartReplace, FontTitle and hfAdminRequired. "
      "Left out, the administrator test decides as in older setups: an administrator installs for the machine, "
      "anyone else for the user, and hfAdminRequired asks for elevation",
      R"({"enum": ["machine", "user"]})"},

@@ -122,6 +122,49 @@ TEST_F(DescriptionCheckTest, SeveralMistakesAreReportedTogetherInOneRun) {
                         "(for example \"{pf}\\T\")"}));
 }
 
+// A per-user setup refuses every entry that writes the machine's places, at its field, with what
+// to use instead; the same entries in a machine-wide setup, and a shortcut or program that only
+// refers to a machine folder, are fine.
+TEST_F(DescriptionCheckTest, AUserScopeSetupRefusesEntriesThatNeedTheMachine) {
+  WriteFile("a.txt", "a");
+  WriteFile("a.dll", "a");
+  const std::string lists = R"("Dirs": [{"Name": "{pf32}\\Tool"}, {"Name": "{app}\\data"}],
+    "Files": [{"Source": "a.txt", "TargetName": "{sys}\\a.txt"},
+              {"Source": "a.dll", "TargetName": "{app}\\a.dll", "Options": ["ffRegisterServer", "ffShared"]},
+              {"Source": "a.txt", "TargetName": "{app}\\font.ttf", "FontTitle": "Tool Font"}],
+    "Shortcuts": [{"ShortcutName": "{commondesktop}\\Tool", "Filename": "{sys}\\notepad.exe"},
+                  {"ShortcutName": "{group}\\Tool", "Filename": "{win}\\notepad.exe"}],
+    "Ini": [{"Filename": "{win}\\tool.ini", "Section": "S", "KeyName": "K", "Value": "V"}],
+    "Registry": [{"RootKey": "HKLM", "Subkey": "Software\\Tool"}, {"RootKey": "HKCR", "Subkey": ".tool"}],
+    "InstallDelete": [{"Name": "{pf64}\\Tool\\old.txt", "DeleteKind": "files"}],
+    "Run": [{"Name": "{sys}\\cmd.exe"}]})";
+  auto scoped = [&](const std::string& Scope, const std::string& Setup) {
+    return R"({"Setup": {"ProductName": "T", "InstallScope": ")" + Scope + "\", " + Setup + "}, " + lists;
+  };
+  const std::string tail = ", which a per-user setup (InstallScope \"user\") cannot ";
+  EXPECT_EQ(Errors(scoped("user", R"("DefaultInstallDir": "{pf}\\T", "Options": ["hfAdminRequired"])")),
+            (std::vector<std::string>{
+                "desc.json: Setup.DefaultInstallDir: {pf} is a folder of the whole machine" + tail + "write; use {userpf}",
+                "desc.json: Setup.Options: \"hfAdminRequired\" asks for administrator rights" + tail +
+                    "ask for; leave it out, or make the setup InstallScope \"machine\"",
+                "desc.json: Dirs[0].Name: {pf32} is a folder of the whole machine" + tail + "write; use {userpf}",
+                "desc.json: Files[0].TargetName: {sys} is a folder of the whole machine" + tail + "write; use {app}",
+                "desc.json: Shortcuts[0].ShortcutName: {commondesktop} is a folder of the whole machine" + tail +
+                    "write; use {userdesktop}",
+                "desc.json: Ini[0].Filename: {win} is a folder of the whole machine" + tail + "write; use {localappdata}",
+                "desc.json: InstallDelete[0].Name: {pf64} is a folder of the whole machine" + tail + "write; use {userpf}",
+                "desc.json: Registry[0].RootKey: HKLM is the whole machine's registry" + tail +
+                    "write; use HKCU (HKCR entries go to the user's HKCU\\Software\\Classes)",
+                "desc.json: Files[1].Options: \"ffRegisterServer\" registers a COM server for the whole machine" + tail +
+                    "do; leave it out and register its classes with Registry entries under HKCR",
+                "desc.json: Files[1].Options: \"ffShared\" counts the file's users in the whole machine's registry" +
+                    tail + "do; leave it out: the file is the user's own",
+                "desc.json: Files[2].FontTitle: a font is installed for the whole machine" + tail +
+                    "do; leave FontTitle out and install the font file into {app}",
+            }));
+  EXPECT_EQ(Errors(scoped("machine", R"("DefaultInstallDir": "{pf}\\T")")), std::vector<std::string>{});
+}
+
 TEST_F(DescriptionCheckTest, ErrorsStopAtTheCap) {
   std::string dirs;
   for (int i = 0; i < 80; ++i) dirs += std::string(i ? "," : "") + R"({"Name": "{bad}"})";
