@@ -63,9 +63,9 @@ TBytes SampleLogFile() {
 }
 
 TBytes SampleProgram() {
-  std::vector<std::string> Texts(cw::SetupMessageCount, "text %1");
+  cw::TMessageLanguage Language{"en", "English", 0x0409, std::vector<std::string>(cw::SetupMessageCount, "text %1"), {}, {}, {}, {}};
   TBytes Exe(64, 'M');
-  const TBytes Data = cw::BuildMessagesData(Texts), Tail = cw::UninstallerMsgTail("Tahoma", 8),
+  const TBytes Data = cw::BuildMessagesData({Language}), Tail = cw::UninstallerMsgTail("Tahoma", 8),
                Trailer = cw::UninstallerMsgTrailer(static_cast<uint32_t>(Exe.size()));
   for (const TBytes* Part : {&Data, &Tail, &Trailer}) Exe.insert(Exe.end(), Part->begin(), Part->end());
   return Exe;

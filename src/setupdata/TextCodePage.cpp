@@ -1,5 +1,6 @@
 #include "setupdata/TextCodePage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -134,9 +135,20 @@ bool ConvertEntryTexts(TSetupData& Data, uint32_t CodePage, const TAnsiDecoder& 
 bool ConvertMessageTexts(TMessageTable& Table, uint32_t CodePage, const TAnsiDecoder& Decoder) {
   bool failed = false;
   const TConvertText convert{CodePage, Decoder, failed};
-  for (std::string& text : Table.Texts) convert(text);
+  for (TMessageLanguage& language : Table.Languages) {
+    for (std::string* text : {&language.Name, &language.DisplayName}) convert(*text);
+    for (std::string& text : language.Texts) convert(text);
+    for (auto& [name, text] : language.CustomMessages) {
+      convert(name);
+      convert(text);
+    }
+    for (std::string* document : {&language.LicenseText, &language.InfoBeforeText, &language.InfoAfterText})
+      if (!IsRichText(*document)) convert(*document);
+  }
   if (failed) return false;
-  Table.RawData = BuildMessagesData(std::vector<std::string>(std::begin(Table.Texts), std::end(Table.Texts)));
+  Table.RawData = BuildMessagesData(Table.Languages);
+  const TMessageLanguage& active = Table.Languages.at(Table.Active);
+  std::copy(active.Texts.begin(), active.Texts.end(), std::begin(Table.Texts));
   return true;
 }
 

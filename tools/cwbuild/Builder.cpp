@@ -73,7 +73,7 @@ std::vector<TProducedFile> BuildLoaderOutput(const TBuildDescription& Desc, TSet
   });
   TStdioFileStream data(fileData.string(), TStdioFileStream::TMode::fmOpenRead);
   WriteOutputFile(Temp / name, [&](TStream& f) {
-    Result.Loader = WriteLoaderFile(f, Desc.Output.LoaderPrefix, Desc.MessageTexts, Setup, data);
+    Result.Loader = WriteLoaderFile(f, Desc.Output.LoaderPrefix, Desc.MessageLanguages, Setup, data);
   });
   std::string offsetsName = LoaderOffsetsFileName(name);
   std::string offsets = LoaderOffsetsJson(*Result.Loader, name);
@@ -108,7 +108,7 @@ std::vector<TProducedFile> BuildSingleFileOutput(const TBuildDescription& Desc, 
       LoaderProgramWithResources(o.LoaderProgram, o.SetupIconFile, Desc.VersionTexts, machineWide, Result.Warnings);
   TStdioFileStream data(fileData.string(), TStdioFileStream::TMode::fmOpenRead);
   WriteOutputFile(Temp / name, [&](TStream& f) {
-    const TLoaderTrailer trailer = WriteSingleFile(f, loader, o.SetupProgram, Desc.MessageTexts, Setup, data);
+    const TLoaderTrailer trailer = WriteSingleFile(f, loader, o.SetupProgram, Desc.MessageLanguages, Setup, data);
     Result.Loader = TLoaderOffsets{trailer.MessagesOffset, trailer.SetupDataOffset, trailer.FileDataOffset};
   });
   if (!o.SignCommand.empty()) SignSingleFile(o.SignCommand, Temp / name);
@@ -123,7 +123,7 @@ std::vector<TProducedFile> BuildSliceOutput(const TBuildDescription& Desc, TSetu
   };
   TSliceWriter writer(Temp, Setup.InstallHeader.SliceBaseName, o.SliceSize ? o.SliceSize : MaxFileDataSize);
   BuildFileData(Desc, Setup, writer);
-  WriteOutputFile(Temp / "SETUP.MSG", [&](TStream& f) { WriteMessagesBlock(f, Desc.MessageTexts); });
+  WriteOutputFile(Temp / "SETUP.MSG", [&](TStream& f) { WriteMessagesBlock(f, Desc.MessageLanguages); });
   WriteOutputFile(Temp / "SETUP.0", [&](TStream& f) { WriteSetupData(f, Setup); });
   std::vector<TProducedFile> files = {{Temp / "SETUP.0", inDisk(1, "SETUP.0")},
                                       {Temp / "SETUP.MSG", inDisk(1, "SETUP.MSG")}};

@@ -326,10 +326,10 @@ constexpr TDefaultMessage DefaultMessages[] = {
     {msgYesRadio, "&Restart Windows now"},
 };
 
-static_assert(std::size(DefaultMessages) == SetupMessageCount);
+static_assert(std::size(DefaultMessages) == LegacyMessageCount);
 
 constexpr bool InEnumOrder() {
-  for (int i = 0; i < SetupMessageCount; ++i)
+  for (int i = 0; i < LegacyMessageCount; ++i)
     if (DefaultMessages[i].ID != i) return false;
   return true;
 }
@@ -342,6 +342,9 @@ const std::vector<std::string>& DefaultMessageTexts() {
     std::vector<std::string> Result;
     Result.reserve(SetupMessageCount);
     for (const TDefaultMessage& M : DefaultMessages) Result.emplace_back(M.Text);
+    // The messages added since keep their defaults beside their identifiers.
+    for (int i = LegacyMessageCount; i < SetupMessageCount; ++i)
+      Result.emplace_back(AddedMessageDefault(static_cast<TSetupMessageID>(i)));
     return Result;
   }();
   return Texts;

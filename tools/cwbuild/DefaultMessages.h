@@ -5,7 +5,7 @@
 
 namespace cw {
 
-// The 182 texts, indexed by TSetupMessageID. Line breaks are CR LF; arguments are %1..%9 as the
+// Every message's text, indexed by TSetupMessageID. Line breaks are CR LF; arguments are %1..%9 as the
 // setup runtime passes them; wizard texts may use [name], [name/ver], [kb] and [mb].
 const std::vector<std::string>& DefaultMessageTexts();
 

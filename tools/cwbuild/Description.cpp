@@ -269,7 +269,6 @@ void ApplyMessageTexts(const TJsonField& Object, std::vector<std::string>& Texts
 
 std::vector<std::string> ReadMessageTexts(const TJsonField& Root) {
   std::vector<std::string> texts = DefaultMessageTexts();
-  if (texts.size() != SetupMessageCount) throw Exception("cwbuild: the default message table is incomplete");
   if (auto file = Root.Find("MessagesFile")) {
     fs::path path = file->ExistingFile();
     TJsonDocument doc{(fs::path(Root.Document().DisplayName).parent_path() / file->Utf8()).generic_string(),
@@ -279,6 +278,13 @@ std::vector<std::string> ReadMessageTexts(const TJsonField& Root) {
   }
   if (auto inline_ = Root.Find("Messages")) ApplyMessageTexts(*inline_, texts);
   return texts;
+}
+
+std::vector<TMessageLanguage> ReadMessageLanguages(const TJsonField& Root) {
+  TMessageLanguage language;
+  language.Name = DefaultLanguageName;
+  language.Texts = ReadMessageTexts(Root);
+  return {language};
 }
 
 std::vector<uint8_t> ReadPicture(const TJsonField& Root, const char* Key, std::vector<uint8_t> (*Default)()) {
@@ -491,7 +497,7 @@ TBuildDescription LoadDescription(const fs::path& File, const std::string& Displ
     TFileSources sources;
     bool listsRead = root.Collect([&] { ReadEntryLists(root, d.Setup.ItemLists, sources); });
     if (listsRead) root.Collect([&] { CheckNames(root, d.Setup.ItemLists); });
-    root.Collect([&] { d.MessageTexts = ReadMessageTexts(root); });
+    root.Collect([&] { d.MessageLanguages = ReadMessageLanguages(root); });
     root.Collect([&] { d.Setup.WizardBitmap = ReadPicture(root, "WizardImage", DefaultWizardImage); });
     root.Collect([&] { d.Setup.WizardSmallBitmap = ReadPicture(root, "WizardSmallImage", DefaultWizardSmallImage); });
     root.Collect([&] { d.Output = ReadOutputOptions(root); });

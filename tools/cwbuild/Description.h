@@ -10,6 +10,7 @@
 
 #include "cwbuild/RecordFields.h"
 #include "setupdata/FileDataCodec.h"
+#include "setupdata/Messages.h"
 #include "setupdata/SetupData.h"
 
 namespace cw {
@@ -51,7 +52,8 @@ struct TBuildDescription {
   // DataIndex values index Locations.
   TSetupData Setup;
   std::vector<TLocationSource> Locations;
-  std::vector<std::string> MessageTexts;  // all 182, in TSetupMessageID order
+  // The messages data: one language per language the setup offers, the first the default.
+  std::vector<TMessageLanguage> MessageLanguages;
   TOutputOptions Output;
   TVersionTexts VersionTexts;
   std::vector<std::string> Warnings;  // "file: field: warning: reason", one each

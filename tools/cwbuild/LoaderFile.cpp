@@ -67,11 +67,11 @@ void PadForCertificateTable(TStream& Out) {
 
 }  // namespace
 
-TLoaderOffsets WriteLoaderData(TStream& Out, const std::vector<std::string>& MessageTexts, const TSetupData& Setup,
+TLoaderOffsets WriteLoaderData(TStream& Out, const std::vector<TMessageLanguage>& MessageLanguages, const TSetupData& Setup,
                                TStream& FileData) {
   TLoaderOffsets offsets;
   offsets.MessagesOffset = Out.Position();
-  WriteMessagesBlock(Out, MessageTexts);
+  WriteMessagesBlock(Out, MessageLanguages);
   offsets.SetupDataOffset = Out.Position();
   WriteSetupData(Out, Setup);
   offsets.FileDataOffset = Out.Position();
@@ -82,18 +82,18 @@ TLoaderOffsets WriteLoaderData(TStream& Out, const std::vector<std::string>& Mes
 }
 
 TLoaderOffsets WriteLoaderFile(TStream& Out, const std::filesystem::path& Prefix,
-                               const std::vector<std::string>& MessageTexts,
+                               const std::vector<TMessageLanguage>& MessageLanguages,
                                const TSetupData& Setup, TStream& FileData) {
   Out.Seek(0, TSeekOrigin::soBeginning);
   if (!Prefix.empty()) {
     TStdioFileStream prefix(Prefix.string(), TStdioFileStream::TMode::fmOpenRead);
     CopyStream(prefix, Out);
   }
-  return WriteLoaderData(Out, MessageTexts, Setup, FileData);
+  return WriteLoaderData(Out, MessageLanguages, Setup, FileData);
 }
 
 TLoaderTrailer WriteSingleFile(TStream& Out, const std::vector<uint8_t>& LoaderProgram,
-                               const std::filesystem::path& SetupProgram, const std::vector<std::string>& MessageTexts,
+                               const std::filesystem::path& SetupProgram, const std::vector<TMessageLanguage>& MessageLanguages,
                                const TSetupData& Setup, TStream& FileData) {
   TLoaderTrailer trailer;
   Out.Seek(0, TSeekOrigin::soBeginning);
@@ -101,7 +101,7 @@ TLoaderTrailer WriteSingleFile(TStream& Out, const std::vector<uint8_t>& LoaderP
   trailer.ProgramOffset = static_cast<uint32_t>(Out.Position());
   WriteCompressedProgram(SetupProgram, Out, trailer);
   trailer.ProgramStoredSize = static_cast<uint32_t>(Out.Position() - trailer.ProgramOffset);
-  const TLoaderOffsets offsets = WriteLoaderData(Out, MessageTexts, Setup, FileData);
+  const TLoaderOffsets offsets = WriteLoaderData(Out, MessageLanguages, Setup, FileData);
   trailer.MessagesOffset = static_cast<uint32_t>(offsets.MessagesOffset);
   trailer.SetupDataOffset = static_cast<uint32_t>(offsets.SetupDataOffset);
   trailer.FileDataOffset = static_cast<uint32_t>(offsets.FileDataOffset);

@@ -11,6 +11,7 @@
 
 #include "base/Stream.h"
 #include "setupdata/LoaderTrailer.h"
+#include "setupdata/Messages.h"
 #include "setupdata/SetupData.h"
 
 namespace cw {
@@ -21,13 +22,13 @@ struct TLoaderOffsets {
 
 // Writes the messages block, the setup data and the file data at Out's current position; the
 // offsets are positions in Out.
-TLoaderOffsets WriteLoaderData(TStream& Out, const std::vector<std::string>& MessageTexts, const TSetupData& Setup,
+TLoaderOffsets WriteLoaderData(TStream& Out, const std::vector<TMessageLanguage>& MessageLanguages, const TSetupData& Setup,
                                TStream& FileData);
 
 // Writes the combined file from the stream's start. Prefix may be empty (no prefix); FileData
 // is copied from its start to its end, its records addressed from FileDataOffset.
 TLoaderOffsets WriteLoaderFile(TStream& Out, const std::filesystem::path& Prefix,
-                               const std::vector<std::string>& MessageTexts,
+                               const std::vector<TMessageLanguage>& MessageLanguages,
                                const TSetupData& Setup, TStream& FileData);
 
 // The single file's size is a multiple of this, so that a signature's table can follow it.
@@ -37,7 +38,7 @@ constexpr unsigned CertificateTableAlignment = 8;
 // in place), setup.exe compressed, the data, padding, and the trailer through which the loader
 // finds them.
 TLoaderTrailer WriteSingleFile(TStream& Out, const std::vector<uint8_t>& LoaderProgram,
-                               const std::filesystem::path& SetupProgram, const std::vector<std::string>& MessageTexts,
+                               const std::filesystem::path& SetupProgram, const std::vector<TMessageLanguage>& MessageLanguages,
                                const TSetupData& Setup, TStream& FileData);
 
 // The trailer of a written single file as its loader finds it (before the certificate table of

@@ -269,7 +269,7 @@ void PlaceUninstallerExe(TInstallState& State) {
 
 void StoreUninstallerMessages(TInstallState& State) {
   if (State.UninstallExeStatus == uxNotInstalled) return;
-  const std::vector<uint8_t>& Messages = MessageTable.RawData;
+  const std::vector<uint8_t> Messages = ActiveLanguageMessagesData();
   const std::vector<uint8_t> Tail =
       UninstallerMsgTail(SetupData.WindowFontSettings.DialogFontName, SetupData.WindowFontSettings.DialogFontSize);
   if (RunFacts.Switches.CmdDetachedMsg || UninstallerIsSigned(State.UninstallerExePath)) {

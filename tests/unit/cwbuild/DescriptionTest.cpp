@@ -136,7 +136,8 @@ TEST_F(DescriptionTest, OmittedFieldsGetTheirDefaults) {
   EXPECT_EQ(d.Setup.ItemLists.Registry[0].MinVersion, (TVersionRequirement{0x04000000, 0, 0}));
   EXPECT_EQ(d.Setup.WizardBitmap, DefaultWizardImage());
   EXPECT_EQ(d.Setup.WizardSmallBitmap, DefaultWizardSmallImage());
-  EXPECT_EQ(d.MessageTexts, DefaultMessageTexts());
+  ASSERT_EQ(d.MessageLanguages.size(), 1u);
+  EXPECT_EQ(d.MessageLanguages[0].Texts, DefaultMessageTexts());
   EXPECT_EQ(d.Output.SliceSize, 0);
   EXPECT_FALSE(d.Output.Loader);
 }
@@ -259,7 +260,7 @@ TEST_F(DescriptionTest, TextsAreWrittenInTheCodePage) {
                                  "Messages": {"msgButtonOK": "\u20ac"}})");
   EXPECT_EQ(d.Setup.InstallHeader.ProductName, "Caf\xE9");
   EXPECT_EQ(d.Setup.InstallHeader.ProductCopyright, "\xA9 2024");
-  EXPECT_EQ(d.MessageTexts[msgButtonOK], "\x80");
+  EXPECT_EQ(d.MessageLanguages[0].Texts[msgButtonOK], "\x80");
   EXPECT_EQ(d.Setup.WindowFontSettings.TextCodePage, 1252);
 
   TBuildDescription j = Load(R"({"CodePage": 932, "Setup": {"ProductName": "\u65e5\u672c"}})");

@@ -64,6 +64,7 @@ const std::map<TSetupMessageID, int> ArgumentCounts = {
     {msgUninstallStatusLabel, 1},
     {msgUninstallUnknownEntry, 1},
     {msgUninstallUnsupportedVer, 1},
+    {msgUnknownLanguage, 2},  // the name given, the setup's languages
     {msgWinVersionTooHighError, 2},  // platform, version
     {msgWinVersionTooLowError, 2},
 };

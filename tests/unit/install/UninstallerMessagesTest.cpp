@@ -12,9 +12,9 @@ namespace {
 using TBytes = std::vector<uint8_t>;
 
 TBytes MessagesData() {
-  std::vector<std::string> Texts(SetupMessageCount);
-  for (int I = 0; I < SetupMessageCount; ++I) Texts[I] = std::string("text ") + SetupMessageNames[I];
-  return BuildMessagesData(Texts);
+  TMessageLanguage Language{"en", "English", 0x0409, std::vector<std::string>(SetupMessageCount), {}, {}, {}, {}};
+  for (int I = 0; I < SetupMessageCount; ++I) Language.Texts[I] = std::string("text ") + SetupMessageNames[I];
+  return BuildMessagesData({Language});
 }
 
 TBytes Append(TBytes A, const TBytes& B) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -19,7 +20,7 @@ constexpr size_t CountAt = 64, TextBytesAt = 68, ComplementAt = 72, ReservedAt =
 
 std::vector<std::string> SampleTexts() {
   std::vector<std::string> texts;
-  for (int i = 0; i < SetupMessageCount; ++i)
+  for (int i = 0; i < LegacyMessageCount; ++i)
     texts.push_back(std::string("Text of ") + SetupMessageNames[i] + " %1.");
   texts[msgAboutSetupMenuItem] = "";                       // stored length 1
   texts[msgButtonBack] = std::string("< Ba\0ck", 7);       // ends at the zero byte
@@ -46,7 +47,7 @@ void Reseal(TBytes& Data) {
   test::PutLE32At(Data, LengthsCRCAt, CRC32Of(Data.data() + LengthsAt, TextsAt - LengthsAt));
   size_t pos = TextsAt + test::LE32At(Data, ReservedAt);
   uint32_t crc = 0xFFFFFFFFu;
-  for (int i = 0; i < SetupMessageCount && pos < Data.size(); ++i) {
+  for (int i = 0; i < LegacyMessageCount && pos < Data.size(); ++i) {
     const int16_t length = LengthOf(Data, i);
     if (length <= 0) continue;
     const size_t n = std::min<size_t>(length, Data.size() - pos);
@@ -68,12 +69,12 @@ void LoadFrom(const TBytes& File, int64_t Offset = 0) {
 class Messages : public ::testing::Test {
 protected:
   void TearDown() override { FreeMessageTable(); }
-  void LoadSample() { LoadFrom(Block(BuildMessagesData(SampleTexts()))); }
+  void LoadSample() { LoadFrom(Block(BuildLegacyMessagesData(SampleTexts()))); }
 };
 
 TEST_F(Messages, LoadsEveryTextAndKeepsTheRawData) {
   const std::vector<std::string> texts = SampleTexts();
-  const TBytes data = BuildMessagesData(texts);
+  const TBytes data = BuildLegacyMessagesData(texts);
   EXPECT_EQ(LengthOf(data, msgAboutSetupMenuItem), 1);
   EXPECT_EQ(LengthOf(data, msgButtonBack), 8);
   EXPECT_EQ(test::LE32At(data, ReservedAt), 0u);
@@ -84,16 +85,20 @@ TEST_F(Messages, LoadsEveryTextAndKeepsTheRawData) {
     const TBytes block = Block(data, compressed);
     file.insert(file.end(), block.begin(), block.end());
     LoadFrom(file, 1000);
-    for (int i = 0; i < SetupMessageCount; ++i) {
+    for (int i = 0; i < LegacyMessageCount; ++i) {
       const std::string expected = i == msgButtonBack ? "< Ba" : texts[i];
       ASSERT_EQ(MessageTable[static_cast<TSetupMessageID>(i)], expected) << SetupMessageNames[i];
     }
+    // Messages the older data cannot hold take their English defaults.
+    EXPECT_EQ(MessageTable[msgSelectLanguageTitle], AddedMessageDefault(msgSelectLanguageTitle));
+    EXPECT_EQ(ActiveMessageLanguage().Name, DefaultLanguageName);
     EXPECT_EQ(MessageTable.RawData, data);
+    EXPECT_EQ(ActiveLanguageMessagesData(), data);  // the uninstaller gets older data as it is
   }
 }
 
 TEST_F(Messages, ReservedBytesAfterTheLengthTableAreSkipped) {
-  TBytes data = BuildMessagesData(SampleTexts());
+  TBytes data = BuildLegacyMessagesData(SampleTexts());
   data.insert(data.begin() + TextsAt, 10, 0xCC);
   test::PutLE32At(data, ReservedAt, 10);
   SetTextBytes(data, static_cast<uint32_t>(data.size()));
@@ -130,7 +135,7 @@ TEST_F(Messages, RejectsCorruptData) {
   };
   for (const TFault& fault : faults) {
     SCOPED_TRACE(fault.Name);
-    TBytes data = BuildMessagesData(SampleTexts());
+    TBytes data = BuildLegacyMessagesData(SampleTexts());
     fault.Apply(data);
     LoadSample();
     ASSERT_EQ(MessageTable[msgYesRadio], "Text of msgYesRadio %1.");
@@ -148,7 +153,7 @@ TEST_F(Messages, RejectsCorruptData) {
 }
 
 TEST_F(Messages, BlockDataErrorBecomesCorruptTextButInternalAndFileErrorsPass) {
-  const TBytes data = BuildMessagesData(SampleTexts());
+  const TBytes data = BuildLegacyMessagesData(SampleTexts());
   TBytes tampered = Block(data, false);
   tampered[12 + 4 + 4096 + 4 + 1] ^= 1;  // second chunk: only the second reader sees it
   try {
@@ -189,12 +194,12 @@ TEST_F(Messages, FreeEmptiesTheTable) {
 TEST(MessagesData, BuildRefusesWrongCountsAndOverlongTexts) {
   std::vector<std::string> texts = SampleTexts();
   texts.pop_back();
-  EXPECT_THROW(BuildMessagesData(texts), Exception);
+  EXPECT_THROW(BuildLegacyMessagesData(texts), Exception);
   texts = SampleTexts();
   texts[3] = std::string(32766, 'x');  // stored length 32767: the largest that fits
-  EXPECT_EQ(LengthOf(BuildMessagesData(texts), 3), 32767);
+  EXPECT_EQ(LengthOf(BuildLegacyMessagesData(texts), 3), 32767);
   texts[3] += 'x';
-  EXPECT_THROW(BuildMessagesData(texts), Exception);
+  EXPECT_THROW(BuildLegacyMessagesData(texts), Exception);
 }
 
 TEST(MessagesData, FixedTextsAndNames) {
@@ -207,7 +212,121 @@ TEST(MessagesData, FixedTextsAndNames) {
   EXPECT_STREQ(SetupMessageNames[msgYesRadio], "msgYesRadio");
   TBytes tag(64, 0);
   std::memcpy(tag.data(), "Cobaltwise Messages (2.0.8)", 27);
+  EXPECT_EQ(TBytes(LegacyMessagesDataTag, LegacyMessagesDataTag + 64), tag);
+  std::memcpy(tag.data(), "Cobaltwise Messages (3.0.0)", 27);
   EXPECT_EQ(TBytes(MessagesDataTag, MessagesDataTag + 64), tag);
+}
+
+// ---- the messages data of several languages ----
+
+TMessageLanguage SampleLanguage(const std::string& Name, uint32_t LanguageID) {
+  TMessageLanguage language{Name, Name + " in its own words", LanguageID, std::vector<std::string>(SetupMessageCount), {}, {}, {}, {}};
+  for (int i = 0; i < SetupMessageCount; ++i) language.Texts[i] = Name + ": " + SetupMessageNames[i];
+  return language;
+}
+
+std::vector<TMessageLanguage> SampleLanguages() {
+  TMessageLanguage en = SampleLanguage("en", 0x0409), de = SampleLanguage("de", 0x0407);
+  en.CustomMessages = {{"Launch", "Start %1"}, {"Empty", ""}};
+  de.CustomMessages = {{"Launch", "%1 starten"}};
+  de.LicenseText = "Lizenz";
+  de.InfoAfterText = std::string("zero\0inside", 11);
+  return {en, de};
+}
+
+// The body's CRC over everything after the 80-byte header, as a correct writer computes it.
+void ResealLanguages(TBytes& Data) {
+  SetTextBytes(Data, static_cast<uint32_t>(Data.size()));
+  test::PutLE32At(Data, 76, CRC32Of(Data.data() + 80, Data.size() - 80));
+}
+
+// Renames the first stored identifier Name to an identifier of the same length this version
+// does not know, as data of a later version would carry.
+void RenameIdentifier(TBytes& Data, const std::string& Name) {
+  const auto at = std::search(Data.begin(), Data.end(), Name.begin(), Name.end());
+  ASSERT_NE(at, Data.end()) << Name;
+  *(at + static_cast<ptrdiff_t>(Name.size()) - 1) = '~';
+  ResealLanguages(Data);
+}
+
+TEST_F(Messages, LanguagesReadBackAndSwitch) {
+  const std::vector<TMessageLanguage> languages = SampleLanguages();
+  const TBytes data = BuildMessagesData(languages);
+  LoadFrom(Block(data));
+  ASSERT_EQ(MessageTable.Languages.size(), 2u);
+  for (size_t l = 0; l < languages.size(); ++l) {
+    const TMessageLanguage &read = MessageTable.Languages[l], &written = languages[l];
+    EXPECT_EQ(read.Name, written.Name);
+    EXPECT_EQ(read.DisplayName, written.DisplayName);
+    EXPECT_EQ(read.LanguageID, written.LanguageID);
+    EXPECT_EQ(read.Texts, written.Texts);
+    EXPECT_EQ(read.CustomMessages, written.CustomMessages);
+    EXPECT_EQ(read.LicenseText, written.LicenseText);
+    EXPECT_EQ(read.InfoAfterText, written.InfoAfterText);
+  }
+  EXPECT_EQ(MessageTable[msgButtonNext], "en: msgButtonNext");  // the first is active
+  ASSERT_NE(FindCustomMessage("Launch"), nullptr);
+  EXPECT_EQ(*FindCustomMessage("Launch"), "Start %1");
+
+  SelectMessageLanguage(1);
+  EXPECT_EQ(MessageTable[msgButtonNext], "de: msgButtonNext");
+  EXPECT_EQ(*FindCustomMessage("Launch"), "%1 starten");
+  EXPECT_EQ(FindCustomMessage("Empty"), nullptr);  // custom messages are per language
+
+  // The uninstaller's copy: the active language alone, without the pages it never shows.
+  const TBytes own = ActiveLanguageMessagesData();
+  LoadMessageTableFromData(own);
+  ASSERT_EQ(MessageTable.Languages.size(), 1u);
+  EXPECT_EQ(ActiveMessageLanguage().Name, "de");
+  EXPECT_EQ(MessageTable[msgButtonNext], "de: msgButtonNext");
+  EXPECT_EQ(ActiveMessageLanguage().LicenseText, "");
+  EXPECT_EQ(MessageTable.RawData, own);
+  EXPECT_EQ(MessagesDataSize(own.data(), own.size() + 10), own.size());
+}
+
+TEST_F(Messages, TextsAreFoundByIdentifier) {
+  // A later version's message is skipped; a message this version added and the data lacks takes
+  // its English default.
+  TBytes data = BuildMessagesData(SampleLanguages());
+  RenameIdentifier(data, "msgSelectLanguageTitle");
+  LoadFrom(Block(data));
+  EXPECT_EQ(MessageTable[msgSelectLanguageTitle], AddedMessageDefault(msgSelectLanguageTitle));
+  EXPECT_EQ(MessageTable[msgSelectLanguageLabel], "en: msgSelectLanguageLabel");
+
+  // Every writer gives the older messages: one missing is damage.
+  data = BuildMessagesData(SampleLanguages());
+  RenameIdentifier(data, "msgButtonNext");
+  EXPECT_THROW(LoadFrom(Block(data)), Exception);
+  EXPECT_TRUE(MessageTable.Languages.empty());
+}
+
+TEST_F(Messages, RejectsCorruptLanguageData) {
+  const TFault faults[] = {
+      {"other version", [](TBytes& d) { d[21] = '4'; }},
+      {"size complement", [](TBytes& d) { d[ComplementAt] ^= 1; }},
+      {"body CRC", [](TBytes& d) { d[100] ^= 1; }},
+      {"no language", [](TBytes& d) { test::PutLE32At(d, CountAt, 0); }},
+      {"a third language", [](TBytes& d) { test::PutLE32At(d, CountAt, 3); }},
+      {"one language of two", [](TBytes& d) { test::PutLE32At(d, CountAt, 1); }},  // bytes left over
+      {"a byte too many", [](TBytes& d) { d.push_back(0); ResealLanguages(d); }},
+      {"cut short", [](TBytes& d) { d.resize(d.size() - 3); ResealLanguages(d); }},
+      {"name without text", [](TBytes& d) { test::PutLE32At(d, 80, 0); ResealLanguages(d); }},
+      {"name longer than the data", [](TBytes& d) { test::PutLE32At(d, 80, 0x7FFFFFFF); ResealLanguages(d); }},
+      {"absurd message count", [](TBytes& d) { test::PutLE32At(d, 80 + 6 + 4 + std::string("en in its own words").size() + 4, 0x10000000); ResealLanguages(d); }},
+  };
+  for (const TFault& fault : faults) {
+    SCOPED_TRACE(fault.Name);
+    TBytes data = BuildMessagesData(SampleLanguages());
+    fault.Apply(data);
+    try {
+      LoadMessageTableFromData(data);
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), MessagesCorruptText);
+    }
+    EXPECT_TRUE(MessageTable.Languages.empty());
+    EXPECT_EQ(MessageTable[msgButtonNext], "");
+  }
 }
 
 TEST(FormatMsg, SubstitutesSingleDigitArguments) {

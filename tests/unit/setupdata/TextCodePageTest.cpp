@@ -115,13 +115,19 @@ TEST(TextCodePageTest, AByteItsCodePageLeavesUndefinedIsDamage) {
 
 TEST(TextCodePageTest, ConvertedMessagesAreWhatTheUninstallerReceives) {
   const test::TIconvAnsiDecoder decoder;
-  std::vector<std::string> texts(SetupMessageCount, "ASCII");
-  texts[msgSetupAppTitle] = "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xEA\xE0";  // "Установка"
-  LoadMessageTableFromData(BuildMessagesData(texts));
+  TMessageLanguage en{"en", "English", 0x0409, std::vector<std::string>(SetupMessageCount, "ASCII"), {}, {}, {}, {}};
+  TMessageLanguage ru = en;
+  ru.Name = "ru";
+  ru.Texts[msgSetupAppTitle] = "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xEA\xE0";  // "Установка"
+  ru.CustomMessages = {{"Run", "\xD3\xF1"}};                                  // "Ус"
+  LoadMessageTableFromData(BuildMessagesData({en, ru}));
+  SelectMessageLanguage(1);
   ASSERT_TRUE(ConvertMessageTexts(MessageTable, 1251, decoder));
-  EXPECT_EQ(MessageTable[msgSetupAppTitle], "Установка");
+  EXPECT_EQ(MessageTable[msgSetupAppTitle], "Установка");  // the active language's, converted
+  EXPECT_EQ(*FindCustomMessage("Run"), "Ус");
   const std::vector<uint8_t> raw = MessageTable.RawData;
   LoadMessageTableFromData(raw);
+  SelectMessageLanguage(1);
   EXPECT_EQ(MessageTable[msgSetupAppTitle], "Установка");
   FreeMessageTable();
 }
