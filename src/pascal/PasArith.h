@@ -22,6 +22,7 @@ inline int64_t Normalize(int64_t V, TPasNormKind Kind) {
     case TPasNormKind::SmallInt: return static_cast<int16_t>(static_cast<uint16_t>(U));
     case TPasNormKind::Longint: return Wrap32(V);
     case TPasNormKind::Cardinal: return static_cast<int64_t>(U & 0xFFFFFFFFu);
+    case TPasNormKind::Char: return static_cast<int64_t>(U & PasMaxCharCode);
   }
   return V;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Utf8Text.h"
 #include "pascal/PasArith.h"
 #include "pascal/PasErrors.h"
 #include "pascal/PasStdLib.h"
@@ -227,14 +228,14 @@ void TPasChecker::CheckStandardForm(TPasExprPtr& E, const TPasSymbol& Sym) {
     case TPasStdForm::Chr:
       if (!PasIsInteger(T)) throw EPasError(peTypeMismatch, Arg->Pos, "integer expected");
       if (IsConst(Arg))
-        return MakeConstInt(E, PasTypes::Char, Normalize(Arg->IntValue, TPasNormKind::Byte));
+        return MakeConstInt(E, PasTypes::Char, Normalize(Arg->IntValue, TPasNormKind::Char));
       WrapInConvert(Arg, PasTypes::Char);
       E = std::move(Arg);
       return;
     case TPasStdForm::Length:
       if (T.Code == TPasTypeCode::Char) return MakeConstInt(E, PasTypes::Longint, 1);
       if (IsConst(Arg) && PasIsString(T))
-        return MakeConstInt(E, PasTypes::Longint, static_cast<int64_t>(Arg->StrValue.size()));
+        return MakeConstInt(E, PasTypes::Longint, static_cast<int64_t>(Utf8CharCount(Arg->StrValue)));
       break;
     default:
       break;
@@ -386,7 +387,7 @@ void TPasChecker::Coerce(TPasExprPtr& E, TPasType To) {
     return;
   }
   if (From.Code == TPasTypeCode::Char && PasIsString(To)) {
-    if (IsConst(E)) return MakeConstString(E, std::string(1, static_cast<char>(E->IntValue)));
+    if (IsConst(E)) return MakeConstString(E, Utf8Of(static_cast<uint32_t>(E->IntValue)));
     return WrapInConvert(E, To);
   }
   if (PasIsArray(From) && PasIsArray(To) && To.Element == TPasTypeCode::None) return;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/AsciiCase.h"
+#include "base/Utf8Text.h"
 #include "pascal/PasErrors.h"
 
 namespace cw {
@@ -179,7 +180,7 @@ int TPasLexer::ReadCharCode() {
   int Value = 0;
   while (Pos < Src.size() && (Hex ? IsHexDigit(Src[Pos]) : IsDigit(Src[Pos]))) {
     Value = Value * (Hex ? 16 : 10) + (Hex ? HexValue(Src[Pos]) : Src[Pos] - '0');
-    if (Value > 255) throw EPasError(peInvalidNumber, Start);
+    if (Value > 0x10FFFF) throw EPasError(peInvalidNumber, Start);
     ++Pos;
   }
   if (Pos == DigitsStart) throw EPasError(peInvalidNumber, Start);
@@ -191,7 +192,7 @@ TPasTokenInfo TPasLexer::ReadString() {
   std::string Value;
   while (Pos < Src.size() && (Src[Pos] == '\'' || Src[Pos] == '#')) {
     if (Src[Pos] == '#') {
-      Value += static_cast<char>(ReadCharCode());
+      AppendUtf8(Value, static_cast<uint32_t>(ReadCharCode()));
       continue;
     }
     int QuoteStart = static_cast<int>(Pos);

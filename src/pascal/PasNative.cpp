@@ -1,5 +1,6 @@
 #include "pascal/PasNative.h"
 
+#include "base/Utf8Text.h"
 #include "pascal/PasArith.h"
 
 namespace cw {
@@ -7,7 +8,7 @@ namespace cw {
 int64_t PasGetInt(TPasType T, const TPasValue& V) { return PasIsOrdinal(T) ? V.I : 0; }
 
 std::string PasGetString(TPasType T, const TPasValue& V) {
-  if (T.Code == TPasTypeCode::Char) return std::string(1, static_cast<char>(V.I));
+  if (T.Code == TPasTypeCode::Char) return Utf8Of(static_cast<uint32_t>(V.I));
   return PasIsString(T) ? V.S : std::string();
 }
 
@@ -30,7 +31,7 @@ void TPasVar::SetInt(int64_t V) {
 
 void TPasVar::SetString(std::string_view V) {
   if (VarType.Code == TPasTypeCode::Char)
-    Value->I = V.empty() ? 0 : static_cast<unsigned char>(V[0]);
+    Value->I = V.empty() ? 0 : Utf8CharAt(V, 0);
   else if (PasIsString(VarType))
     Value->S.assign(V);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Utf8Text.h"
 #include "pascal/PasErrors.h"
 
 namespace cw {
@@ -251,9 +252,9 @@ TPasExprPtr TPasParser::ParseFactor() {
     case TPasToken::String: {
       auto E = PasMakeExpr(TPasExprKind::Const, FactorPos);
       // A one-character literal is a Char; the checker widens it to a String where needed.
-      if (Cur.Text.size() == 1) {
+      if (!Cur.Text.empty() && Utf8CharLength(Cur.Text, 0) == Cur.Text.size()) {
         E->Type = PasTypes::Char;
-        E->IntValue = static_cast<unsigned char>(Cur.Text[0]);
+        E->IntValue = Utf8CharAt(Cur.Text, 0);
       } else {
         E->Type = PasTypes::String;
         E->StrValue = Cur.Text;

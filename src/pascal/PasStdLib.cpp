@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/AsciiCase.h"
+#include "base/Utf8Text.h"
 #include "pascal/PasErrors.h"
 
 namespace cw {
@@ -68,34 +69,54 @@ size_t CheckedLength(int64_t Requested, size_t Limit) {
   return static_cast<size_t>(Requested);
 }
 
-void StdCopy(TPasValue* F) {
-  const std::string& S = F[1].S;
-  int64_t Len = static_cast<int64_t>(S.size());
-  int64_t Start = std::max<int64_t>(F[2].I - 1, 0);
-  int64_t Count = F[3].I;
-  if (Count > Len || Start + Count > Len) Count = Len - Start;
-  F[0].S = Count > 0 ? S.substr(static_cast<size_t>(Start), static_cast<size_t>(Count)) : "";
+// Strings are counted in characters (base/Utf8Text.h): an index or count names characters, and
+// the byte offsets below are those of the characters they name.
+
+// The byte offset of character Index (1-based) of S, S.size() beyond its end.
+size_t OffsetOfChar(const std::string& S, int64_t Index) {
+  return Index <= 1 ? 0 : Utf8ByteOffset(S, static_cast<size_t>(std::min<int64_t>(Index - 1, S.size())));
 }
 
+// The byte length of Count characters of S from byte offset At.
+size_t BytesOfChars(const std::string& S, size_t At, int64_t Count) {
+  if (Count <= 0) return 0;
+  return Utf8ByteOffset(std::string_view(S).substr(At), static_cast<size_t>(std::min<int64_t>(Count, S.size())));
+}
+
+void StdCopy(TPasValue* F) {
+  const std::string& S = F[1].S;
+  const size_t at = OffsetOfChar(S, F[2].I);
+  F[0].S = S.substr(at, BytesOfChars(S, at, F[3].I));
+}
+
+// A match counts only where it begins a character, never inside one.
 void StdPos(TPasValue* F) {
-  size_t At = F[1].S.empty() ? std::string::npos : F[2].S.find(F[1].S);
-  F[0].I = At == std::string::npos ? 0 : static_cast<int64_t>(At) + 1;
+  const std::string& Sub = F[1].S;
+  const std::string& S = F[2].S;
+  F[0].I = 0;
+  if (Sub.empty()) return;
+  size_t at = 0;
+  int64_t index = 1;
+  for (size_t found = S.find(Sub); found != std::string::npos; found = S.find(Sub, found + 1)) {
+    for (; at < found; ++index) at += Utf8CharLength(S, at);
+    if (at == found) {
+      F[0].I = index;
+      return;
+    }
+  }
 }
 
 void StdDelete(TPasValue* F) {
   std::string& S = F[1].S;
-  int64_t Len = static_cast<int64_t>(S.size());
-  int64_t Index = F[2].I, Count = F[3].I;
-  if (Index < 1 || Index > Len || Count <= 0) return;
-  Count = std::min(Count, Len - Index + 1);
-  S.erase(static_cast<size_t>(Index - 1), static_cast<size_t>(Count));
+  if (F[2].I < 1) return;
+  const size_t at = OffsetOfChar(S, F[2].I);
+  S.erase(at, BytesOfChars(S, at, F[3].I));
 }
 
 void StdInsert(TPasValue* F) {
   std::string& S = F[2].S;
-  int64_t Index = std::clamp<int64_t>(F[3].I, 1, static_cast<int64_t>(S.size()) + 1);
   CheckedLength(static_cast<int64_t>(S.size() + F[1].S.size()), kPasMaxStringLength);
-  S.insert(static_cast<size_t>(Index - 1), F[1].S);
+  S.insert(OffsetOfChar(S, F[3].I), F[1].S);
 }
 
 void StdIntToStr(TPasValue* F) { F[0].S = std::to_string(F[1].I); }
@@ -123,12 +144,25 @@ void StdLowerCase(TPasValue* F) {
 }
 
 void StdStringOfChar(TPasValue* F) {
-  F[0].S.assign(CheckedLength(F[2].I, kPasMaxStringLength), static_cast<char>(F[1].I));
+  const std::string c = Utf8Of(static_cast<uint32_t>(F[1].I));
+  const size_t count = CheckedLength(F[2].I, kPasMaxStringLength / c.size());
+  F[0].S.clear();
+  F[0].S.reserve(count * c.size());
+  for (size_t i = 0; i < count; ++i) F[0].S += c;
 }
 
-void StdLengthStr(TPasValue* F) { F[0].I = static_cast<int64_t>(F[1].S.size()); }
+void StdLengthStr(TPasValue* F) { F[0].I = static_cast<int64_t>(Utf8CharCount(F[1].S)); }
 void StdLengthArray(TPasValue* F) { F[0].I = static_cast<int64_t>(PasArrayLength(F[1].A)); }
-void StdSetLengthStr(TPasValue* F) { F[1].S.resize(CheckedLength(F[2].I, kPasMaxStringLength)); }
+// Cuts S to its first NewLength characters, or fills it up to them with #0.
+void StdSetLengthStr(TPasValue* F) {
+  std::string& S = F[1].S;
+  const size_t length = CheckedLength(F[2].I, kPasMaxStringLength);
+  const size_t at = Utf8ByteOffset(S, length);
+  if (at < S.size())
+    S.resize(at);
+  else
+    S.resize(S.size() + length - Utf8CharCount(S));
+}
 void StdSetLengthArray(TPasValue* F) {
   PasSetArrayLength(F[1].A, CheckedLength(F[2].I, kPasMaxArrayLength));
 }

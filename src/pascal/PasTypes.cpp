@@ -28,8 +28,9 @@ bool PasIsSimple(TPasType T) { return PasIsOrdinal(T) || PasIsString(T); }
 TPasRange PasRangeOf(TPasType T) {
   switch (T.Code) {
     case TPasTypeCode::Byte:
-    case TPasTypeCode::Char:
       return {0, 255};
+    case TPasTypeCode::Char:
+      return {0, PasMaxCharCode};
     case TPasTypeCode::ShortInt:
       return {-128, 127};
     case TPasTypeCode::Word:
@@ -50,8 +51,9 @@ TPasRange PasRangeOf(TPasType T) {
 TPasNormKind PasNormKindOf(TPasType T) {
   switch (T.Code) {
     case TPasTypeCode::Byte:
-    case TPasTypeCode::Char:
       return TPasNormKind::Byte;
+    case TPasTypeCode::Char:
+      return TPasNormKind::Char;
     case TPasTypeCode::ShortInt:
       return TPasNormKind::ShortInt;
     case TPasTypeCode::Word:

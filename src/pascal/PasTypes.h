@@ -73,7 +73,10 @@ struct TPasRange {
 TPasRange PasRangeOf(TPasType T);
 
 // How a value is wrapped into an ordinal type's range (the low bits, sign-extended or not).
-enum class TPasNormKind : uint8_t { Byte, ShortInt, Word, SmallInt, Longint, Cardinal };
+enum class TPasNormKind : uint8_t { Byte, ShortInt, Word, SmallInt, Longint, Cardinal, Char };
+// A Char is a Unicode character (its code, up to U+10FFFF); arithmetic on it wraps to 21 bits,
+// and a code that names no character is written as U+FFFD.
+constexpr int64_t PasMaxCharCode = 0x1FFFFF;
 TPasNormKind PasNormKindOf(TPasType T);
 
 // A type's readable name ("Longint", "array of String").

@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "base/Utf8Text.h"
 #include "pascal/PasArith.h"
 #include "pascal/PasErrors.h"
 #include "pascal/PasStdLib.h"
@@ -20,9 +21,12 @@ int64_t CheckedDivisor(int64_t V) {
   return V;
 }
 
+// The byte offset of the character S[Index] (1-based, counted in characters).
 size_t CheckedStringIndex(const std::string& S, int64_t Index) {
   if (Index < 1 || static_cast<uint64_t>(Index) > S.size()) Fail(peStringIndexOutOfRange);
-  return static_cast<size_t>(Index - 1);
+  const size_t at = Utf8ByteOffset(S, static_cast<size_t>(Index - 1));
+  if (at == S.size()) Fail(peStringIndexOutOfRange);
+  return at;
 }
 
 TPasValue& CheckedElement(const TPasArrayRef& A, int64_t Index) {
@@ -181,7 +185,7 @@ void TPasVM::Loop(const TPasInstr* Pc, TPasValue* Base, size_t EntryDepth) {
       case TPasOp::LoadK: R(I.A).I = Program.IntConsts[static_cast<size_t>(I.BC())]; break;
       case TPasOp::LoadS: R(I.A).S = Program.StrConsts[static_cast<size_t>(I.BC())]; break;
       case TPasOp::Norm: R(I.A).I = Normalize(R(I.B).I, static_cast<TPasNormKind>(I.C)); break;
-      case TPasOp::CharToStr: R(I.A).S.assign(1, static_cast<char>(R(I.B).I)); break;
+      case TPasOp::CharToStr: R(I.A).S = Utf8Of(static_cast<uint32_t>(R(I.B).I)); break;
       case TPasOp::AddL: R(I.A).I = Wrap32(R(I.B).I + R(I.C).I); break;
       case TPasOp::SubL: R(I.A).I = Wrap32(R(I.B).I - R(I.C).I); break;
       case TPasOp::MulL: R(I.A).I = Wrap32(Mul64(R(I.B).I, R(I.C).I)); break;
@@ -230,13 +234,14 @@ void TPasVM::Loop(const TPasInstr* Pc, TPasValue* Base, size_t EntryDepth) {
       case TPasOp::GetChar: {
         Frames.back().Pc = Pc - 1;
         const std::string& S = R(I.B).S;
-        R(I.A).I = static_cast<unsigned char>(S[CheckedStringIndex(S, R(I.C).I)]);
+        R(I.A).I = Utf8CharAt(S, CheckedStringIndex(S, R(I.C).I));
         break;
       }
       case TPasOp::SetChar: {
         Frames.back().Pc = Pc - 1;
         std::string& S = R(I.A).S;
-        S[CheckedStringIndex(S, R(I.B).I)] = static_cast<char>(R(I.C).I);
+        const size_t at = CheckedStringIndex(S, R(I.B).I);
+        S.replace(at, Utf8CharLength(S, at), Utf8Of(static_cast<uint32_t>(R(I.C).I)));
         break;
       }
       case TPasOp::GetElemI:

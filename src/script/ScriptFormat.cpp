@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "base/Exceptions.h"
+#include "base/Utf8Text.h"
 #include "pascal/PasErrors.h"
 #include "pascal/PasValue.h"
 
@@ -63,8 +64,10 @@ std::string FormatStrings(const std::string& Format, const std::vector<std::stri
       RaiseFormatError(Format);
     ++Pos;
     std::string Value = Args[NextArg++];
-    if (Precision >= 0 && Value.size() > static_cast<size_t>(Precision)) Value.resize(Precision);
-    const size_t PadLength = Width > static_cast<int>(Value.size()) ? Width - Value.size() : 0;
+    // Precision and width count characters, as the script's strings do.
+    if (Precision >= 0) Value.resize(Utf8ByteOffset(Value, static_cast<size_t>(Precision)));
+    const size_t chars = Utf8CharCount(Value);
+    const size_t PadLength = Width > static_cast<int>(chars) ? Width - chars : 0;
     // The interpreter's own limit on strings holds for the result too.
     if (Out.size() + PadLength + Value.size() > kPasMaxStringLength) throw EPasRunError{peOutOfMemory, {}};
     const std::string Pad(PadLength, ' ');

@@ -68,30 +68,6 @@ struct TConvertText {
 
 }  // namespace
 
-// Shortest forms only, no surrogates, nothing above U+10FFFF.
-bool IsValidUTF8(const std::string& Text) {
-  const auto* p = reinterpret_cast<const uint8_t*>(Text.data());
-  const size_t n = Text.size();
-  for (size_t i = 0; i < n;) {
-    const uint8_t b = p[i];
-    if (b < 0x80) { ++i; continue; }
-    size_t extra;
-    uint32_t cp, least;
-    if (b >= 0xC2 && b <= 0xDF) { extra = 1; cp = b & 0x1F; least = 0x80; }
-    else if (b >= 0xE0 && b <= 0xEF) { extra = 2; cp = b & 0x0F; least = 0x800; }
-    else if (b >= 0xF0 && b <= 0xF4) { extra = 3; cp = b & 0x07; least = 0x10000; }
-    else return false;
-    if (n - i <= extra) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      cp = cp << 6 | (p[i + k] & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 TTextCodePageVerdict CheckTextCodePage(const TSetupData& Data, uint32_t ProcessCodePage) {
   bool ascii = true, utf8 = true;
   ForEachText(Data, [&](const std::string& Text) {

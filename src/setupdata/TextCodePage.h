@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Utf8Text.h"
 #include "setupdata/Messages.h"
 #include "setupdata/SetupData.h"
 
 namespace cw {
-
-bool IsValidUTF8(const std::string& Text);
 
 enum class TTextCodePageVerdict {
   Usable,         // the process reads the texts as written

@@ -1,6 +1,7 @@
 """Names and texts in every script on a system whose ANSI code page is 1252: a single file named
 in Cyrillic, Greek, CJK and an emoji, started from a Cyrillic folder with a CJK temporary folder,
-installs into a /DIR= of two scripts, writes the names as the same text (UTF-8 on the Linux side),
+installs into a /DIR= of two scripts, writes the names as the same text (UTF-8 on the Linux side)
+(one made by its Pascal script, whose strings count characters),
 registers its uninstall key's DisplayName (cut to 63 characters, not bytes) and uninstalls to the
 snapshot it started from. ANSI data of another code page is converted as it is read: its names
 are installed and registered as the same text in UTF-8."""
@@ -18,6 +19,16 @@ UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 PRODUCT = "Программа Ελληνικά 测试 😀 для всех языков и всех систем, которые есть на свете"
 FOLDER = "Данные Λέξεις"
 FILE = "文件 ☃ 😀.txt"
+# The script's strings count characters: of "Ελλάδα😀" the first three, the length and second
+# character of the folder's name "测试", and where the emoji stands.
+SCRIPT = """
+function ScriptName(Param: String): String;
+var S: String;
+begin
+  S := ExtractFileName(WizardDirValue);
+  Result := Copy(Param, 1, 3) + IntToStr(Length(S)) + S[2] + IntToStr(Pos('😀', Param));
+end;
+"""
 
 
 def run_in_wine(command: str, temp: Path) -> int:
@@ -42,8 +53,9 @@ def test_names_in_every_script_install_and_uninstall_byte_for_byte():
     (work / "source.txt").write_text("contents")
     ident = "Unicode E2E"
     desc = {"Setup": {"ProductName": PRODUCT, "ProductIdent": ident, "DefaultInstallDir": "{pf}\\E2E",
-                      "Options": ["hfUninstallable", "hfUninstallRegKey", "hfCreateProductDir"]},
-            "Dirs": [{"Name": "{app}\\" + FOLDER}],
+                      "Options": ["hfUninstallable", "hfUninstallRegKey", "hfCreateProductDir"],
+                      "ScriptText": SCRIPT},
+            "Dirs": [{"Name": "{app}\\" + FOLDER}, {"Name": "{app}\\{code:ScriptName|Ελλάδα😀}"}],
             "Files": [{"Source": "source.txt", "TargetName": "{app}\\" + FOLDER + "\\" + FILE}]}
     (work / "desc.json").write_text(json.dumps(desc, ensure_ascii=False), encoding="utf-8")
     shipped = work / "Загрузки"
@@ -59,6 +71,7 @@ def test_names_in_every_script_install_and_uninstall_byte_for_byte():
 
     assert run_in_wine(f'{winpath(single)} /VERYSILENT /DIR={winpath(app)}', work / "临时 😀") == 0
     assert (app / FOLDER / FILE).read_text() == "contents"
+    assert (app / "Ελλ2试7").is_dir()
     assert any(line == f'"DisplayName"="{PRODUCT[:63]}"' for lines in cwtest.registry_export(key).values()
                for line in lines)
 

@@ -309,6 +309,16 @@ void ScriptSection(std::string& Out) {
   const auto& constants = ScriptConstants();
   for (size_t i = 0; i < constants.size(); ++i)
     Out += std::string(i ? ", " : "") + Code(std::string(constants[i].Name) + " = " + std::to_string(constants[i].Value));
+  Out += "\n\n### Strings\n\n"
+         "A `String` holds Unicode text in UTF-8 and counts in characters: `Length`, the index and count of `Copy`, "
+         "`Delete`, `Insert` and `SetLength`, the result of `Pos`, `S[I]`, and the width and precision of `Format1` "
+         "to `Format4` name characters, whatever their number of bytes (a Cyrillic letter takes two, a CJK one "
+         "three, an emoji four). A `Char` is one character, its `Ord` the Unicode code (up to $10FFFF; `Chr` and "
+         "`#` take such a code, so `#1071` is 'Я' and `#$E9` is 'é', not a byte). `SetLength` fills with #0; "
+         "`UpperCase` and `LowerCase` change only the letters A to Z. Texts whose bytes are not UTF-8 (read from a "
+         "binary file or registry value) count each such byte as one character of its own value. "
+         "`CastStringToInteger` and `CastIntegerToString` pass the bytes of a text, and `StringChange` replaces "
+         "bytes, which in UTF-8 text is the same as replacing characters.";
   Out += "\n\n### Support functions\n\nBesides the standard routines (Length, Copy, Pos, IntToStr, ...):\n";
   for (const auto& family : ScriptFamilyDeclarations()) {
     const std::string heading = std::string(1, static_cast<char>(std::toupper(family.Name[0]))) + (family.Name + 1);

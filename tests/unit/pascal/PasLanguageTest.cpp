@@ -55,7 +55,8 @@ const TProgramCase kPrograms[] = {
      "var C: Char; begin C := Char(Ord('a') + 1); WriteLn(C + IntToStr(Byte(-1)) + "
      "IntToStr(Word(70000))); end.",
      "b2554464\n"},
-    {"Chr wraps", "begin WriteLn(IntToStr(Ord(Chr(300)))); end.", "44\n"},
+    {"Chr names a Unicode character and wraps at 21 bits",
+     "begin WriteLn(IntToStr(Ord(Chr(1071))) + ' ' + IntToStr(Ord(Chr($200041)))); end.", "1071 65\n"},
     {"character literals", "begin WriteLn(#72#105 + 'x'#33); end.", "Hix!\n"},
     {"result starts empty",
      "function F: String; begin Result := Result + 'a'; end;\n"
@@ -120,8 +121,47 @@ const TProgramCase kPrograms[] = {
     {"xor on Booleans", "begin if (1 < 2) xor (2 < 1) then WriteLn('x'); end.", "x\n"},
 };
 
+// Strings hold UTF-8 text and count in characters: Cyrillic takes two bytes, CJK three and an
+// emoji four, and every routine that takes an index or a count means characters.
+const TProgramCase kUnicodePrograms[] = {
+    {"Length", "begin WriteLn(IntToStr(Length('Путь')) + IntToStr(Length('测试😀'))); end.", "43\n"},
+    {"Copy", "begin WriteLn(Copy('Привет мир', 8, 3) + '|' + Copy('测试😀文件', 3, 2)); end.", "мир|😀文\n"},
+    {"Pos", "begin WriteLn(IntToStr(Pos('мир', 'Привет мир')) + ' ' + IntToStr(Pos('文', '测试😀文件'))); end.",
+     "8 4\n"},
+    {"Pos finds no match inside a character",  // the second byte of 'Р' is that of 'А' too
+     "begin WriteLn(IntToStr(Pos(#$90, 'РА'))); end.", "0\n"},
+    {"indexing reads and writes characters",
+     "var S: String; begin S := 'Κόσμε'; S[2] := 'ο'; S[5] := '€'; WriteLn(S + ' ' + S[1] + "
+     "IntToStr(Ord(S[3]))); end.",
+     "Κοσμ€ Κ963\n"},
+    {"Delete and Insert", "var S: String; begin S := 'Дом 家 😀'; Delete(S, 4, 3); Insert('ик', S, 4); WriteLn(S); end.",
+     "Домик😀\n"},
+    {"SetLength cuts at a character and fills with #0",
+     "var S: String; begin S := 'Ελλάδα'; SetLength(S, 3); WriteLn(S); SetLength(S, 5); "
+     "WriteLn(IntToStr(Length(S)) + IntToStr(Ord(S[5]))); end.",
+     "Ελλ\n50\n"},
+    {"StringOfChar and character codes",
+     "begin WriteLn(StringOfChar('ж', 3) + #1071 + #$1F600 + Chr(27979)); end.", "жжжЯ😀测\n"},
+    {"a character literal of one non-ASCII character is a Char",
+     "var C: Char; begin C := '测'; case C of 'а'..'я': WriteLn('cyrillic'); '测': WriteLn('cjk'); end; end.",
+     "cjk\n"},
+    {"a character code above 127 is that character, not a byte",
+     "begin WriteLn(IntToStr(Length(#$D0 + 'a')) + ' ' + #$D0); end.", "2 Ð\n"},
+};
+
 TEST(PasLanguage, ProgramsPrintTheirOutput) {
   for (const TProgramCase& C : kPrograms) {
+    SCOPED_TRACE(C.Name);
+    TRunOutcome Outcome = RunProgram(C.Source);
+    ASSERT_TRUE(Outcome.Compiled) << Outcome.Error.Code << " at " << Outcome.Error.Position << ": "
+                                  << Outcome.Error.Detail;
+    EXPECT_TRUE(Outcome.Ran) << Outcome.Error.Code << " at " << Outcome.Error.Position;
+    EXPECT_EQ(Outcome.Output, C.Output);
+  }
+}
+
+TEST(PasLanguage, UnicodeStringsCountCharacters) {
+  for (const TProgramCase& C : kUnicodePrograms) {
     SCOPED_TRACE(C.Name);
     TRunOutcome Outcome = RunProgram(C.Source);
     ASSERT_TRUE(Outcome.Compiled) << Outcome.Error.Code << " at " << Outcome.Error.Position << ": "

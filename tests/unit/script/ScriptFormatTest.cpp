@@ -23,6 +23,12 @@ TEST(ScriptFormat, Placeholders) {
   for (const auto& [Format, Expected] : Cases) EXPECT_EQ(FormatStrings(Format, Args), Expected) << Format;
 }
 
+TEST(ScriptFormat, WidthAndPrecisionCountCharacters) {
+  const std::vector<std::string> Args = {"Путь", "测试😀"};
+  EXPECT_EQ(FormatStrings("[%6s][%-4s]", Args), "[  Путь][测试😀 ]");
+  EXPECT_EQ(FormatStrings("[%.3s][%1:.2s]", Args), "[Пут][测试]");
+}
+
 TEST(ScriptFormat, MismatchesRaise) {
   for (const char* Format : {"%d", "%s %s %s", "%2:s", "%", "%5", "%-"})
     EXPECT_THROW(FormatStrings(Format, {"a", "b"}), Exception) << Format;
