@@ -168,14 +168,17 @@ def _box(d: dict, clicked: str = "") -> Box:
 
 def run_program(program: Path, args=(), expect=(), timeout=60, cmdline: str | None = None,
                 cwd: Path | None = None, env: dict | None = None, steps=(),
-                host_env: dict | None = None) -> RunResult:
+                host_env: dict | None = None, descendants: bool = False) -> RunResult:
     """Runs a Windows program under the watcher. expect is a list of (text, button): each box
     shown must contain the next text ("*" = any) and is answered with that button. steps are
     the actions of a scripted user, done in order ("window TWizardForm", "click NextButton",
     "text StatusLabel", "box TEXT=BUTTON", ...; see tools/testkit/cwtk.cpp). host_env is added
     to the environment of the Wine process itself (for Wine's own settings such as
-    WINEDLLOVERRIDES, which the program inherits)."""
+    WINEDLLOVERRIDES, which the program inherits). With descendants the boxes of the processes
+    the program starts are answered too (a single file's setup.exe)."""
     cmd = ["wine", str(CWTK_EXE), "run", "--timeout", str(timeout)]
+    if descendants:
+        cmd += ["--descendants"]
     if cwd:
         cmd += ["--cwd", winpath(cwd)]
     for name, value in (env or {}).items():

@@ -5,8 +5,11 @@ token's answer from "CwTestToken" and writes its "runas" request into the file n
 needs administrator rights, started by a filtered administrator or a standard user, asks once
 for elevation with its own switches and ends with the elevated run's exit code; the uninstaller
 of an administrator's installation does the same; a setup that needs no rights asks nothing and
-installs for the user."""
+installs for the user. A machine-wide setup (InstallScope "machine") asks the same way, also
+inside a single file while the loader waits; a declined prompt installs nothing; a per-user one
+never asks and keeps to the user's places."""
 
+import json
 import os
 import re
 import subprocess
@@ -198,3 +201,50 @@ def test_a_user_scope_setup_installs_for_its_user_and_a_standard_user_removes_it
     assert not record.exists()
     wait_until_gone(user_programs / "Elevation Test")
     assert cwtest.snapshot(dirs=dirs, keys=keys) == before
+
+
+# A machine-wide single file started without the rights (Windows elevates it by its manifest; here
+# the token says filtered, as when that was bypassed): setup.exe, written out by the loader, starts
+# itself again elevated with the loader's /SL3 parameters while the loader waits, and the single
+# file ends with the elevated run's exit code. Declined, nothing is installed and it ends with 1.
+@pytest.mark.parametrize("case, declined, script, exit_code", [
+    ("installs", False, "", 0),
+    ("script_stops", False, "function InitializeSetup: Boolean; begin Result := False; end;", 2),
+    ("declined", True, "", 1),
+])
+def test_a_machine_wide_single_file_elevates_setup_while_the_loader_waits(case, declined, script, exit_code):
+    ident = f"ElevationTestsingle_{case}"
+    work = cwtest.work_dir(f"elevation_single_{case}")
+    (work / "readme.txt").write_text("hello\n")
+    desc = work / "desc.json"
+    desc.write_text(json.dumps({
+        "Setup": {"ProductName": "Elevation Test", "ProductIdent": ident, "InstallScope": "machine",
+                  "DefaultInstallDir": winpath(work / "app"), "ScriptText": script,
+                  "Options": ["hfCreateProductDir", "hfUninstallable", "hfUninstallRegKey"]},
+        "Files": [{"Source": "readme.txt", "TargetName": "{app}\\readme.txt"}]}))
+    single = work / "single.exe"
+    r = subprocess.run([str(cwtest.CWBUILD), str(desc), "--single-file", str(single),
+                        "--setup-program", str(cwtest.TEST_SETUP_EXE)],
+                       capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    assert r.returncode == 0, r.stderr
+    temp, record = work / "temp", work / "runas.txt"
+    temp.mkdir(exist_ok=True)
+    record.unlink(missing_ok=True)
+    env = {"CwTestToken": "filtered", "CwTestRunAsRecord": winpath(record), "TEMP": winpath(temp), "TMP": winpath(temp)}
+    if declined:
+        env["CwTestRunAsDeclined"] = "1"
+    result = run_program(single, ["/VerySilent"], [("*", "OK")] if declined else [], env=env, timeout=120,
+                         descendants=True).check()
+    assert result.exit_code == exit_code
+    program, parameters = record.read_text().splitlines()
+    assert program.lower().startswith(winpath(temp).lower()) and program.lower().endswith(".exe"), program
+    assert parameters.startswith("/SL3 ") and parameters.endswith(" /VerySilent"), parameters
+    assert (work / "app" / "readme.txt").is_file() == (case == "installs")
+    assert key_exists("HKLM", ident) == (case == "installs")
+    if declined:
+        assert [b.text for b in result.boxes] == [
+            "Only a user with administrator rights can install this program. Please log on as an "
+            "administrator and start Setup again."]
+    if case == "installs":
+        assert run_as(work / "app" / "unins000.exe", "elevated", record, "/VERYSILENT").exit_code == 0
+        wait_until_gone(work / "app")

@@ -1,6 +1,6 @@
 // The test kit's command-line tool, run under Wine by the end-to-end tests.
 //
-//   cwtk run [--timeout SEC] [--cwd DIR] [--env NAME=VALUE]... [--expect TEXT=BUTTON]...
+//   cwtk run [--timeout SEC] [--cwd DIR] [--env NAME=VALUE]... [--descendants] [--expect TEXT=BUTTON]...
 //            [--step STEP]... (--cmdline LINE | -- PROG ARGS...)
 //     Starts the program and watches its windows as a user would see them; every line printed
 //     is one JSON event. Message boxes (dialogs of class "#32770") are printed as "box" events
@@ -14,7 +14,9 @@
 //     A program still running after the timeout is ended ("timeout", with the open boxes and the
 //     step waited for) and cwtk exits with 4; a failed step ends it with 6. Otherwise the last
 //     line gives the program's exit code and cwtk exits with 0.
-//     --env NAME=VALUE sets an environment variable for the program.
+//     --env NAME=VALUE sets an environment variable for the program. --descendants watches the
+//     message boxes of the processes the program starts too (a single file's setup.exe and the
+//     run it starts again elevated).
 //
 //   Steps, done in order; each waits until it can be done:
 //     window CLASS-OR-CAPTION  a visible top-level window of the program with this class name
@@ -111,7 +113,7 @@ std::string QuoteArg(const std::string& a) {
 }
 
 int Usage() {
-  std::fputs("usage: cwtk run [--timeout SEC] [--cwd DIR] [--env NAME=VALUE]... [--expect TEXT=BUTTON]... "
+  std::fputs("usage: cwtk run [--timeout SEC] [--cwd DIR] [--env NAME=VALUE]... [--descendants] [--expect TEXT=BUTTON]... "
              "[--step STEP]... (--cmdline LINE | -- PROG ARGS...)\n"
              "       cwtk mutex NAME SECONDS\n", stderr);
   return 2;
@@ -119,6 +121,7 @@ int Usage() {
 
 int Run(int argc, char** argv) {
   double timeout = 60;
+  bool descendants = false;
   std::string cwd, cmdline;
   std::vector<TExpectation> expect;
   std::vector<std::string> stepSources;
@@ -128,6 +131,7 @@ int Run(int argc, char** argv) {
     if (a == "--timeout" && i + 1 < argc) timeout = std::atof(argv[++i]);
     else if (a == "--cwd" && i + 1 < argc) cwd = argv[++i];
     else if (a == "--cmdline" && i + 1 < argc) cmdline = argv[++i];
+    else if (a == "--descendants") descendants = true;
     else if (a == "--env" && i + 1 < argc) {
       std::string e = argv[++i];
       size_t eq = e.find('=');
@@ -165,6 +169,7 @@ int Run(int argc, char** argv) {
 
   std::set<HWND> answered, seen;
   size_t next = 0;
+  auto dialogs = [&] { return descendants ? FindProcessFamilyDialogs(pi.dwProcessId) : FindProcessDialogs(pi.dwProcessId); };
   for (;;) {
     // Finely until the first window shows, so its "ms" (time since the start) is close.
     const DWORD poll = seen.empty() && answered.empty() ? 5 : 50;
@@ -177,7 +182,7 @@ int Run(int argc, char** argv) {
     for (HWND h : FindProcessWindows(pi.dwProcessId))
       if (ClassOf(h) != "#32770" && seen.insert(h).second)
         Emit("{\"event\":\"window\",\"window\":" + WindowJson(h) + ",\"ms\":" + since + "}");
-    for (HWND h : FindProcessDialogs(pi.dwProcessId)) {
+    for (HWND h : dialogs()) {
       if (answered.count(h)) continue;
       const TExpectation* e = steps.CurrentBox();
       const bool byStep = e != nullptr;
@@ -203,7 +208,7 @@ int Run(int argc, char** argv) {
     }
     if (GetTickCount() - start > static_cast<DWORD>(timeout * 1000)) {
       std::string boxes;
-      for (HWND h : FindProcessDialogs(pi.dwProcessId))
+      for (HWND h : dialogs())
         boxes += (boxes.empty() ? "" : ",") + DialogJson(ReadDialog(h));
       // Who had the front then, for a step that waited for the focus.
       HWND front = GetForegroundWindow();

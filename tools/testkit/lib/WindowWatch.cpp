@@ -1,5 +1,7 @@
 #include "WindowWatch.h"
 
+#include <tlhelp32.h>
+
 #include <cstdio>
 
 namespace testkit {
@@ -31,6 +33,25 @@ std::vector<HWND> FindProcessDialogs(DWORD ProcessId) {
   std::vector<HWND> dialogs;
   for (HWND w : FindProcessWindows(ProcessId))
     if (ClassOf(w) == "#32770") dialogs.push_back(w);
+  return dialogs;
+}
+
+std::vector<HWND> FindProcessFamilyDialogs(DWORD ProcessId) {
+  std::vector<DWORD> family{ProcessId};
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot != INVALID_HANDLE_VALUE) {
+    std::vector<PROCESSENTRY32> all;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) all.push_back(entry);
+    CloseHandle(snapshot);
+    for (size_t i = 0; i < family.size(); ++i)
+      for (const PROCESSENTRY32& p : all)
+        if (p.th32ParentProcessID == family[i] && p.th32ProcessID != family[i]) family.push_back(p.th32ProcessID);
+  }
+  std::vector<HWND> dialogs;
+  for (DWORD id : family)
+    for (HWND w : FindProcessDialogs(id)) dialogs.push_back(w);
   return dialogs;
 }
 

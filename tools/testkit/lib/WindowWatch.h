@@ -25,6 +25,8 @@ struct TDialog {
 std::vector<HWND> FindProcessWindows(DWORD ProcessId);
 // The visible top-level dialogs (class "#32770") of the process.
 std::vector<HWND> FindProcessDialogs(DWORD ProcessId);
+// The same of the process and every process it started, and they started, while they run.
+std::vector<HWND> FindProcessFamilyDialogs(DWORD ProcessId);
 TDialog ReadDialog(HWND Dialog);
 // Clicks a button of a dialog as a mouse click would (BN_CLICKED to the dialog).
 void ClickButton(const TDialog& Dialog, const TButton& Button);
