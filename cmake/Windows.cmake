@@ -49,6 +49,7 @@ set(CW_LOADER_SOURCES
     ${CMAKE_SOURCE_DIR}/src/loader/win/LoaderProgram.cpp ${CMAKE_SOURCE_DIR}/src/loader/win/LoaderPayload.cpp
     ${CMAKE_SOURCE_DIR}/src/loader/win/RunDirectory.cpp ${CMAKE_SOURCE_DIR}/src/loader/SetupCommand.cpp
     ${CMAKE_SOURCE_DIR}/src/common/CmdLineTail.cpp ${CMAKE_SOURCE_DIR}/src/common/win/SystemLibrary.cpp
+    ${CMAKE_SOURCE_DIR}/src/common/win/FsRedirection.cpp
     ${CMAKE_SOURCE_DIR}/src/common/win/SystemRestart.cpp ${CMAKE_SOURCE_DIR}/src/common/win/SystemRandom.cpp
     ${CMAKE_SOURCE_DIR}/src/common/win/PrivateDirectory.cpp ${CMAKE_SOURCE_DIR}/src/setupdata/Crc32.cpp
     ${CMAKE_SOURCE_DIR}/src/setupdata/LoaderTrailer.cpp ${CMAKE_SOURCE_DIR}/src/setupdata/SecurityDirectory.cpp

@@ -3,6 +3,7 @@
 // mode it gives on the Windows it runs on: an x64 setup on 64-bit Windows installs in 64-bit
 // mode (native folders, the registry's 64-bit view, no file system redirection); everything else
 // in 32-bit mode, as a 32-bit program.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,11 @@
 namespace cw {
 
 enum class TArchitecture { X86, X64 };
+
+// The registry view and file system a change is made in: the 32-bit ones this 32-bit program
+// sees (the only ones on 32-bit Windows: the registry's redirected keys, System32 as SysWOW64),
+// or, on 64-bit Windows, the native 64-bit ones.
+enum class TView : uint8_t { Bits32, Bits64 };
 
 // The setting's name and its values as cwbuild writes them; a setup without the setting is x86.
 constexpr const char* ArchitectureSetting = "Architecture";
@@ -26,5 +32,8 @@ std::optional<TArchitecture> ArchitectureOf(const TSetupSettings& Settings);
 std::string ArchitectureRefusal(TArchitecture Architecture, bool IsWin64);
 
 bool Is64BitInstallMode(TArchitecture Architecture, bool IsWin64);
+
+// The view of the installation's changes: the 64-bit one in 64-bit install mode.
+inline TView InstallView(bool Is64BitInstallMode) { return Is64BitInstallMode ? TView::Bits64 : TView::Bits32; }
 
 }  // namespace cw

@@ -17,7 +17,7 @@ const char* const ListHeader = "* List of files to be registered on the next reb
 std::string RegistrationListText(const TPendingRegistrations& Items) {
   std::string Text = std::string(ListHeader) + "\r\n\r\n";
   for (const TPendingRegistration& Item : Items)
-    Text += (Item.TypeLib ? "[t]" : "[s]") + Item.Filename + "\r\n";
+    Text += (Item.TypeLib ? "[t]" : Item.View == TView::Bits64 ? "[s64]" : "[s]") + Item.Filename + "\r\n";
   return Text;
 }
 
@@ -33,6 +33,8 @@ bool ParseRegistrationList(const std::string& Text, TPendingRegistrations& Items
     if (First) {
       if (Line != ListHeader) return false;
       First = false;
+    } else if (Line.size() > 5 && Line.compare(0, 5, "[s64]") == 0) {
+      Items.push_back({Line.substr(5), false, false, TView::Bits64});
     } else if (Line.size() > 3 && (Line.compare(0, 3, "[s]") == 0 || Line.compare(0, 3, "[t]") == 0)) {
       Items.push_back({Line.substr(3), Line[1] == 't', false});
     }

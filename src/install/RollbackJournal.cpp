@@ -58,6 +58,7 @@ bool TRollbackJournal::UndoKeyCreation(const TJournalEntry& E) {
 }
 
 bool TRollbackJournal::Undo(const TJournalEntry& E) {
+  Ops.SelectView(E.View);
   switch (E.Kind) {
     case TJournalKind::RegValue: return Ops.RestoreRegValue(E.Root, E.Key, E.Value);
     case TJournalKind::RegKeyCreated: return UndoKeyCreation(E);

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/Architecture.h"
+
 namespace cw {
 
 // A registry value as it was: present with its type and bytes, or absent.
@@ -49,6 +51,7 @@ enum class TJournalKind : uint8_t {
 struct TJournalEntry {
   TJournalKind Kind = TJournalKind::FileCreated;
   int LogMark = 0;
+  TView View = TView::Bits32;  // the registry view or file system the change was made in
   uint32_t Root = 0;
   uint32_t Number = 0;
   bool Existed = false;
@@ -62,6 +65,8 @@ struct TJournalEntry {
 class TRollbackOperations {
 public:
   virtual ~TRollbackOperations() = default;
+  // What follows, up to the next call, acts in View (the undo selects each entry's own).
+  virtual void SelectView(TView View) = 0;
   virtual bool RestoreRegValue(uint32_t Root, const std::string& Key, const TSavedRegValue& Value) = 0;
   // A missing key counts as deleted.
   virtual bool DeleteRegKeyTree(uint32_t Root, const std::string& Key) = 0;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/Stream.h"
+#include "common/Architecture.h"
 
 namespace cw {
 
@@ -39,6 +40,10 @@ using TDirRemover = std::function<bool(const std::string& Dir)>;
 class TUndoOperations {
 public:
   virtual ~TUndoOperations() = default;
+
+  // Everything that follows, up to the next call, acts in View: the registry's 64-bit view and
+  // the native file system, or the 32-bit ones (the start). The undo selects each record's own.
+  virtual void SelectView(TView View) = 0;
 
   // The data file; failure raises the runtime's file I/O exception.
   virtual std::unique_ptr<TStream> OpenLogFile(const std::string& Filename, TLogFileAccess Access) = 0;

@@ -108,6 +108,7 @@ bool TUndoWalk::Run(const TUninstallLog::TDeleteUninstallerFilesCallback& Delete
 void TUndoWalk::UndoRecord(size_t Index, const TStrings& D) {
   const TUndoRecord& Rec = Log.Records[Index];
   TraceUndoRecord(Rec.Typ, D);
+  Ops.SelectView(RecordView(Rec.ExtraData));
   switch (Rec.Typ) {
     case utUserDefined:
       throw Exception(FormatMsg1(msgUninstallUnknownEntry, "utUserDefined:" + D[0]));
@@ -141,7 +142,7 @@ void TUndoWalk::UndoRecord(size_t Index, const TStrings& D) {
     case utRegEmptyValue:
     case utRegRemoveEmptyKey:
     case utRegRemoveValue:
-      RemoveRegistryEntry(Rec.Typ, static_cast<uint32_t>(Rec.ExtraData), D);
+      RemoveRegistryEntry(Rec.Typ, static_cast<uint32_t>(Rec.ExtraData & ~View64RecordFlag), D);
       break;
     case utReleaseSharedFile:
       Ops.DecrementSharedCount(D[0]);
@@ -165,6 +166,7 @@ void TUndoWalk::RunUninstallPrograms(size_t FromIndex) {
     DecodeEntryStrings(Rec, D);
     const std::string& RunOnceTag = D[3];
     if (!RunOnceTag.empty() && RunOnceIds.IndexOf(RunOnceTag) >= 0) continue;
+    Ops.SelectView(RecordView(Rec.ExtraData));
     RunProgram(D, Rec.ExtraData);
     if (!RunOnceTag.empty()) RunOnceIds.AddString(RunOnceTag);
   }
@@ -286,6 +288,8 @@ void TUndoWalk::RemoveRegistryEntry(uint16_t Typ, uint32_t Root, const TStrings&
 }
 
 void TUndoWalk::Finish(const TUninstallLog::TDeleteUninstallerFilesCallback& DeleteUninstallerFiles) {
+  // What is left (the uninstaller's files, folders not yet removed) is named as this program sees it.
+  Ops.SelectView(TView::Bits32);
   if (NotifyAssociations) Ops.NotifyShell(TShellChange::AssociationsChanged, "");
   if (DeleteUninstallerFiles) {
     DeleteUninstallerFiles();

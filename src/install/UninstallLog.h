@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Architecture.h"
 #include "install/UndoOperations.h"
 #include "setupdata/SetupRecords.h"
 
@@ -75,6 +76,14 @@ namespace IniSectionFlag {
 constexpr int32_t OnlyIfEmpty = 0x01;
 constexpr int32_t CreatedFile = 0x02;
 }
+
+// A bit of every change record's ExtraData: the change was made in the registry's 64-bit view or
+// on the native file system of 64-bit Windows, and is undone there. Records without it (all
+// records of older data among them) mean the 32-bit view. A registry record keeps its root key
+// in the other bits.
+constexpr int32_t View64RecordFlag = 0x01000000;
+inline int32_t ViewRecordFlag(TView View) { return View == TView::Bits64 ? View64RecordFlag : 0; }
+inline TView RecordView(int32_t ExtraData) { return ExtraData & View64RecordFlag ? TView::Bits64 : TView::Bits32; }
 
 // The flags byte of the data file header; values are bit positions.
 enum TUndoFileFlag : uint8_t { ufInstalledByAdmin = 0, ufStyleByteSet = 2 };

@@ -74,6 +74,7 @@ const std::vector<TScriptFamilyDeclarations>& ScriptFamilyDeclarations() {
          "procedure StringChange (var S: String; const FromStr, ToStr: String);",
          "function UsingWinNT: Boolean;",
          "function IsWin64: Boolean;",
+         "function Is64BitInstallMode: Boolean;",
          "function UsingNewGUI: Boolean;",
          "function FileCopy (const ExistingFile, NewFile: String; const FailIfExists: Boolean): Boolean;",
          "function ConvertPercentStr (var S: String): Boolean;",

@@ -81,6 +81,7 @@ void InstallRunFunctions() {
   });
   SetBooleanValue("UsingWinNT", Platform.OnNTPlatform);
   SetBooleanValue("IsWin64", Platform.IsWin64);
+  SetBooleanValue("Is64BitInstallMode", RunFacts.Summary.Is64BitInstallMode);
   SetBooleanValue("UsingNewGUI", Platform.UsingNewGUI);
   SetBooleanValue("UsingWindows4", Platform.UsingNewGUI);
   SetScriptFunction("WizardSilent", [](TPasCallArgs& Args) {

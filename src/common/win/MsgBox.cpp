@@ -1,5 +1,6 @@
 #include "common/win/MsgBox.h"
 
+#include "common/win/FsRedirection.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -78,6 +79,7 @@ int MsgBox(const std::string& Text, const std::string& Caption, TMsgBoxType Type
   const std::string caption = Caption.empty() ? GetMessageBoxTitle(Type) : Caption;
   const HWND owner = GetActiveWindow();
   TOtherWindowsSuspension suspension;
+  TFsRedirection ownFiles(TView::Bits32);  // the box may load DLLs, from this program's system folder
   return MessageBoxA(owner, Text.c_str(), caption.c_str(), IconOf(Type) | Buttons);
 }
 

@@ -43,8 +43,8 @@ bool DefaultValueIsListed(HKEY Key) {
   }
 }
 
-void DeleteSubkeys(HKEY Root, const std::string& Name) {
-  const TRegKey key = OpenRegKey(Root, Name, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE);
+void DeleteSubkeys(HKEY Root, const std::string& Name, TView View) {
+  const TRegKey key = OpenRegKey(Root, Name, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, View);
   if (!key) return;
   DWORD maxLength = 0;
   if (RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, nullptr, &maxLength, nullptr, nullptr,
@@ -58,16 +58,39 @@ void DeleteSubkeys(HKEY Root, const std::string& Name) {
                       nullptr) != ERROR_SUCCESS)
       break;
     // A deleted subkey moves the rest up; one that stays is stepped over.
-    if (!RegDeleteKeyTree(key.Get(), std::string(subkey.data(), length))) ++index;
+    if (!RegDeleteKeyTree(key.Get(), std::string(subkey.data(), length), View)) ++index;
   }
 }
 
 }  // namespace
 
-TRegKey OpenRegKey(HKEY Root, const std::string& SubKey, REGSAM Access) {
+REGSAM ViewAccess(TView View) { return View == TView::Bits64 && Platform.IsWin64 ? KEY_WOW64_64KEY : 0; }
+
+TRegKey OpenRegKey(HKEY Root, const std::string& SubKey, REGSAM Access, TView View) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(Root, SubKey.c_str(), 0, Access, &key) != ERROR_SUCCESS) return TRegKey();
+  if (RegOpenKeyExA(Root, SubKey.c_str(), 0, Access | ViewAccess(View), &key) != ERROR_SUCCESS) return TRegKey();
   return TRegKey(key);
+}
+
+LONG CreateRegKey(HKEY Root, const std::string& SubKey, REGSAM Access, TRegKey& Key, TView View) {
+  DWORD disposition = 0;
+  const LONG error = RegCreateKeyExA(Root, SubKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                     Access | ViewAccess(View), nullptr, Key.Receive(), &disposition);
+  if (error != ERROR_SUCCESS) Key.Release();  // the system leaves no key behind on failure
+  return error;
+}
+
+// RegDeleteKeyA deletes from this program's own view; the other view needs RegDeleteKeyExA,
+// looked up since only 64-bit capable systems have it.
+LONG DeleteRegKey(HKEY Root, const std::string& SubKey, TView View) {
+  const REGSAM access = ViewAccess(View);
+  if (access) {
+    using TRegDeleteKeyEx = LONG(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
+    static const auto deleteKeyEx = reinterpret_cast<TRegDeleteKeyEx>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("advapi32.dll"), "RegDeleteKeyExA")));
+    if (deleteKeyEx) return deleteKeyEx(Root, SubKey.c_str(), access, 0);
+  }
+  return RegDeleteKeyA(Root, SubKey.c_str());
 }
 
 bool RegQueryStringValue(HKEY Key, const std::string& Name, std::string& S) {
@@ -84,11 +107,11 @@ bool RegHasValue(HKEY Key, const std::string& Name) {
   return !Name.empty() || DefaultValueIsListed(Key);
 }
 
-bool RegDeleteKeyTree(HKEY Root, const std::string& Name) {
+bool RegDeleteKeyTree(HKEY Root, const std::string& Name, TView View) {
   // An empty name would mean Root itself: never wipe a whole root or an open key's contents.
   if (Name.empty()) return false;
-  if (Platform.OnNTPlatform) DeleteSubkeys(Root, Name);
-  return RegDeleteKeyA(Root, Name.c_str()) == ERROR_SUCCESS;
+  if (Platform.OnNTPlatform) DeleteSubkeys(Root, Name, View);
+  return DeleteRegKey(Root, Name, View) == ERROR_SUCCESS;
 }
 
 }  // namespace cw

@@ -1,5 +1,7 @@
 #include "common/win/SystemLibrary.h"
 
+#include "common/win/FsRedirection.h"
+
 namespace cw {
 
 namespace {
@@ -22,6 +24,9 @@ HMODULE LoadSystemLibrary(const char* Name) {
   if (Length == 0 || Length >= MAX_PATH || lstrlenA(Name) > 30) return nullptr;
   if (Path[Length - 1] != '\\') lstrcatA(Path, "\\");
   lstrcatA(Path, Name);
+  // This 32-bit program's own system folder, also where redirection is off for the files of a
+  // 64-bit installation.
+  TFsRedirection ownSystemFolder(TView::Bits32);
   return LoadLibraryA(Path);
 }
 

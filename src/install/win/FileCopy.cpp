@@ -15,6 +15,7 @@
 #include "common/RunState.h"
 #include "common/TextHelpers.h"
 #include "common/win/FileSystem.h"
+#include "common/win/FsRedirection.h"
 #include "common/win/MsgBox.h"
 #include "common/win/Win32File.h"
 #include "install/FileLocation.h"
@@ -81,7 +82,8 @@ public:
   TFileInstaller(TInstallState& State, const TFileItem& Entry, const std::string& SourceFile,
                  const std::string& DestNameOverride, TExtractedList& ExtractedList)
       : State(State), Entry(Entry), Location(FileLocationOf(Entry)), SourceFile(SourceFile),
-        DestNameOverride(DestNameOverride), Extracted(ExtractedList) {}
+        DestNameOverride(DestNameOverride), Extracted(ExtractedList),
+        View(InstallView(RunFacts.Summary.Is64BitInstallMode)) {}
   ~TFileInstaller() { CloseTempFile(); }
 
   void Run();
@@ -112,6 +114,9 @@ private:
   const TFileDataItem* const Location;
   const std::string SourceFile, DestNameOverride;
   TExtractedList& Extracted;
+  // The file system the destination is in; redirection is off for the file's operations in the
+  // 64-bit view (never for the constants, which may call the script).
+  const TView View;
 
   // The state of one attempt.
   bool ProgressTouched = false;
@@ -184,6 +189,7 @@ void TFileInstaller::Attempt() {
   TempCreated = false;
 
   if (!ChooseDestPath()) return;
+  TFsRedirection inView(View);
   DestExists = FileExistsNotDir(DestPath);
   Facts = SourceFacts();
   State.Progress.SetFilenameText(DestPath);
@@ -370,6 +376,7 @@ void TFileInstaller::PutInPlace(TCopySource Source) {
 bool TFileInstaller::DestExistedBefore() const { return DestExists && Entry.FileKind != fkRegistrarExe; }
 
 int32_t TFileInstaller::FileRecordFlags(int32_t Flags) const {
+  Flags |= ViewRecordFlag(View);
   if (Entry.Options.Contains(ffRegisterServer)) Flags |= DeleteFileFlag::ComServer;
   if (Entry.Options.Contains(ffRegisterTypeLib)) Flags |= DeleteFileFlag::TypeLib;
   return Flags;
@@ -395,11 +402,11 @@ void TFileInstaller::RegisterFontAndLog() {
 void TFileInstaller::QueueRegistrationAndShare() {
   if (Entry.Options.Contains(ffRegisterServer) || Entry.Options.Contains(ffRegisterTypeLib))
     State.PendingRegistrations.push_back(
-        {DestPath, Entry.Options.Contains(ffRegisterTypeLib), Entry.Options.Contains(ffNoRegisterError)});
+        {DestPath, Entry.Options.Contains(ffRegisterTypeLib), Entry.Options.Contains(ffNoRegisterError), View});
   if (!Entry.Options.Contains(ffShared) || !Platform.UsingNewGUI) return;
-  IncrementSharedCount(DestPath, DestExistedBefore());
+  IncrementSharedCount(DestPath, DestExistedBefore(), View);
   if (Entry.Options.Contains(ffNeverUninstall))
-    State.InstallLog.AddEntry(utReleaseSharedFile, {DestPath}, 0);
+    State.InstallLog.AddEntry(utReleaseSharedFile, {DestPath}, ViewRecordFlag(View));
   else
     State.InstallLog.AddEntry(utDeleteInstalledFile, {DestPath, TempFile, Entry.FontTitle, FontValue},
                               FileRecordFlags(LogFlags | DeleteFileFlag::SharedFile));
@@ -418,6 +425,7 @@ void TFileInstaller::CloseFiles() {
 }
 
 void TFileInstaller::DeleteTempFile() {
+  TFsRedirection inView(View);
   if (TempCreated) DeleteFileA(TempFile.c_str());
   TempCreated = false;
 }

@@ -13,6 +13,7 @@
 #include "common/RunState.h"
 #include "common/ScriptEvents.h"
 #include "common/TextHelpers.h"
+#include "common/win/FsRedirection.h"
 #include "common/win/MsgBox.h"
 #include "forms/Application.h"
 #include "install/InstallProgress.h"
@@ -71,6 +72,9 @@ bool Selected(const TEntry& Entry, const TInstallChoices& Choices) {
   return ShouldProcessEntry(&Choices.Components, &Choices.Tasks, Entry);
 }
 
+// The view of the installation's files, folders and keys (64-bit in 64-bit install mode).
+TView ViewOfInstallation() { return InstallView(RunFacts.Summary.Is64BitInstallMode); }
+
 // Nothing is logged; failures of single deletions are not reported.
 void ProcessInstallDeleteEntries(const TInstallChoices& Choices) {
   for (const TDeleteItem& Entry : SetupData.ItemLists.InstallDeletes) {
@@ -78,6 +82,7 @@ void ProcessInstallDeleteEntries(const TInstallChoices& Choices) {
     const std::string Name = ExpandConstants(Entry.Name);
     // A constant that expanded to nothing must not turn the entry on a whole drive.
     if (DeletionReachesRoot(Name, Entry.DeleteKind == dkDirIfEmpty)) RaiseInternalError("install delete at a drive root");
+    TFsRedirection inView(ViewOfInstallation());
     switch (Entry.DeleteKind) {
       case dkFiles: DelTree(Name, false, true, false); break;
       case dkFilesAndSubdirs: DelTree(Name, false, true, true); break;
@@ -99,7 +104,9 @@ int32_t UninstallDeleteFlags(uint8_t Kind) {
 void RecordUninstallDeleteEntries(TUninstallLog& Log, const TInstallChoices& Choices) {
   const auto& Entries = SetupData.ItemLists.UninstallDeletes;
   for (auto It = Entries.rbegin(); It != Entries.rend(); ++It)
-    if (Selected(*It, Choices)) Log.AddEntry(utDeleteDirOrPattern, {ExpandConstants(It->Name)}, UninstallDeleteFlags(It->DeleteKind));
+    if (Selected(*It, Choices))
+      Log.AddEntry(utDeleteDirOrPattern, {ExpandConstants(It->Name)},
+                   UninstallDeleteFlags(It->DeleteKind) | ViewRecordFlag(ViewOfInstallation()));
 }
 
 int32_t UninstallRunFlags(const TRunItem& Entry) {
@@ -120,18 +127,23 @@ void RecordUninstallRunEntries(TUninstallLog& Log, const TInstallChoices& Choice
       Log.AddEntry(utRunProgram,
                    {ExpandConstants(It->Name), ExpandConstants(It->Parameters), ExpandConstants(It->WorkingDir),
                     ExpandConstants(It->RunOnceTag)},
-                   UninstallRunFlags(*It));
+                   UninstallRunFlags(*It) | ViewRecordFlag(ViewOfInstallation()));
 }
 
 void CreateDirectories(TUninstallLog& Log, const TInstallChoices& Choices) {
-  CreateInstallDir(Log, Choices.Dir, 0);
+  {
+    TFsRedirection inView(ViewOfInstallation());
+    CreateInstallDir(Log, Choices.Dir, 0);
+  }
   for (const TDirItem& Entry : SetupData.ItemLists.Dirs) {
     if (!Selected(Entry, Choices)) continue;
     TCreateDirOptions Options = 0;
     if (Entry.Options.Contains(drNeverUninstall)) Options |= cdoNeverUninstall;
     if (Entry.Options.Contains(drDeleteAtEnd)) Options |= cdoDeleteAfterInstall;
     if (Entry.Options.Contains(drAlwaysUninstall)) Options |= cdoAlwaysUninstall;
-    CreateInstallDir(Log, ExpandConstants(Entry.Name), Options);
+    const std::string dir = ExpandConstants(Entry.Name);
+    TFsRedirection inView(ViewOfInstallation());
+    CreateInstallDir(Log, dir, Options);
   }
 }
 

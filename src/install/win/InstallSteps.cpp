@@ -7,6 +7,7 @@
 #include "common/PathNames.h"
 #include "common/RunState.h"
 #include "common/win/FileSystem.h"
+#include "common/win/FsRedirection.h"
 #include "common/win/MsgBox.h"
 #include "install/InstallProgress.h"
 #include "install/win/Rollback.h"
@@ -52,7 +53,8 @@ void CreateInstallDir(TUninstallLog& Log, const std::string& DirName, TCreateDir
     RunOutcome.DirsToDeleteAtEnd.push_back(Dir);
   else if (!(Options & cdoNeverUninstall))
     Log.AddEntry(utDeleteDirOrPattern, {Dir},
-                 DeleteDirFlag::IsDir | ((Options & cdoNotifyShell) ? DeleteDirFlag::NotifyShell : 0));
+                 DeleteDirFlag::IsDir | ((Options & cdoNotifyShell) ? DeleteDirFlag::NotifyShell : 0) |
+                     ViewRecordFlag(CurrentFileView()));
 }
 
 std::string ExpandFileName(const std::string& Name) {

@@ -12,6 +12,7 @@
 #include "common/TextHelpers.h"
 #include "common/win/ComUse.h"
 #include "common/win/FileSystem.h"
+#include "common/win/FsRedirection.h"
 #include "common/win/Handles.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/WideString.h"
@@ -47,7 +48,8 @@ private:
   UINT PreviousMode;
 };
 
-enum class TServerStage { Loading, Export, Call, Done };
+// Exited: the 64-bit regsvr32 ended with an exit code other than 0.
+enum class TServerStage { Loading, Export, Call, Exited, Done };
 
 struct TServerCallResult {
   TServerStage Stage = TServerStage::Loading;
@@ -79,8 +81,45 @@ TServerCallResult CallServerEntry(const std::string& Filename, const char* Entry
   return Result;
 }
 
+// Runs the native "regsvr32 /s [/u] file" of 64-bit Windows and waits for it; its exit code is
+// the registration's answer (0: done).
+TServerCallResult CallNativeServerEntry(const std::string& Filename, bool Unregister) {
+  TServerCallResult Result;
+  TServerCallScope Scope(SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS);
+  const std::string program = PathCombine(GetSystemDir(), "regsvr32.exe");
+  std::string commandLine = AddQuotes(program) + (Unregister ? " /s /u " : " /s ") + AddQuotes(Filename);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  BOOL created;
+  {
+    TFsRedirection native(TView::Bits64);
+    created = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                             nullptr, &startup, &info);
+  }
+  if (!created) {
+    Result.Code = GetLastError();
+    return Result;
+  }
+  CloseHandle(info.hThread);
+  TKernelHandle process(info.hProcess);
+  DWORD exitCode = 1;
+  if (WaitForSingleObject(process.Get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.Get(), &exitCode))
+    exitCode = GetLastError();
+  Result.Stage = exitCode == 0 ? TServerStage::Done : TServerStage::Exited;
+  Result.Code = exitCode;
+  return Result;
+}
+
+TServerCallResult CallServer(const std::string& Filename, bool Unregister, UINT ErrorMode, TView View) {
+  if (View == TView::Bits64 && Platform.IsWin64) return CallNativeServerEntry(Filename, Unregister);
+  return CallServerEntry(Filename, Unregister ? "DllUnregisterServer" : "DllRegisterServer", ErrorMode);
+}
+
 std::string RegisterServerFailure(const TServerCallResult& R) {
   switch (R.Stage) {
+    case TServerStage::Exited:
+      return FormatMsg(msgErrorFunctionFailed, {"regsvr32", std::to_string(R.Code)});
     case TServerStage::Loading:
       return FormatMsg(msgErrorFunctionFailedWithMessage, {"LoadLibrary", std::to_string(R.Code), Win32ErrorText(R.Code)});
     case TServerStage::Export: return MessageTable[msgErrorRegisterServerMissingExport];
@@ -223,23 +262,21 @@ void PrepareRegistrationAfterRestart(const TPendingRegistrations& Items, const s
 
 }  // namespace
 
-void CallRegisterServer(TInstallProgress& Progress, const std::string& Filename, bool NoErrorMessages) {
+void CallRegisterServer(TInstallProgress& Progress, const std::string& Filename, bool NoErrorMessages, TView View) {
   const UINT ErrorMode = SEM_NOOPENFILEERRORBOX | (NoErrorMessages ? SEM_FAILCRITICALERRORS : 0);
   for (;;) {
-    const TServerCallResult Result = CallServerEntry(Filename, "DllRegisterServer", ErrorMode);
+    const TServerCallResult Result = CallServer(Filename, false, ErrorMode, View);
     if (Result.Stage == TServerStage::Done || NoErrorMessages) return;
     if (AskRegistrationFailed(Progress, Filename, FormatMsg1(msgErrorRegisterServer, RegisterServerFailure(Result)))) return;
   }
 }
 
-bool TryRegisterServer(const std::string& Filename) {
-  return CallServerEntry(Filename, "DllRegisterServer", SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS).Stage ==
-         TServerStage::Done;
+bool TryRegisterServer(const std::string& Filename, TView View) {
+  return CallServer(Filename, false, SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS, View).Stage == TServerStage::Done;
 }
 
-bool CallUnregisterServer(const std::string& Filename) {
-  return CallServerEntry(Filename, "DllUnregisterServer", SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS).Stage ==
-         TServerStage::Done;
+bool CallUnregisterServer(const std::string& Filename, TView View) {
+  return CallServer(Filename, true, SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS, View).Stage == TServerStage::Done;
 }
 
 void RegisterTypeLibrary(const std::string& Filename) {
@@ -285,7 +322,7 @@ void RegisterFiles(const TPendingRegistrations& Items, const std::string& Regist
     if (Item.TypeLib)
       RegisterTypeLibraryWithRetries(Item, Progress);
     else
-      CallRegisterServer(Progress, Item.Filename, Item.NoErrorMessages);
+      CallRegisterServer(Progress, Item.Filename, Item.NoErrorMessages, Item.View);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "common/InstallScope.h"
 #include "common/InstallTrace.h"
 #include "common/RunState.h"
+#include "common/win/FsRedirection.h"
 #include "common/win/Handles.h"
 #include "common/win/IniFiles.h"
 #include "common/win/Registry.h"
@@ -37,7 +38,8 @@ bool Selected(const TEntry& Entry, const TInstallChoices& Choices) {
 
 // ---- INI entries ----
 
-// FileFlag is IniSectionFlag::CreatedFile when this entry created the file, else 0.
+// FileFlag is IniSectionFlag::CreatedFile when this entry created the file, else 0, with the
+// record's view.
 void AddIniUninstallRecords(TUninstallLog& Log, const TIniItem& Entry, const std::string& Filename,
                             const std::string& Section, const std::string& Key, int32_t FileFlag) {
   if (Entry.Options.Contains(ieUninstallDeleteSection))
@@ -50,11 +52,12 @@ void AddIniUninstallRecords(TUninstallLog& Log, const TIniItem& Entry, const std
 
 // ---- registry entries ----
 
-// One registry entry's key and value, their constants expanded.
+// One registry entry's key and value, their constants expanded, and the view it is written in.
 struct TRegTarget {
   uint32_t RootKey;  // the root the entry writes: its own, or the user's classes (common/InstallScope.h)
   HKEY Root;
   std::string Subkey, ValueName;
+  TView View;
 };
 
 [[noreturn]] void RaiseRegistryError(TSetupMessageID ID, const TRegTarget& Target) {
@@ -63,17 +66,11 @@ struct TRegTarget {
 
 // Creates or opens the key for writing; a Win32 error code.
 LONG GetWritableKey(const TRegistryItem& Entry, const TRegTarget& Target, TRegKey& Key) {
-  LONG Error;
-  if (!Entry.Options.Contains(rgNoCreateKey)) {
-    DWORD Disposition = 0;
-    Error = RegCreateKeyExA(Target.Root, Target.Subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KeyWriteAccess,
-                            nullptr, Key.Receive(), &Disposition);
-  } else if (Entry.Typ == vtNone) {
-    // Nothing would be written to it: an existing key is not even looked for.
-    Error = ERROR_FILE_NOT_FOUND;
-  } else {
-    Error = RegOpenKeyExA(Target.Root, Target.Subkey.c_str(), 0, KeyWriteAccess, Key.Receive());
-  }
+  if (!Entry.Options.Contains(rgNoCreateKey)) return CreateRegKey(Target.Root, Target.Subkey, KeyWriteAccess, Key, Target.View);
+  // Nothing would be written to it: an existing key is not even looked for.
+  if (Entry.Typ == vtNone) return ERROR_FILE_NOT_FOUND;
+  const LONG Error = RegOpenKeyExA(Target.Root, Target.Subkey.c_str(), 0, KeyWriteAccess | ViewAccess(Target.View),
+                                  Key.Receive());
   if (Error != ERROR_SUCCESS) Key.Release();  // the system leaves no key behind on failure
   return Error;
 }
@@ -130,14 +127,14 @@ bool SetEntryValue(HKEY Key, const TRegistryItem& Entry, const std::string& Valu
 // never report; failures of the key and the value raise the registry error unless rgNoError.
 void TryRegistryEntry(const TRegistryItem& Entry, const TRegTarget& Target) {
   const bool NoValue = Entry.Typ == vtNone;
-  if (Entry.Options.Contains(rgDeleteKeyFirst)) SaveRegKeyTree(Target.Root, Target.Subkey);
-  SaveRegValue(Target.Root, Target.Subkey, Target.ValueName);
+  if (Entry.Options.Contains(rgDeleteKeyFirst)) SaveRegKeyTree(Target.Root, Target.Subkey, Target.View);
+  SaveRegValue(Target.Root, Target.Subkey, Target.ValueName, Target.View);
   if (Entry.Options.Contains(rgDeleteKeyFirst)) {
-    RegDeleteKeyTree(Target.Root, Target.Subkey);
+    RegDeleteKeyTree(Target.Root, Target.Subkey, Target.View);
     if (NoValue) return;
   }
   if (Entry.Options.Contains(rgDeleteValueFirst) && NoValue) {
-    if (TRegKey Key = OpenRegKey(Target.Root, Target.Subkey, KEY_SET_VALUE))
+    if (TRegKey Key = OpenRegKey(Target.Root, Target.Subkey, KEY_SET_VALUE, Target.View))
       RegDeleteValueA(Key.Get(), Target.ValueName.c_str());
     return;
   }
@@ -157,7 +154,7 @@ void TryRegistryEntry(const TRegistryItem& Entry, const TRegTarget& Target) {
 }
 
 void AddRegistryUninstallRecords(TUninstallLog& Log, const TRegistryItem& Entry, const TRegTarget& Target) {
-  const auto Root = static_cast<int32_t>(Target.RootKey);
+  const auto Root = static_cast<int32_t>(Target.RootKey) | ViewRecordFlag(Target.View);
   if (Entry.Options.Contains(rgUninstallDeleteKey)) Log.AddEntry(utRegRemoveKeyTree, {Target.Subkey}, Root);
   if (Entry.Options.Contains(rgUninstallDeleteEmptyKey)) Log.AddEntry(utRegRemoveEmptyKey, {Target.Subkey}, Root);
   if (Entry.Options.Contains(rgUninstallDeleteValue))
@@ -188,25 +185,36 @@ void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry, TInstallProgress& P
   const std::string Key = ExpandConstants(Entry.KeyName);
   const std::string Value = ExpandConstants(Entry.Value);
   const std::string Filename = ExpandConstants(Entry.Filename);
+  // The file's operations see the entry's file system; the error box does not need to.
+  const TView view = InstallView(RunFacts.Summary.Is64BitInstallMode);
+  const auto inView = [&](auto Operation) {
+    TFsRedirection redirection(view);
+    return Operation();
+  };
 
   const bool Write = !Key.empty() && Entry.Options.Contains(ieHasValue) &&
-                     !(Entry.Options.Contains(ieCreateKeyIfMissing) && IniKeyExists(Section, Key, Filename));
+                     !(Entry.Options.Contains(ieCreateKeyIfMissing) &&
+                       inView([&] { return IniKeyExists(Section, Key, Filename); }));
   TraceInstall("Ini", Filename + " [" + Section + "] " + Key + (Write ? " written" : " not written"));
-  const auto fileExists = [&] { return GetFileAttributesA(IniFilePath(Filename).c_str()) != INVALID_FILE_ATTRIBUTES; };
+  const auto fileExists = [&] {
+    return inView([&] { return GetFileAttributesA(IniFilePath(Filename).c_str()) != INVALID_FILE_ATTRIBUTES; });
+  };
   const bool existedBefore = Filename.empty() || fileExists();
-  if (Write) SaveIniValue(Filename, Section, Key);
+  if (Write) inView([&] { SaveIniValue(Filename, Section, Key); return true; });
   if (Write)
-    while (!SetIniString(Section, Key, Value, Filename))
+    while (!inView([&] { return SetIniString(Section, Key, Value, Filename); }))
       if (AskAbortRetryIgnore(Progress, FormatMsg1(msgErrorIniEntry, Filename), MessageTable[msgEntryAbortRetryIgnore])) break;
 
   const bool created = Write && !existedBefore && fileExists();
-  AddIniUninstallRecords(Log, Entry, Filename, Section, Key, created ? IniSectionFlag::CreatedFile : 0);
+  AddIniUninstallRecords(Log, Entry, Filename, Section, Key,
+                         (created ? IniSectionFlag::CreatedFile : 0) | ViewRecordFlag(view));
 }
 
 void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry, TInstallProgress& Progress) {
   const TRegistryPlace Place = RegistryPlaceFor(InstallScopeOf(SetupData.Settings).value_or(TInstallScope::ByRights),
                                                 Entry.RootKey, ExpandConstants(Entry.Subkey));
-  const TRegTarget Target{Place.RootKey, RootKeyHandle(Place.RootKey), Place.Subkey, ExpandConstants(Entry.ValueName)};
+  const TRegTarget Target{Place.RootKey, RootKeyHandle(Place.RootKey), Place.Subkey, ExpandConstants(Entry.ValueName),
+                          InstallView(RunFacts.Summary.Is64BitInstallMode)};
   TraceInstall("Registry", RootKeyName(Target.RootKey) + "\\" + Target.Subkey +
                                (Target.ValueName.empty() ? "" : ", value \"" + Target.ValueName + "\""));
   for (;;) {

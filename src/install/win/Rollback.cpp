@@ -6,6 +6,7 @@
 #include "common/PathNames.h"
 #include "common/RunState.h"
 #include "common/win/FileSystem.h"
+#include "common/win/FsRedirection.h"
 #include "common/win/Handles.h"
 #include "common/win/IniFiles.h"
 #include "common/win/Registry.h"
@@ -35,7 +36,7 @@ bool ReadValue(HKEY Key, const std::string& Name, TSavedRegValue& Value) {
   return true;
 }
 
-void ReadTree(HKEY Key, TSavedRegKey& Tree) {
+void ReadTree(HKEY Key, TSavedRegKey& Tree, TView View) {
   DWORD SubKeys = 0, MaxSubKeyLen = 0, Values = 0, MaxValueNameLen = 0, MaxValueLen = 0;
   if (RegQueryInfoKeyA(Key, nullptr, nullptr, nullptr, &SubKeys, &MaxSubKeyLen, nullptr, &Values, &MaxValueNameLen,
                        &MaxValueLen, nullptr, nullptr) != ERROR_SUCCESS)
@@ -53,53 +54,54 @@ void ReadTree(HKEY Key, TSavedRegKey& Tree) {
     DWORD NameSize = static_cast<DWORD>(Name.size());
     if (RegEnumKeyExA(Key, I, Name.data(), &NameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) continue;
     const std::string SubName(Name.data(), NameSize);
-    if (TRegKey Sub = OpenRegKey(Key, SubName, KEY_READ)) {
+    if (TRegKey Sub = OpenRegKey(Key, SubName, KEY_READ, View)) {
       Tree.Subkeys.emplace_back();
       Tree.Subkeys.back().Name = SubName;
-      ReadTree(Sub.Get(), Tree.Subkeys.back());
+      ReadTree(Sub.Get(), Tree.Subkeys.back(), View);
     }
   }
 }
 
-bool KeyExists(HKEY Root, const std::string& Key) { return static_cast<bool>(OpenRegKey(Root, Key, KEY_QUERY_VALUE)); }
+bool KeyExists(HKEY Root, const std::string& Key, TView View) {
+  return static_cast<bool>(OpenRegKey(Root, Key, KEY_QUERY_VALUE, View));
+}
 
 // The shortest leading part of Key that does not exist, or empty when Key exists.
-std::string FirstMissingKey(HKEY Root, const std::string& Key) {
-  if (KeyExists(Root, Key)) return "";
+std::string FirstMissingKey(HKEY Root, const std::string& Key, TView View) {
+  if (KeyExists(Root, Key, View)) return "";
   std::string Missing = Key;
   for (;;) {
     const size_t Slash = Missing.rfind('\\');
     if (Slash == std::string::npos || Slash == 0) return Missing;
     const std::string Parent = Missing.substr(0, Slash);
-    if (KeyExists(Root, Parent)) return Missing;
+    if (KeyExists(Root, Parent, View)) return Missing;
     Missing = Parent;
   }
 }
 
 // ---- putting it back ----
 
-bool WriteTree(HKEY Key, const TSavedRegKey& Tree) {
+bool WriteTree(HKEY Key, const TSavedRegKey& Tree, TView View) {
   bool Ok = true;
   for (const TSavedRegValue& V : Tree.Values)
     Ok &= RegSetValueExA(Key, V.Name.c_str(), 0, V.Type, V.Data.data(), static_cast<DWORD>(V.Data.size())) ==
           ERROR_SUCCESS;
   for (const TSavedRegKey& Sub : Tree.Subkeys) {
     TRegKey Child;
-    DWORD Disposition = 0;
-    if (RegCreateKeyExA(Key, Sub.Name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        Child.Receive(), &Disposition) != ERROR_SUCCESS) {
+    if (CreateRegKey(Key, Sub.Name, KEY_ALL_ACCESS, Child, View) != ERROR_SUCCESS) {
       Ok = false;
       continue;
     }
-    Ok &= WriteTree(Child.Get(), Sub);
+    Ok &= WriteTree(Child.Get(), Sub, View);
   }
   return Ok;
 }
 
 class TWin32RollbackOperations : public TRollbackOperations {
 public:
+  void SelectView(TView NewView) override { View = NewView; }
   bool RestoreRegValue(uint32_t Root, const std::string& Key, const TSavedRegValue& V) override {
-    TRegKey K = OpenRegKey(RootKeyHandle(Root), Key, KEY_SET_VALUE | KEY_QUERY_VALUE);
+    TRegKey K = OpenRegKey(RootKeyHandle(Root), Key, KEY_SET_VALUE | KEY_QUERY_VALUE, View);
     if (!K) return !V.Existed;
     if (!V.Existed) {
       const LONG R = RegDeleteValueA(K.Get(), V.Name.c_str());
@@ -109,37 +111,37 @@ public:
            ERROR_SUCCESS;
   }
   bool DeleteRegKeyTree(uint32_t Root, const std::string& Key) override {
-    return !KeyExists(RootKeyHandle(Root), Key) || cw::RegDeleteKeyTree(RootKeyHandle(Root), Key);
+    return !KeyExists(RootKeyHandle(Root), Key, View) || cw::RegDeleteKeyTree(RootKeyHandle(Root), Key, View);
   }
   bool RemoveEmptyRegKey(uint32_t Root, const std::string& Key) override {
     DWORD SubKeys = 0, Values = 0;
     {
-      TRegKey K = OpenRegKey(RootKeyHandle(Root), Key, KEY_QUERY_VALUE);
+      TRegKey K = OpenRegKey(RootKeyHandle(Root), Key, KEY_QUERY_VALUE, View);
       if (!K) return true;
       if (RegQueryInfoKeyA(K.Get(), nullptr, nullptr, nullptr, &SubKeys, nullptr, nullptr, &Values, nullptr, nullptr,
                            nullptr, nullptr) != ERROR_SUCCESS || SubKeys || Values)
         return false;
     }
-    return RegDeleteKeyA(RootKeyHandle(Root), Key.c_str()) == ERROR_SUCCESS;
+    return DeleteRegKey(RootKeyHandle(Root), Key, View) == ERROR_SUCCESS;
   }
   bool RestoreRegKeyTree(uint32_t Root, const std::string& Key, const TSavedRegKey& Tree) override {
     TRegKey K;
-    DWORD Disposition = 0;
-    if (RegCreateKeyExA(RootKeyHandle(Root), Key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        K.Receive(), &Disposition) != ERROR_SUCCESS)
-      return false;
-    return WriteTree(K.Get(), Tree);
+    if (CreateRegKey(RootKeyHandle(Root), Key, KEY_ALL_ACCESS, K, View) != ERROR_SUCCESS) return false;
+    return WriteTree(K.Get(), Tree, View);
   }
   bool RestoreIniValue(const std::string& File, const std::string& Section, const std::string& Name, bool Existed,
                        const std::string& Value) override {
+    TFsRedirection inView(View);
     return Existed ? SetIniString(Section, Name, Value, File) : DeleteIniEntry(Section, Name, File);
   }
   bool RemoveCreatedFile(const std::string& Path) override {
+    TFsRedirection inView(View);
     if (DeleteFileA(Path.c_str())) return true;
     const DWORD Code = GetLastError();
     return Code == ERROR_FILE_NOT_FOUND || Code == ERROR_PATH_NOT_FOUND;
   }
   bool MoveBack(const std::string& Backup, const std::string& Path) override {
+    TFsRedirection inView(View);
     const DWORD Attributes = GetFileAttributesA(Path.c_str());
     if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY))
       SetFileAttributesA(Path.c_str(), Attributes & ~FILE_ATTRIBUTE_READONLY);
@@ -147,6 +149,7 @@ public:
     return MoveFileA(Backup.c_str(), Path.c_str()) != FALSE;
   }
   bool SetAttributes(const std::string& Path, uint32_t Attributes) override {
+    TFsRedirection inView(View);
     return SetFileAttributesA(Path.c_str(), Attributes) != FALSE;
   }
   bool CancelRestartMove(const std::string& Source) override {
@@ -174,19 +177,26 @@ public:
                           static_cast<DWORD>(Joined.size())) == ERROR_SUCCESS;
   }
   bool RemoveEmptyDir(const std::string& Path) override {
+    TFsRedirection inView(View);
     if (RemoveDirectoryA(Path.c_str())) return true;
     return !DirExists(Path) || GetLastError() == ERROR_DIR_NOT_EMPTY;
   }
+
+private:
+  TView View = TView::Bits32;
 };
 
+// An entry of the file system the thread sees now; registry entries set their view.
 TJournalEntry Entry(TJournalKind Kind) {
   TJournalEntry E;
   E.Kind = Kind;
+  E.View = CurrentFileView();
   return E;
 }
 
-void AddKeyCreated(HKEY Root, const std::string& Key, const std::string& Missing) {
+void AddKeyCreated(HKEY Root, const std::string& Key, const std::string& Missing, TView View) {
   TJournalEntry E = Entry(TJournalKind::RegKeyCreated);
+  E.View = View;
   E.Root = RootValue(Root);
   E.Key = Key;
   E.Path = Missing;
@@ -221,15 +231,16 @@ void CommitRollbackJournal() {
     if (!DeleteFileA(Backup.c_str())) MoveFileExA(Backup.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
-void SaveRegValue(HKEY Root, const std::string& Key, const std::string& Name) {
+void SaveRegValue(HKEY Root, const std::string& Key, const std::string& Name, TView View) {
   Guarded([&] {
-    TRegKey K = OpenRegKey(Root, Key, KEY_QUERY_VALUE);
+    TRegKey K = OpenRegKey(Root, Key, KEY_QUERY_VALUE, View);
     if (!K) {
-      const std::string Missing = FirstMissingKey(Root, Key);
-      if (!Missing.empty()) AddKeyCreated(Root, Key, Missing);
+      const std::string Missing = FirstMissingKey(Root, Key, View);
+      if (!Missing.empty()) AddKeyCreated(Root, Key, Missing, View);
       return;
     }
     TJournalEntry E = Entry(TJournalKind::RegValue);
+    E.View = View;
     E.Root = RootValue(Root);
     E.Key = Key;
     ReadValue(K.Get(), Name, E.Value);
@@ -237,22 +248,23 @@ void SaveRegValue(HKEY Root, const std::string& Key, const std::string& Name) {
   });
 }
 
-void SaveRegKeyCreation(HKEY Root, const std::string& Key) {
+void SaveRegKeyCreation(HKEY Root, const std::string& Key, TView View) {
   Guarded([&] {
-    const std::string Missing = FirstMissingKey(Root, Key);
-    if (!Missing.empty()) AddKeyCreated(Root, Key, Missing);
+    const std::string Missing = FirstMissingKey(Root, Key, View);
+    if (!Missing.empty()) AddKeyCreated(Root, Key, Missing, View);
   });
 }
 
-void SaveRegKeyTree(HKEY Root, const std::string& Key) {
+void SaveRegKeyTree(HKEY Root, const std::string& Key, TView View) {
   Guarded([&] {
     if (Key.empty()) return;
-    TRegKey K = OpenRegKey(Root, Key, KEY_READ);
+    TRegKey K = OpenRegKey(Root, Key, KEY_READ, View);
     if (!K) return;
     TJournalEntry E = Entry(TJournalKind::RegKeyTree);
+    E.View = View;
     E.Root = RootValue(Root);
     E.Key = Key;
-    ReadTree(K.Get(), E.Tree);
+    ReadTree(K.Get(), E.Tree, View);
     Active->Add(std::move(E));
   });
 }

@@ -35,11 +35,13 @@ void CommitRollbackJournal();
 
 // Before Root\Key's value Name is written or deleted: its data or absence; when the key itself
 // is missing, the first missing key of its path, which the undo deletes with what is below it.
-void SaveRegValue(HKEY Root, const std::string& Key, const std::string& Name);
+// The registry functions act in View's registry view, the file functions in the file system the
+// thread sees (common/win/FsRedirection.h); the undo uses the same.
+void SaveRegValue(HKEY Root, const std::string& Key, const std::string& Name, TView View = TView::Bits32);
 // Before Root\Key is created: the first missing key of its path, if any.
-void SaveRegKeyCreation(HKEY Root, const std::string& Key);
+void SaveRegKeyCreation(HKEY Root, const std::string& Key, TView View = TView::Bits32);
 // Before Root\Key is deleted with its subkeys: the whole tree, when it exists.
-void SaveRegKeyTree(HKEY Root, const std::string& Key);
+void SaveRegKeyTree(HKEY Root, const std::string& Key, TView View = TView::Bits32);
 
 // Before Key of Section is written in the INI file: a copy of an existing file (once per run) or
 // its absence; for WIN.INI (an empty File), the key's earlier value or absence.

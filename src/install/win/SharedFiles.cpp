@@ -4,6 +4,7 @@
 
 #include "base/Exceptions.h"
 #include "common/win/Handles.h"
+#include "common/win/Registry.h"
 #include "install/SharedCount.h"
 #include "install/win/Rollback.h"
 #include "setupdata/Messages.h"
@@ -12,11 +13,9 @@ namespace cw {
 
 namespace {
 
-TRegKey OpenSharedDLLsKey() {
+TRegKey OpenSharedDLLsKey(TView View) {
   TRegKey Key;
-  DWORD Disposition = 0;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, SharedDLLsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, Key.Receive(), &Disposition) != ERROR_SUCCESS)
+  if (CreateRegKey(HKEY_LOCAL_MACHINE, SharedDLLsKey, KEY_QUERY_VALUE | KEY_SET_VALUE, Key, View) != ERROR_SUCCESS)
     throw Exception(FormatMsg(msgErrorRegOpenKey, {"HKEY_LOCAL_MACHINE", SharedDLLsKey}));
   return Key;
 }
@@ -40,14 +39,14 @@ void WriteValue(HKEY Key, const std::string& Name, const TSharedCount& Count) {
 
 }  // namespace
 
-void IncrementSharedCount(const std::string& Filename, bool AlreadyExisted) {
-  SaveRegValue(HKEY_LOCAL_MACHINE, SharedDLLsKey, Filename);
-  const TRegKey Key = OpenSharedDLLsKey();
+void IncrementSharedCount(const std::string& Filename, bool AlreadyExisted, TView View) {
+  SaveRegValue(HKEY_LOCAL_MACHINE, SharedDLLsKey, Filename, View);
+  const TRegKey Key = OpenSharedDLLsKey(View);
   WriteValue(Key.Get(), Filename, IncrementedSharedCount(ReadValue(Key.Get(), Filename), AlreadyExisted));
 }
 
-bool DecrementSharedCount(const std::string& Filename) {
-  const TRegKey Key = OpenSharedDLLsKey();
+bool DecrementSharedCount(const std::string& Filename, TView View) {
+  const TRegKey Key = OpenSharedDLLsKey(View);
   if (RegQueryValueExA(Key.Get(), Filename.c_str(), nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
     return false;
   const TSharedCount Count = DecrementedSharedCount(ReadValue(Key.Get(), Filename));

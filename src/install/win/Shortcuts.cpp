@@ -13,6 +13,7 @@
 #include "common/TextHelpers.h"
 #include "common/win/ComUse.h"
 #include "common/win/FileSystem.h"
+#include "common/win/FsRedirection.h"
 #include "common/win/Handles.h"
 #include "common/win/Registry.h"
 #include "common/win/WideString.h"
@@ -51,6 +52,9 @@ public:
                     int32_t IconIndex, int32_t ShowCmd, bool NeverUninstall, uint8_t CloseOnExit, uint16_t HotKey);
 
   bool InGroupMode() const { return GroupMode; }
+
+  // The file system the next shortcut's target is in.
+  TView TargetView = TView::Bits32;
 
 private:
   void MakeGroupItem(std::string Name, const std::string& Path, const std::string& Parameters,
@@ -124,7 +128,8 @@ void TShortcutMaker::MakeLink(const std::string& Name, const std::string& Descri
   DeleteFileA(LinkFile.c_str());
   DeleteFileA(PifFile.c_str());
   const bool Saved =
-      CreateShellLink(LinkFile, Description, Path, Parameters, WorkingDir, IconFilename, IconIndex, ShowCmd, HotKey);
+      CreateShellLink(LinkFile, Description, Path, Parameters, WorkingDir, IconFilename, IconIndex, ShowCmd, HotKey,
+                      TargetView);
   // For an MS-DOS program the shell writes a .pif instead of the link.
   if (Saved && CloseOnExit != 0 && !FileOrDirExists(LinkFile) && FileOrDirExists(PifFile)) {
     try {
@@ -153,9 +158,14 @@ bool UninstallIconWanted(const TInstallState& State) {
 void MakeIconEntries(TShortcutMaker& Maker, const TInstallChoices& Choices) {
   for (const TShortcutItem& Entry : SetupData.ItemLists.Shortcuts) {
     if (!ShouldProcessShortcutItem(&Choices.Components, &Choices.Tasks, Choices.NoIcons, Entry)) continue;
+    const TView view = InstallView(RunFacts.Summary.Is64BitInstallMode);
     std::string Path = ExpandConstants(Entry.Filename);
-    if (Entry.Options.Contains(scUseAppPaths)) Path = LookUpAppPath(Path);
-    if (Entry.Options.Contains(scOnlyIfTargetExists) && !FileExistsNotDir(Path)) continue;
+    if (Entry.Options.Contains(scUseAppPaths)) Path = LookUpAppPath(Path, view);
+    if (Entry.Options.Contains(scOnlyIfTargetExists)) {
+      TFsRedirection inView(view);
+      if (!FileExistsNotDir(Path)) continue;
+    }
+    Maker.TargetView = view;
     Maker.MakeShortcut(Entry.ShortcutName, ExpandConstants(Entry.Comment), Path, ExpandConstants(Entry.Parameters),
                        ExpandConstants(Entry.WorkingDir), ExpandConstants(Entry.IconFilename), Entry.IconIndex,
                        Entry.ShowCmd, Entry.Options.Contains(scNeverUninstall), Entry.CloseOnExit, Entry.HotKey);
@@ -167,6 +177,7 @@ void MakeUninstallIcon(TShortcutMaker& Maker, const TInstallState& State) {
   const std::string Title = !Header.UninstallShortcutName.empty()
                                 ? Header.UninstallShortcutName
                                 : FormatMsg1(msgDefaultUninstallIconName, Header.ProductName);
+  Maker.TargetView = TView::Bits32;  // the uninstaller is this 32-bit program
   Maker.MakeShortcut(GroupPrefix + Title, "", State.UninstallerExePath, "", "", "", 0, SW_SHOWNORMAL, false, 0, 0);
 }
 
@@ -221,14 +232,19 @@ void InstallShortcuts(TInstallState& State) {
 
 bool CreateShellLink(const std::string& Filename, const std::string& Description, const std::string& ShortcutTo,
                      const std::string& Parameters, const std::string& WorkingDir,
-                     const std::string& IconFilename, int32_t IconIndex, int32_t ShowCmd, uint16_t HotKey) {
+                     const std::string& IconFilename, int32_t IconIndex, int32_t ShowCmd, uint16_t HotKey,
+                     TView TargetView) {
   UseCom();
   // The GUIDs the headers declare with the types (__uuidof): the system's uuid library would
   // link all of its 40 KB of GUIDs for these three.
   TComRef<IShellLinkA> Link;
   HRESULT Result = ComCreateInProcInstance(__uuidof(ShellLink), __uuidof(IShellLinkA), reinterpret_cast<void**>(Link.Receive()));
   if (FAILED(Result)) RaiseComFunctionFailed("CoCreateInstance", Result);
-  Link->SetPath(ShortcutTo.c_str());
+  {
+    // The link object looks the target up: in its own file system.
+    TFsRedirection inView(TargetView);
+    Link->SetPath(ShortcutTo.c_str());
+  }
   Link->SetArguments(Parameters.c_str());
   if (!WorkingDir.empty()) Link->SetWorkingDirectory(WorkingDir.c_str());
   if (!IconFilename.empty()) Link->SetIconLocation(IconFilename.c_str(), IconIndex);
@@ -242,10 +258,10 @@ bool CreateShellLink(const std::string& Filename, const std::string& Description
   return SUCCEEDED(File->Save(WideString(Filename).c_str(), TRUE));
 }
 
-std::string LookUpAppPath(const std::string& Filename) {
+std::string LookUpAppPath(const std::string& Filename, TView View) {
   std::string Path = Filename;
   TRegKey Key = OpenRegKey(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + Filename,
-                           KEY_QUERY_VALUE);
+                           KEY_QUERY_VALUE, View);
   if (Key) RegQueryStringValue(Key.Get(), "", Path);
   return Path;
 }

@@ -9,6 +9,7 @@
 #include "common/PathNames.h"
 #include "common/TextHelpers.h"
 #include "common/win/FileSystem.h"
+#include "common/win/FsRedirection.h"
 #include "common/win/Handles.h"
 #include "common/win/IniFiles.h"
 #include "common/win/MsgBox.h"
@@ -32,11 +33,6 @@ REGSAM AccessMask(unsigned Access) {
   return Mask;
 }
 
-TRegKey OpenKey(uint32_t Root, const std::string& Subkey, REGSAM Access) {
-  TRegKey Key;
-  if (RegOpenKeyExA(RootKeyHandle(Root), Subkey.c_str(), 0, Access, Key.Receive()) != ERROR_SUCCESS) Key.Reset();
-  return Key;
-}
 
 // Lets the window messages through while an uninstall-run program is waited for.
 void PumpMessages() {
@@ -63,12 +59,19 @@ void TWin32UndoOperations::ShowErrorBox(const std::string& Text, const std::stri
   MsgBox(Text, Caption, mbCriticalError, MB_OK);
 }
 
-bool TWin32UndoOperations::FileOrDirExists(const std::string& Name) { return cw::FileOrDirExists(Name); }
-bool TWin32UndoOperations::DirExists(const std::string& Name) { return cw::DirExists(Name); }
+bool TWin32UndoOperations::FileOrDirExists(const std::string& Name) {
+  TFsRedirection inView(View);
+  return cw::FileOrDirExists(Name);
+}
+bool TWin32UndoOperations::DirExists(const std::string& Name) {
+  TFsRedirection inView(View);
+  return cw::DirExists(Name);
+}
 
 // A read-only file is made writable first; a file that is not there counts as not found.
 TFileDeletion TWin32UndoOperations::RemoveFile(const std::string& Name) {
   TCriticalErrorModeScope NoErrorBoxes;
+  TFsRedirection inView(View);
   DWORD Attr = GetFileAttributesA(Name.c_str());
   if (Attr == INVALID_FILE_ATTRIBUTES) {
     DWORD Error = GetLastError();
@@ -81,10 +84,14 @@ TFileDeletion TWin32UndoOperations::RemoveFile(const std::string& Name) {
   return TFileDeletion::Failed;
 }
 
-bool TWin32UndoOperations::RemoveDir(const std::string& Dir) { return RemoveDirectoryA(Dir.c_str()) != 0; }
+bool TWin32UndoOperations::RemoveDir(const std::string& Dir) {
+  TFsRedirection inView(View);
+  return RemoveDirectoryA(Dir.c_str()) != 0;
+}
 
 bool TWin32UndoOperations::DelTree(const std::string& Path, bool IsDir, bool DeleteFiles, bool DeleteSubdirsAlso,
                                    const TDirRemover& RemoveDir) {
+  TFsRedirection inView(View);
   return cw::DelTree(Path, IsDir, DeleteFiles, DeleteSubdirsAlso, RemoveDir);
 }
 
@@ -92,9 +99,11 @@ void TWin32UndoOperations::SetCurrentDirToWindowsDir() { SetCurrentDirectoryA(Ge
 void TWin32UndoOperations::Sleep(unsigned Milliseconds) { ::Sleep(Milliseconds); }
 
 bool TWin32UndoOperations::DecrementSharedCount(const std::string& Filename) {
-  return cw::DecrementSharedCount(Filename);
+  return cw::DecrementSharedCount(Filename, View);
 }
-bool TWin32UndoOperations::UnregisterServer(const std::string& Filename) { return CallUnregisterServer(Filename); }
+bool TWin32UndoOperations::UnregisterServer(const std::string& Filename) {
+  return CallUnregisterServer(Filename, View);
+}
 bool TWin32UndoOperations::UnregisterTypeLibrary(const std::string& Filename) {
   return cw::UnregisterTypeLibrary(Filename);
 }
@@ -110,35 +119,39 @@ void TWin32UndoOperations::BroadcastFontChange() { cw::BroadcastFontChange(); }
 
 void TWin32UndoOperations::DeleteIniEntry(const std::string& Filename, const std::string& Section,
                                           const std::string& Key) {
+  TFsRedirection inView(View);
   cw::DeleteIniEntry(Section, Key, Filename);
 }
 void TWin32UndoOperations::DeleteIniSection(const std::string& Filename, const std::string& Section) {
+  TFsRedirection inView(View);
   cw::DeleteIniSection(Section, Filename);
 }
 void TWin32UndoOperations::DeleteIniFileIfEmpty(const std::string& Filename) {
+  TFsRedirection inView(View);
   if (!Filename.empty()) cw::DeleteIniFileIfEmpty(Filename);
 }
 bool TWin32UndoOperations::IsIniSectionEmpty(const std::string& Filename, const std::string& Section) {
+  TFsRedirection inView(View);
   return cw::IsIniSectionEmpty(Section, Filename);
 }
 
 bool TWin32UndoOperations::RegKeyOpens(uint32_t Root, const std::string& Subkey, unsigned Access) {
-  return static_cast<bool>(OpenKey(Root, Subkey, AccessMask(Access)));
+  return static_cast<bool>(OpenRegKey(RootKeyHandle(Root), Subkey, AccessMask(Access), View));
 }
 bool TWin32UndoOperations::RegDeleteKeyTree(uint32_t Root, const std::string& Subkey) {
-  return cw::RegDeleteKeyTree(RootKeyHandle(Root), Subkey);
+  return cw::RegDeleteKeyTree(RootKeyHandle(Root), Subkey, View);
 }
 bool TWin32UndoOperations::RegRemoveKey(uint32_t Root, const std::string& Subkey) {
-  return RegDeleteKeyA(RootKeyHandle(Root), Subkey.c_str()) == ERROR_SUCCESS;
+  return DeleteRegKey(RootKeyHandle(Root), Subkey, View) == ERROR_SUCCESS;
 }
 bool TWin32UndoOperations::RegSetEmptyString(uint32_t Root, const std::string& Subkey, const std::string& ValueName) {
-  TRegKey Key = OpenKey(Root, Subkey, KEY_SET_VALUE);
+  TRegKey Key = OpenRegKey(RootKeyHandle(Root), Subkey, KEY_SET_VALUE, View);
   static const BYTE Empty[1] = {0};
   return Key && RegSetValueExA(Key.Get(), ValueName.c_str(), 0, REG_SZ, Empty, 1) == ERROR_SUCCESS;
 }
 bool TWin32UndoOperations::RegQueryCounts(uint32_t Root, const std::string& Subkey, uint32_t& SubKeys,
                                           uint32_t& Values) {
-  TRegKey Key = OpenKey(Root, Subkey, KEY_QUERY_VALUE);
+  TRegKey Key = OpenRegKey(RootKeyHandle(Root), Subkey, KEY_QUERY_VALUE, View);
   DWORD NumKeys = 0, NumValues = 0;
   if (!Key || RegQueryInfoKeyA(Key.Get(), nullptr, nullptr, nullptr, &NumKeys, nullptr, nullptr, &NumValues,
                                nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
@@ -148,11 +161,11 @@ bool TWin32UndoOperations::RegQueryCounts(uint32_t Root, const std::string& Subk
   return true;
 }
 bool TWin32UndoOperations::RegValueExists(uint32_t Root, const std::string& Subkey, const std::string& ValueName) {
-  TRegKey Key = OpenKey(Root, Subkey, KEY_QUERY_VALUE);
+  TRegKey Key = OpenRegKey(RootKeyHandle(Root), Subkey, KEY_QUERY_VALUE, View);
   return Key && RegHasValue(Key.Get(), ValueName);
 }
 bool TWin32UndoOperations::RegRemoveValue(uint32_t Root, const std::string& Subkey, const std::string& ValueName) {
-  TRegKey Key = OpenKey(Root, Subkey, KEY_SET_VALUE);
+  TRegKey Key = OpenRegKey(RootKeyHandle(Root), Subkey, KEY_SET_VALUE, View);
   return Key && RegDeleteValueA(Key.Get(), ValueName.c_str()) == ERROR_SUCCESS;
 }
 
@@ -160,6 +173,7 @@ bool TWin32UndoOperations::ExecProgram(const std::string& Filename, const std::s
                                        const std::string& WorkingDir, bool WaitUntilTerminated, bool WaitUntilIdle,
                                        int ShowCmd) {
   int32_t ErrorCode = 0;
+  TFsRedirection inView(View);
   return InstExec(Filename, Params, WorkingDir, WaitUntilTerminated, WaitUntilIdle, ShowCmd, PumpMessages,
                   ErrorCode);
 }
@@ -167,6 +181,7 @@ bool TWin32UndoOperations::ExecProgram(const std::string& Filename, const std::s
 bool TWin32UndoOperations::ShellExecProgram(const std::string& Filename, const std::string& Params,
                                             const std::string& WorkingDir, int ShowCmd) {
   int32_t ErrorCode = 0;
+  TFsRedirection inView(View);
   return InstShellExec(Filename, Params, WorkingDir, ShowCmd, ErrorCode);
 }
 

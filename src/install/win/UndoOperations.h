@@ -16,6 +16,7 @@ public:
   TWin32UndoOperations(const TWin32UndoOperations&) = delete;
   TWin32UndoOperations& operator=(const TWin32UndoOperations&) = delete;
 
+  void SelectView(TView NewView) override { View = NewView; }
   std::unique_ptr<TStream> OpenLogFile(const std::string& Filename, TLogFileAccess Access) override;
   void ShowErrorBox(const std::string& Text, const std::string& Caption) override;
 
@@ -61,6 +62,7 @@ public:
   void ProgmanDisconnect() override;
 
 private:
+  TView View = TView::Bits32;
   // DDEML is initialised while Program Manager is connected to.
   std::unique_ptr<TDDE> Dde;
   HSZ ProgmanName = nullptr;

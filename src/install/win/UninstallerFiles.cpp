@@ -102,15 +102,15 @@ uint32_t RootKeyValue(HKEY Root) { return static_cast<uint32_t>(reinterpret_cast
 
 // Deletes every subkey of Parent that belongs to an earlier installation. A deleted key moves the
 // following ones down, so the same index is asked again.
-void RemoveEarlierUninstallKeys(HKEY Root, HKEY Parent) {
+void RemoveEarlierUninstallKeys(HKEY Root, HKEY Parent, TView View) {
   DWORD Index = 0;
   for (;;) {
     char Name[256];
     DWORD NameSize = sizeof Name;
     if (RegEnumKeyExA(Parent, Index, Name, &NameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) return;
     const bool Earlier = IsEarlierUninstallKey(Name, RunFacts.Summary.UninstallKeyName);
-    if (Earlier) SaveRegKeyTree(Root, std::string(UninstallRegKeyPath) + "\\" + Name);
-    if (!(Earlier && RegDeleteKeyTree(Parent, Name))) ++Index;
+    if (Earlier) SaveRegKeyTree(Root, std::string(UninstallRegKeyPath) + "\\" + Name, View);
+    if (!(Earlier && RegDeleteKeyTree(Parent, Name, View))) ++Index;
   }
 }
 
@@ -304,28 +304,26 @@ bool IsEarlierUninstallKey(const std::string& Subkey, const std::string& KeyName
 void WriteUninstallKey(TInstallState& State) {
   if (!Header().Options.Contains(hfUninstallRegKey)) return;
   const HKEY Root = Platform.PerMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  // A 64-bit installation's key is where Windows lists 64-bit programs.
+  const TView View = InstallView(RunFacts.Summary.Is64BitInstallMode);
   TRegKey Uninstall;
-  DWORD Disposition = 0;
-  SaveRegKeyCreation(Root, UninstallRegKeyPath);
-  if (RegCreateKeyExA(Root, UninstallRegKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, nullptr, Uninstall.Receive(),
-                      &Disposition) != ERROR_SUCCESS)
+  SaveRegKeyCreation(Root, UninstallRegKeyPath, View);
+  if (CreateRegKey(Root, UninstallRegKeyPath, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, Uninstall, View) !=
+      ERROR_SUCCESS)
     RaiseRegError(msgErrorRegCreateKey, Root, UninstallRegKeyPath);
-  RemoveEarlierUninstallKeys(Root, Uninstall.Get());
+  RemoveEarlierUninstallKeys(Root, Uninstall.Get(), View);
   if (Platform.PerMachine) {
     TRegKey UserUninstall =
-        OpenRegKey(HKEY_CURRENT_USER, UninstallRegKeyPath, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS);
-    if (UserUninstall) RemoveEarlierUninstallKeys(HKEY_CURRENT_USER, UserUninstall.Get());
+        OpenRegKey(HKEY_CURRENT_USER, UninstallRegKeyPath, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, View);
+    if (UserUninstall) RemoveEarlierUninstallKeys(HKEY_CURRENT_USER, UserUninstall.Get(), View);
   }
 
   const std::string Subkey = UninstallSubkeyPath();
   TRegKey Key;
-  SaveRegKeyCreation(Root, Subkey);
-  if (RegCreateKeyExA(Root, Subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
-                      Key.Receive(), &Disposition) != ERROR_SUCCESS)
-    RaiseRegError(msgErrorRegCreateKey, Root, Subkey);
+  SaveRegKeyCreation(Root, Subkey, View);
+  if (CreateRegKey(Root, Subkey, KEY_SET_VALUE, Key, View) != ERROR_SUCCESS) RaiseRegError(msgErrorRegCreateKey, Root, Subkey);
   // Logged before its values, so that a value that cannot be written leaves no half-written key.
-  State.InstallLog.AddEntry(utRegRemoveKeyTree, {Subkey}, static_cast<int32_t>(RootKeyValue(Root)));
+  State.InstallLog.AddEntry(utRegRemoveKeyTree, {Subkey}, static_cast<int32_t>(RootKeyValue(Root)) | ViewRecordFlag(View));
   for (const TUninstallValue& Value : UninstallKeyValues(State))
     if (!SetUninstallValue(Key.Get(), Value)) RaiseRegError(msgErrorRegWriteKey, Root, Subkey);
 }

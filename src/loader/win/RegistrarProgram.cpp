@@ -48,7 +48,7 @@ std::string ReadListFile(const std::string& Name) {
 }
 
 bool RegisterItem(const TPendingRegistration& Item) {
-  if (!Item.TypeLib) return TryRegisterServer(Item.Filename);
+  if (!Item.TypeLib) return TryRegisterServer(Item.Filename, Item.View);
   try {
     RegisterTypeLibrary(Item.Filename);
     return true;

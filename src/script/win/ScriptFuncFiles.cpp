@@ -8,6 +8,7 @@
 #include "common/PathNames.h"
 #include "common/RunState.h"
 #include "common/win/FileSystem.h"
+#include "common/win/FsRedirection.h"
 #include "common/win/Handles.h"
 #include "common/win/IniFiles.h"
 #include "common/win/Registry.h"
@@ -19,6 +20,15 @@ namespace cw {
 namespace {
 
 TFindHandle FileSearch;
+
+// A function on files: in 64-bit install mode the script's names mean the native files, as the
+// installation's own do. Redirection is off for the call only, never while the script runs.
+void SetFileFunction(const char* Name, TScriptFunctionHandler Handler) {
+  SetScriptFunction(Name, [Handler = std::move(Handler)](TPasCallArgs& Args) {
+    TFsRedirection inView(InstallView(RunFacts.Summary.Is64BitInstallMode));
+    Handler(Args);
+  });
+}
 
 bool IsSetupProgram(const std::string& Name) { return ComparePaths(Name, RunFacts.Start.SetupProgramFile) == 0; }
 
@@ -81,56 +91,57 @@ int32_t DriveBytes(const std::string& Drive, bool Free) {
 }
 
 void InstallFileTests() {
-  SetScriptFunction("FileExists", [](TPasCallArgs& A) { A.Result().SetBoolean(FileExistsNotDir(A[0].GetString())); });
-  SetScriptFunction("DirExists", [](TPasCallArgs& A) { A.Result().SetBoolean(DirExists(A[0].GetString())); });
-  SetScriptFunction("FileOrDirExists", [](TPasCallArgs& A) { A.Result().SetBoolean(FileOrDirExists(A[0].GetString())); });
+  SetFileFunction("FileExists", [](TPasCallArgs& A) { A.Result().SetBoolean(FileExistsNotDir(A[0].GetString())); });
+  SetFileFunction("DirExists", [](TPasCallArgs& A) { A.Result().SetBoolean(DirExists(A[0].GetString())); });
+  SetFileFunction("FileOrDirExists", [](TPasCallArgs& A) { A.Result().SetBoolean(FileOrDirExists(A[0].GetString())); });
   SetScriptFunction("GetShortName", [](TPasCallArgs& A) { A.Result().SetString(GetShortName(A[0].GetString())); });
   SetScriptFunction("GetWinDir", [](TPasCallArgs& A) { A.Result().SetString(GetWinDir()); });
   SetScriptFunction("GetSystemDir", [](TPasCallArgs& A) { A.Result().SetString(GetSystemDir()); });
   SetScriptFunction("GetTempDir", [](TPasCallArgs& A) { A.Result().SetString(GetTempDir()); });
   SetScriptFunction("GetEnv", [](TPasCallArgs& A) { A.Result().SetString(GetEnv(A[0].GetString())); });
-  SetScriptFunction("FileSearch", [](TPasCallArgs& A) {
+  SetFileFunction("FileSearch", [](TPasCallArgs& A) {
     A.Result().SetString(SearchFile(A[0].GetString(), A[1].GetString()));
   });
 }
 
 void InstallIniFunctions() {
-  SetScriptFunction("GetIniString", [](TPasCallArgs& A) {
+  SetFileFunction("GetIniString", [](TPasCallArgs& A) {
     A.Result().SetString(GetIniString(A[0].GetString(), A[1].GetString(), A[2].GetString(), A[3].GetString()));
   });
-  SetScriptFunction("GetIniInt", [](TPasCallArgs& A) {
+  SetFileFunction("GetIniInt", [](TPasCallArgs& A) {
     A.Result().SetInt(GetIniInt(A[0].GetString(), A[1].GetString(), A[2].GetLongint(), A[3].GetLongint(),
                                 A[4].GetLongint(), A[5].GetString()));
   });
-  SetScriptFunction("GetIniBool", [](TPasCallArgs& A) {
+  SetFileFunction("GetIniBool", [](TPasCallArgs& A) {
     A.Result().SetBoolean(GetIniBool(A[0].GetString(), A[1].GetString(), A[2].GetBoolean(), A[3].GetString()));
   });
-  SetScriptFunction("IniKeyExists", [](TPasCallArgs& A) {
+  SetFileFunction("IniKeyExists", [](TPasCallArgs& A) {
     A.Result().SetBoolean(IniKeyExists(A[0].GetString(), A[1].GetString(), A[2].GetString()));
   });
-  SetScriptFunction("IsIniSectionEmpty", [](TPasCallArgs& A) {
+  SetFileFunction("IsIniSectionEmpty", [](TPasCallArgs& A) {
     A.Result().SetBoolean(IsIniSectionEmpty(A[0].GetString(), A[1].GetString()));
   });
-  SetScriptFunction("SetIniString", [](TPasCallArgs& A) {
+  SetFileFunction("SetIniString", [](TPasCallArgs& A) {
     A.Result().SetBoolean(SetIniString(A[0].GetString(), A[1].GetString(), A[2].GetString(), A[3].GetString()));
   });
-  SetScriptFunction("SetIniInt", [](TPasCallArgs& A) {
+  SetFileFunction("SetIniInt", [](TPasCallArgs& A) {
     A.Result().SetBoolean(SetIniInt(A[0].GetString(), A[1].GetString(), A[2].GetLongint(), A[3].GetString()));
   });
-  SetScriptFunction("SetIniBool", [](TPasCallArgs& A) {
+  SetFileFunction("SetIniBool", [](TPasCallArgs& A) {
     A.Result().SetBoolean(SetIniBool(A[0].GetString(), A[1].GetString(), A[2].GetBoolean(), A[3].GetString()));
   });
-  SetScriptFunction("DeleteIniEntry", [](TPasCallArgs& A) {
+  SetFileFunction("DeleteIniEntry", [](TPasCallArgs& A) {
     DeleteIniEntry(A[0].GetString(), A[1].GetString(), A[2].GetString());
   });
-  SetScriptFunction("DeleteIniSection", [](TPasCallArgs& A) {
+  SetFileFunction("DeleteIniSection", [](TPasCallArgs& A) {
     DeleteIniSection(A[0].GetString(), A[1].GetString());
   });
 }
 
 void InstallRegistryFunctions() {
   SetScriptFunction("RegQueryStringValue", [](TPasCallArgs& A) {
-    TRegKey Key = OpenRegKey(RootKeyHandle(A[0].GetCardinal()), A[1].GetString(), KEY_QUERY_VALUE);
+    TRegKey Key = OpenRegKey(RootKeyHandle(A[0].GetCardinal()), A[1].GetString(), KEY_QUERY_VALUE,
+                             InstallView(RunFacts.Summary.Is64BitInstallMode));
     std::string Value = A[3].GetString();
     const bool Ok = Key && RegQueryStringValue(Key.Get(), A[2].GetString(), Value);
     if (Ok) A[3].SetString(Value);
@@ -139,21 +150,21 @@ void InstallRegistryFunctions() {
 }
 
 void InstallFileOperations() {
-  SetScriptFunction("FileCopy", [](TPasCallArgs& A) {
+  SetFileFunction("FileCopy", [](TPasCallArgs& A) {
     const std::string From = A[0].GetString();
     A.Result().SetBoolean(!IsSetupProgram(From) &&
                           CopyFileA(From.c_str(), A[1].GetString().c_str(), A[2].GetBoolean()));
   });
-  SetScriptFunction("RenameFile", [](TPasCallArgs& A) {
+  SetFileFunction("RenameFile", [](TPasCallArgs& A) {
     const std::string From = A[0].GetString();
     A.Result().SetBoolean(!IsSetupProgram(From) && MoveFileA(From.c_str(), A[1].GetString().c_str()));
   });
-  SetScriptFunction("DeleteFile", [](TPasCallArgs& A) { A.Result().SetBoolean(DeleteFileA(A[0].GetString().c_str())); });
-  SetScriptFunction("CreateDir", [](TPasCallArgs& A) {
+  SetFileFunction("DeleteFile", [](TPasCallArgs& A) { A.Result().SetBoolean(DeleteFileA(A[0].GetString().c_str())); });
+  SetFileFunction("CreateDir", [](TPasCallArgs& A) {
     A.Result().SetBoolean(CreateDirectoryA(A[0].GetString().c_str(), nullptr));
   });
-  SetScriptFunction("RemoveDir", [](TPasCallArgs& A) { A.Result().SetBoolean(RemoveDirectoryA(A[0].GetString().c_str())); });
-  SetScriptFunction("ForceDirectories", [](TPasCallArgs& A) { ForceDirectoriesOf(A[0].GetString()); });
+  SetFileFunction("RemoveDir", [](TPasCallArgs& A) { A.Result().SetBoolean(RemoveDirectoryA(A[0].GetString().c_str())); });
+  SetFileFunction("ForceDirectories", [](TPasCallArgs& A) { ForceDirectoriesOf(A[0].GetString()); });
   SetScriptFunction("GetCurrentDir", [](TPasCallArgs& A) { A.Result().SetString(GetCurrentDir()); });
   SetScriptFunction("SetCurrentDir", [](TPasCallArgs& A) {
     A.Result().SetBoolean(SetCurrentDirectoryA(A[0].GetString().c_str()));
@@ -165,14 +176,14 @@ void InstallFileOperations() {
 }
 
 void InstallFileSearch() {
-  SetScriptFunction("FindFirst", [](TPasCallArgs& A) {
+  SetFileFunction("FindFirst", [](TPasCallArgs& A) {
     CloseScriptFileSearch();
     WIN32_FIND_DATAA Data;
     TCriticalErrorModeScope NoDialogs;
     FileSearch.Reset(FindFirstFileA(A[0].GetString().c_str(), &Data));
     A.Result().SetString(FileSearch ? FindDataName(Data) : std::string());
   });
-  SetScriptFunction("FindNext", [](TPasCallArgs& A) {
+  SetFileFunction("FindNext", [](TPasCallArgs& A) {
     WIN32_FIND_DATAA Data;
     if (FileSearch && FindNextFileA(FileSearch.Get(), &Data)) {
       A.Result().SetString(FindDataName(Data));

@@ -60,7 +60,8 @@ void StartRun() {
   Hooks.RunEntry = [](const TRunItem& Entry) {
     int32_t ErrorCode = 0;
     // A program of a completed installation that does not start makes the run's code 5.
-    if (!ExecuteRunItem(Entry, ErrorCode) && RunOutcome.ExitCode == ecCompleted)
+    const TView view = InstallView(RunFacts.Summary.Is64BitInstallMode);
+    if (!ExecuteRunItem(Entry, ErrorCode, view) && RunOutcome.ExitCode == ecCompleted)
       RunOutcome.ExitCode = ecFailedAfterInstall;
   };
   CreateMainForm(std::move(Hooks));

@@ -270,12 +270,15 @@ bool CanCreateFileIn(const std::string& Dir) {
 
 // On 64-bit Windows this 32-bit process sees the 32-bit system folder under the name System32; the
 // native one it reaches through the Sysnative alias, which the system keeps for 32-bit programs.
+// In 64-bit install mode the files go with redirection off, so System32 itself is the native
+// one, and the stored paths are those 64-bit programs use.
 void FindSystemDirectoriesOfBothWorlds() {
   RunFacts.Dirs.System32Dir = RunFacts.Dirs.SystemDir;
   if (!Platform.IsWin64) return;
   const std::string wow64 = GetSystemWow64Dir();
   if (!wow64.empty()) RunFacts.Dirs.System32Dir = wow64;
-  RunFacts.Dirs.System64Dir = PathCombine(RunFacts.Dirs.WindowsDir, "Sysnative");
+  RunFacts.Dirs.System64Dir = RunFacts.Summary.Is64BitInstallMode ? RunFacts.Dirs.SystemDir
+                                                                   : PathCombine(RunFacts.Dirs.WindowsDir, "Sysnative");
 }
 
 void FindWindowsDirectories() {
@@ -308,6 +311,11 @@ void ComputeDirectoryValues() {
     RunFacts.Dirs.CommonFiles64Dir = ReadWindowsPathValue("CommonFilesDir", true);
     if (RunFacts.Dirs.CommonFiles64Dir.empty())
       RunFacts.Dirs.CommonFiles64Dir = PathCombine(RunFacts.Dirs.ProgramFiles64Dir, "Common Files");
+  }
+  // {pf} and {cf} (and the DAO folder below it) are the native ones in 64-bit install mode.
+  if (RunFacts.Summary.Is64BitInstallMode) {
+    RunFacts.Dirs.ProgramFilesDir = RunFacts.Dirs.ProgramFiles64Dir;
+    RunFacts.Dirs.CommonFilesDir = RunFacts.Dirs.CommonFiles64Dir;
   }
   RunFacts.Dirs.UserProgramFilesDir = Platform.UsingNewGUI ? UserProgramFilesFolder() : std::string();
   RunFacts.Dirs.FontsFallbackDir = GetShellFolder(false, sfFonts);

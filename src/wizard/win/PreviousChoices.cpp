@@ -24,8 +24,10 @@ TNameList ListValue(HKEY Key, const char* Name) { return SetCommaText(StringValu
 TPreviousChoices ReadPreviousChoices() {
   TPreviousChoices prev;
   const std::string subKey = UninstallSubkeyPath();
-  TRegKey key = OpenRegKey(HKEY_CURRENT_USER, subKey, KEY_QUERY_VALUE);
-  if (!key) key = OpenRegKey(HKEY_LOCAL_MACHINE, subKey, KEY_QUERY_VALUE);
+  // In the view the installation writes its key in.
+  const TView view = InstallView(RunFacts.Summary.Is64BitInstallMode);
+  TRegKey key = OpenRegKey(HKEY_CURRENT_USER, subKey, KEY_QUERY_VALUE, view);
+  if (!key) key = OpenRegKey(HKEY_LOCAL_MACHINE, subKey, KEY_QUERY_VALUE, view);
   if (!key) return prev;
   prev.AppDir = StringValue(key.Get(), UninstallValueAppPath);
   prev.Group = StringValue(key.Get(), UninstallValueIconGroup);

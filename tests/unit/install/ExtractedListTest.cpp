@@ -34,14 +34,20 @@ TEST(PendingRegistration, ListFileAndRunOnceValue) {
 }
 
 TEST(PendingRegistration, TheRegistrationProgramReadsTheListBack) {
-  const TPendingRegistrations items = {{"C:\\App\\a.dll", false, false}, {"C:\\My App\\b.tlb", true, false}};
+  const TPendingRegistrations items = {{"C:\\App\\a.dll", false, false},
+                                       {"C:\\My App\\b.tlb", true, false},
+                                       {"C:\\Program Files\\c.dll", false, false, TView::Bits64}};
   TPendingRegistrations read;
   ASSERT_TRUE(ParseRegistrationList(RegistrationListText(items), read));
-  ASSERT_EQ(read.size(), 2u);
+  ASSERT_EQ(read.size(), 3u);
   EXPECT_EQ(read[0].Filename, "C:\\App\\a.dll");
   EXPECT_FALSE(read[0].TypeLib);
+  EXPECT_EQ(read[0].View, TView::Bits32);
   EXPECT_EQ(read[1].Filename, "C:\\My App\\b.tlb");
   EXPECT_TRUE(read[1].TypeLib);
+  EXPECT_EQ(read[2].Filename, "C:\\Program Files\\c.dll");
+  EXPECT_FALSE(read[2].TypeLib);
+  EXPECT_EQ(read[2].View, TView::Bits64);
   // Lines that are neither kind, and a last line without its line break.
   ASSERT_TRUE(ParseRegistrationList(RegistrationListText({}) + "junk\r\n[x]c.dll\r\n[s]\r\n[s]d.dll", read));
   ASSERT_EQ(read.size(), 1u);

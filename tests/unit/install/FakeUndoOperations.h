@@ -1,6 +1,7 @@
 #pragma once
 // A machine made of sets and maps for the undo engine: every call is recorded as one line of
-// text in Calls, and the state decides each result.
+// text in Calls (ending in " [64]" when made in the 64-bit view), and the state decides each
+// result.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -33,7 +34,9 @@ public:
   int Sleeps = 0;
 
   bool Fails(const std::string& Op) const { return FailingOps.count(Op) != 0; }
-  void Log(const std::string& Line) { Calls.push_back(Line); }
+  TView View = TView::Bits32;
+  void Log(const std::string& Line) { Calls.push_back(View == TView::Bits64 ? Line + " [64]" : Line); }
+  void SelectView(TView NewView) override { View = NewView; }
   static std::string Key(uint32_t Root, const std::string& Subkey) { return std::to_string(Root) + "\\" + Subkey; }
 
   std::unique_ptr<TStream> OpenLogFile(const std::string& Filename, TLogFileAccess Access) override {

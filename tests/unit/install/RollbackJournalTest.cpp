@@ -18,6 +18,7 @@ public:
   explicit TRecordingRollbackOperations(Calls& Out) : Out(Out) {}
   std::set<std::string> NonEmptyKeys, Failing;
 
+  void SelectView(TView NewView) override { View = NewView; }
   bool RestoreRegValue(uint32_t, const std::string& Key, const TSavedRegValue& V) override {
     return Note("value " + Key + "\\" + V.Name + (V.Existed ? " restored" : " deleted"));
   }
@@ -44,8 +45,10 @@ public:
   bool CancelRestartMove(const std::string& Source) override { return Note("cancel-move " + Source); }
 
 private:
+  TView View = TView::Bits32;
+  // " [64]" marks a call made in the 64-bit view.
   bool Note(const std::string& Call) {
-    Out.push_back("journal " + Call);
+    Out.push_back("journal " + Call + (View == TView::Bits64 ? " [64]" : ""));
     return !Failing.count(Call);
   }
   Calls& Out;
@@ -90,6 +93,31 @@ TEST_F(RollbackJournal, UndoesJournalAndLogTogetherNewestFirst) {
                          "DeleteFile C:\\App\\new.txt", "journal rmdir C:\\Never"}));
   EXPECT_TRUE(Journal.Entries().empty());
 }
+// Each log record and journal entry is undone in the view it was made in; a registry record's
+// root loses the view bit, and records without it (all older data) mean the 32-bit view.
+TEST_F(RollbackJournal, EachChangeIsUndoneInItsOwnView) {
+  constexpr int32_t HKLM = static_cast<int32_t>(0x80000002);
+  const std::string hklm = std::to_string(0x80000002u);
+  Log.AttachJournal(Journal);
+  Log.AddEntry(utRegRemoveKeyTree, {"Software\\Native"}, HKLM | View64RecordFlag);
+  TJournalEntry native = Made(TJournalKind::FileCreated, "C:\\Windows\\System32\\n.dll");
+  native.View = TView::Bits64;
+  Journal.Add(native);
+  Log.AddEntry(utDeleteInstalledFile, {"C:\\Windows\\System32\\n.dll", "", "", ""}, View64RecordFlag);
+  Log.AddEntry(utRegRemoveKeyTree, {"Software\\Old"}, HKLM);
+  Journal.Add(Made(TJournalKind::FileCreated, "C:\\Windows\\System32\\o.dll"));
+  Ops.OpenableKeys = {hklm + "\\Software\\Native", hklm + "\\Software\\Old"};
+  Ops.Files = {"C:\\Windows\\System32\\n.dll"};
+  EXPECT_TRUE(Log.UndoAll(false));
+  Calls seen;
+  for (const std::string& C : Order)
+    if (!C.starts_with("RegKeyOpens") && !C.starts_with("FileOrDirExists")) seen.push_back(C);
+  EXPECT_EQ(seen, (Calls{"journal delete C:\\Windows\\System32\\o.dll", "RegDeleteKeyTree " + hklm + "\\Software\\Old",
+                         "DeleteFile C:\\Windows\\System32\\n.dll [64]",
+                         "journal delete C:\\Windows\\System32\\n.dll [64]",
+                         "RegDeleteKeyTree " + hklm + "\\Software\\Native [64]"}));
+}
+
 TEST_F(RollbackJournal, CreatedKeyGoesWithItsEmptyParentsUpToTheFirstMissingOne) {
   TJournalEntry E = Made(TJournalKind::RegKeyCreated, "Software\\Co", "Software\\Co\\App\\Sub");
   Journal.Add(E);

@@ -39,13 +39,13 @@ protected:
   int MessageRounds = 0, PagesClosed = 0, Releases = 0;
 };
 
-TEST(ScriptDeclarations, AllFamiliesInOrderWith129Functions) {
+TEST(ScriptDeclarations, AllFamiliesInOrderWith130Functions) {
   const char* Order[] = {"script dialog pages", "directory selection", "message box",
                          "common functions", "temporary-file extraction", "install utilities",
                          "shell link and type library", "setup runtime functions", "messages",
                          "random numbers", "system utilities", "directory creation",
                          "Windows functions", "wizard and application functions"};
-  const size_t Sizes[] = {10, 1, 1, 35, 1, 13, 2, 6, 2, 1, 33, 1, 12, 11};
+  const size_t Sizes[] = {10, 1, 1, 36, 1, 13, 2, 6, 2, 1, 33, 1, 12, 11};
   const auto& Families = ScriptFamilyDeclarations();
   ASSERT_EQ(Families.size(), std::size(Order));
   size_t Total = 0;
@@ -55,7 +55,7 @@ TEST(ScriptDeclarations, AllFamiliesInOrderWith129Functions) {
     EXPECT_EQ(Families[I].Declarations.size(), Sizes[I]) << Order[I];
     Total += Families[I].Declarations.size();
   }
-  EXPECT_EQ(Total, 129u);
+  EXPECT_EQ(Total, 130u);
 }
 
 TEST(ScriptDeclarations, RegistrationTextKeepsNamesEndingInConst) {
@@ -87,7 +87,7 @@ end;
 )");
   EXPECT_EQ(CallScriptString("Probe", {}, true, "?"),
             "4 11 3 10 2 4 0 181 65536 512 7 -2147483642 -2147483643 7");
-  // A registration failure would have failed the compile: all 129 functions are there.
+  // A registration failure would have failed the compile: all 130 functions are there.
   EXPECT_TRUE(Shown.empty());
 }
 

@@ -115,20 +115,20 @@ TEST_F(RunEntries, WaitsServeTheMessagePump) {
 }
 
 TEST_F(RunEntries, NoWaitReturnsAtOnceAndIdleWaitsForTheMessageLoop) {
-  ExecuteRunItem(Entry(Program, Report + " 1500", rwNoWait), ErrorCode);
+  ExecuteRunItem(Entry(Program, Report + " 1500", rwNoWait), ErrorCode, TView::Bits32);
   EXPECT_FALSE(Exists(Report)) << "waited for a program that is not to be waited for";
   ASSERT_TRUE(WaitForFile(Report, 10000));
   DeleteFileA(Report.c_str());
 
   // The probe writes its report after a delay, then enters its message loop.
-  ExecuteRunItem(Entry(Program, Report + " 500 idle", rwWaitUntilIdle), ErrorCode);
+  ExecuteRunItem(Entry(Program, Report + " 500 idle", rwWaitUntilIdle), ErrorCode, TView::Bits32);
   EXPECT_TRUE(Exists(Report)) << "returned before the program was idle";
 }
 
 TEST_F(RunEntries, ConstantsAreExpandedInNameParametersAndDirectory) {
   TRunItem E = Entry("{app}\\probe.exe", "\"{app}\\..\\report.txt\"");
   E.WorkingDir = "{app}\\..";
-  ExecuteRunItem(E, ErrorCode);
+  ExecuteRunItem(E, ErrorCode, TView::Bits32);
   const TReport R = ReadReport();
   EXPECT_EQ(R.CommandLine, "\"" + Program + "\" \"" + ProgramDir + "\\..\\report.txt\"");
   EXPECT_EQ(R.Dir, Dir.Path);
@@ -141,8 +141,8 @@ TEST_F(RunEntries, MissingProgramShowsTheSystemsText) {
 
   TBoxAnswerer Boxes;
   ErrorCode = 0;
-  ExecuteRunItem(Entry(Missing, ""), ErrorCode);
-  ExecuteRunItem(Entry(Missing, "", rwWaitUntilTerminated, {rnShellExec}), ErrorCode);
+  ExecuteRunItem(Entry(Missing, ""), ErrorCode, TView::Bits32);
+  ExecuteRunItem(Entry(Missing, "", rwWaitUntilTerminated, {rnShellExec}), ErrorCode, TView::Bits32);
   ASSERT_EQ(Boxes.Count(), 2u);
   EXPECT_EQ(Boxes.Boxes()[0], "msgErrorExecutingProgram[" + Missing + "|%2|%3]\r\n\r\n" +
                                   "msgErrorFunctionFailedWithMessage[CreateProcess|2|" + Win32ErrorText(2) + "]");
@@ -155,14 +155,14 @@ TEST_F(RunEntries, MissingProgramShowsTheSystemsText) {
 TEST_F(RunEntries, SkipIfMissingPassesOverQuietly) {
   TBoxAnswerer Boxes;
   const std::string Missing = Dir.File("missing.exe");
-  ExecuteRunItem(Entry(Missing, "", rwWaitUntilTerminated, {rnSkipIfMissing}), ErrorCode);
-  ExecuteRunItem(Entry(Missing, "", rwWaitUntilTerminated, {rnSkipIfMissing, rnShellExec}), ErrorCode);
+  ExecuteRunItem(Entry(Missing, "", rwWaitUntilTerminated, {rnSkipIfMissing}), ErrorCode, TView::Bits32);
+  ExecuteRunItem(Entry(Missing, "", rwWaitUntilTerminated, {rnSkipIfMissing, rnShellExec}), ErrorCode, TView::Bits32);
   // Without the shell a directory is no program.
-  ExecuteRunItem(Entry(ProgramDir, "", rwWaitUntilTerminated, {rnSkipIfMissing}), ErrorCode);
+  ExecuteRunItem(Entry(ProgramDir, "", rwWaitUntilTerminated, {rnSkipIfMissing}), ErrorCode, TView::Bits32);
   EXPECT_EQ(Boxes.Count(), 0u);
   EXPECT_EQ(ErrorCode, -1);
   // An existing program runs.
-  ExecuteRunItem(Entry(Program, Report, rwWaitUntilTerminated, {rnSkipIfMissing}), ErrorCode);
+  ExecuteRunItem(Entry(Program, Report, rwWaitUntilTerminated, {rnSkipIfMissing}), ErrorCode, TView::Bits32);
   EXPECT_TRUE(Exists(Report));
 }
 
