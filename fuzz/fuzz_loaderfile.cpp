@@ -81,7 +81,7 @@ const std::vector<TBytes>& Seeds() {
   const cw::TVersionTexts texts{"Product", "1.2.3", "Publisher", "(c)"};
   TBytes withResources{0};
   std::vector<std::string> warnings;
-  const TBytes built = cw::ProgramWithResources(SmallImage(), "seed", cw::DefaultSetupIcon(), "seed", texts, warnings);
+  const TBytes built = cw::ProgramWithResources(SmallImage(), "seed", cw::DefaultSetupIcon(), "seed", texts, false, warnings);
   withResources.insert(withResources.end(), built.begin(), built.end());
   seeds.push_back(withResources);
   TBytes icon{1};
@@ -114,12 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
   }
   const bool iconMode = (Data[0] & 1) != 0;
+  const bool requireAdministrator = (Data[0] & 2) != 0;  // the manifest's execution level rewritten too
   const cw::TVersionTexts texts{"Fuzzed", "7.8.9", "Someone", "(c)"};
   std::vector<std::string> warnings;
   TBytes out;
   try {
-    out = iconMode ? cw::ProgramWithResources(SmallImage(), "image", rest, "icon", texts, warnings)
-                   : cw::ProgramWithResources(rest, "image", cw::DefaultSetupIcon(), "icon", texts, warnings);
+    out = iconMode ? cw::ProgramWithResources(SmallImage(), "image", rest, "icon", texts, requireAdministrator, warnings)
+                   : cw::ProgramWithResources(rest, "image", cw::DefaultSetupIcon(), "icon", texts,
+                                              requireAdministrator, warnings);
   } catch (const cw::Exception&) {
     return 0;
   }
