@@ -3,8 +3,9 @@ in Cyrillic, Greek, CJK and an emoji, started from a Cyrillic folder with a CJK 
 installs into a /DIR= of two scripts, writes the names as the same text (UTF-8 on the Linux side)
 (one made by its Pascal script, whose strings count characters),
 registers its uninstall key's DisplayName (cut to 63 characters, not bytes) and uninstalls to the
-snapshot it started from. ANSI data of another code page is converted as it is read: its names
-are installed and registered as the same text in UTF-8."""
+snapshot it started from. A folder typed into the wizard's folder page in four scripts installs.
+ANSI data of another code page is converted as it is read: its names are installed and
+registered as the same text in UTF-8."""
 
 import json
 import subprocess
@@ -101,3 +102,21 @@ def test_ansi_data_of_another_code_page_installs_its_names_in_utf8():
     assert cwtest.run_program(uninstallers[0], ["/VERYSILENT"]).check().exit_code == 0
     wait_until(lambda: not uninstallers[0].exists(), "the uninstaller was not deleted")
     assert cwtest.snapshot([app], [key]) == before
+
+
+def test_a_folder_typed_into_the_wizard_in_every_script_installs():
+    work = cwtest.work_dir("unicode_wizard")
+    (work / "source.txt").write_text("typed")
+    desc = {"Setup": {"ProductName": PRODUCT, "ProductIdent": "Unicode Wizard E2E", "DefaultInstallDir": "{pf}\\E2E",
+                      "Options": ["hfCreateProductDir", "hfHideGroupPage", "hfReadyShowsDir"]},
+            "Files": [{"Source": "source.txt", "TargetName": "{app}\\" + FILE}]}
+    setup = cwtest.build_setup(desc, work / "setup", base_dir=work)
+    app = work / "Папка Λέξη 文件夹 😀"
+    result = cwtest.run_setup(setup, timeout=90, steps=[
+        "window TWizardForm", "click NextButton", "wait DirEdit", f"type DirEdit={winpath(app)}", "text DirEdit",
+        "click NextButton", "waittext NextButton=Install", "text ReadyMemo", "click NextButton",
+        "waittext NextButton=Finish", "click NextButton"]).check()
+    assert result.exit_code == 0 and result.boxes == []
+    assert result.texts["DirEdit"]["text"] == winpath(app)
+    assert winpath(app) in result.texts["ReadyMemo"]["text"]
+    assert (app / FILE).read_text() == "typed"

@@ -5,6 +5,7 @@
 #include "base/Exceptions.h"
 #include "common/RunState.h"
 #include "common/win/Handles.h"
+#include "common/win/WideString.h"
 #include "script/ScriptFunctions.h"
 #include "setupdata/Messages.h"
 #include "wizard/win/WizardForm.h"
@@ -13,21 +14,23 @@ namespace cw {
 
 namespace {
 
-// The shell's folder browser, rooted at the desktop, file system folders only.
+// The shell's folder browser, rooted at the desktop, file system folders only. Its wide form: a
+// folder of MAX_PATH characters may take several times as many bytes in UTF-8.
 bool BrowseWithShell(const std::string& Prompt, std::string& Directory, HWND ParentWindow) {
   TComRef<IMalloc> allocator;
   if (FAILED(SHGetMalloc(allocator.Receive()))) allocator.Reset();
-  char displayName[MAX_PATH] = {};
-  BROWSEINFOA info{};
+  wchar_t displayName[MAX_PATH] = {};
+  const std::wstring title = WideString(Prompt);
+  BROWSEINFOW info{};
   info.hwndOwner = ParentWindow;
   info.pszDisplayName = displayName;
-  info.lpszTitle = Prompt.c_str();
+  info.lpszTitle = title.c_str();
   info.ulFlags = BIF_RETURNONLYFSDIRS;
-  LPITEMIDLIST items = SHBrowseForFolderA(&info);
+  LPITEMIDLIST items = SHBrowseForFolderW(&info);
   if (!items) return false;
-  char path[MAX_PATH] = {};
-  const bool ok = SHGetPathFromIDListA(items, path) != FALSE;
-  if (ok) Directory = path;
+  wchar_t path[MAX_PATH] = {};
+  const bool ok = SHGetPathFromIDListW(items, path) != FALSE;
+  if (ok) Directory = NarrowString(path);
   if (allocator) allocator->Free(items);
   return ok;
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/ConstantExpansion.h"
+#include "common/Locale.h"
 #include "common/PathNames.h"
 #include "common/TextHelpers.h"
 #include "common/win/FileSystem.h"
@@ -18,13 +19,12 @@ std::string ForbiddenDirChars(bool NewShell) {
   return chars;
 }
 
+// Steps over whole characters (a double-byte pair, a UTF-8 sequence), so a letter of any script
+// never counts as one of the forbidden ASCII characters.
 size_t FindForbiddenChar(const std::string& S, const std::string& Forbidden, size_t From) {
-  for (size_t i = 0; i < S.size(); ++i) {
-    if (IsDBCSLeadByte(static_cast<BYTE>(S[i])) && i + 1 < S.size()) {
-      ++i;
-      continue;
-    }
-    if (i >= From && Forbidden.find(S[i]) != std::string::npos) return i;
+  for (size_t i = 0, n; i < S.size(); i += n) {
+    n = CharLengthAt(S, i, PathDBCSLeadBytes);
+    if (n == 1 && i >= From && Forbidden.find(S[i]) != std::string::npos) return i;
   }
   return std::string::npos;
 }

@@ -44,7 +44,8 @@ private:
 // The characters a directory name may not hold beyond its drive part: the new shell's eight,
 // and on older systems five more.
 std::string ForbiddenDirChars(bool NewShell);
-// The first forbidden character of S from index From on (DBCS-aware), or npos.
+// The first forbidden character of S from index From on (a character of several bytes is never
+// one), or npos.
 size_t FindForbiddenChar(const std::string& S, const std::string& Forbidden, size_t From = 0);
 // "a b c": the characters with one space between them, as the messages list them.
 std::string SpacedOut(const std::string& Chars);
