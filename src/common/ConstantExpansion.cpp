@@ -34,6 +34,7 @@ const TInstallChoices& Choices() {
 // Set while CheckConstants reads a text: nothing is looked up, the first fault is recorded.
 struct TConstantCheckState {
   const std::function<void(const std::string&)>* OnCodeFunction;
+  const std::function<void(const std::string&)>* OnCustomMessage;
   std::string Code, Constant;
 };
 TConstantCheckState* Checking = nullptr;
@@ -183,6 +184,30 @@ std::string ExpandCodeConst(const std::string& Args, const TCustomConstants& Cus
   return ScriptEvents().CodeFunction(function, param);
 }
 
+// {cm:Name,Arg1,...}: the active language's custom message, %1... replaced by the arguments.
+std::string ExpandCustomMessageConst(const std::string& Args, const TCustomConstants& Custom) {
+  std::vector<std::string> parts;
+  std::string rest = Args;
+  for (auto split = SplitOutsideBraces(',', rest); split; split = SplitOutsideBraces(',', rest)) {
+    parts.push_back(split->Left);
+    rest = split->Right;
+  }
+  parts.push_back(rest);
+  for (std::string& part : parts)
+    if (!DecodePercentEscapes(part)) BadConstant("C102");
+  const std::string& name = parts.front();
+  std::vector<std::string> arguments;
+  for (size_t i = 1; i < parts.size(); ++i) arguments.push_back(ExpandConstantsEx(parts[i], Custom));
+  if (Checking) {
+    if (name.empty()) BadConstant("C102");
+    if (Checking->OnCustomMessage && *Checking->OnCustomMessage) (*Checking->OnCustomMessage)(name);
+    return std::string();
+  }
+  const std::string* text = FindCustomMessage(name);
+  if (!text) BadConstant("C102");
+  return FormatMsgText(*text, arguments);
+}
+
 // {group}: the Programs folder joined with the chosen group name.
 std::string ExpandGroupConst() {
   if (Checking) return std::string();
@@ -319,6 +344,8 @@ bool UsesOnly64BitConstant(const std::string& S) {
 
 TConstantValue ExpandOneConstant(const std::string& Content, const TCustomConstants& CustomConsts) {
   if (auto value = PlainConst(Content)) return {*value, false};
+  std::string args;
+  if (HasPrefix(Content, "cm:", args)) return {ExpandCustomMessageConst(args, CustomConsts), false};
   if (auto value = PathConst(Content, CustomConsts)) return {*value, true};
   for (const TCustomConstant& custom : CustomConsts)
     if (custom.Name == Content) return {custom.Value, false};
@@ -348,6 +375,8 @@ std::vector<TConstantInfo> KnownConstants() {
                    "a string value from the registry (Root: HKCR, HKCU, HKLM, HKU or HKCC); Default when it is missing"});
   known.push_back({"ini:Filename,Section,Key|Default", "a value from an INI file; Default when it is missing"});
   known.push_back({"param:Name|Default", "the value of the command-line parameter /Name=value; Default when it is not given"});
+  known.push_back({"cm:Name,Arg1,...",
+                   "the custom message Name in the language of the run, %1... replaced by the arguments"});
   known.push_back({"code:Function|Param",
                    "the result of the script's String function Function, called with Param as its one parameter"});
   for (const auto& dir : DirectoryConsts) known.push_back({dir.Name, dir.Meaning});
@@ -367,10 +396,11 @@ std::vector<TConstantInfo> KnownConstants() {
 }
 
 std::optional<TConstantFault> CheckConstants(const std::string& S, const std::vector<std::string>& CustomNames,
-                                             const std::function<void(const std::string&)>& OnCodeFunction) {
+                                             const std::function<void(const std::string&)>& OnCodeFunction,
+                                             const std::function<void(const std::string&)>& OnCustomMessage) {
   TCustomConstants custom;
   for (const std::string& name : CustomNames) custom.push_back({name, std::string()});
-  TConstantCheckState state{&OnCodeFunction, {}, {}};
+  TConstantCheckState state{&OnCodeFunction, &OnCustomMessage, {}, {}};
   TConstantCheckState* outer = Checking;
   TConstantHost* host = Host;
   Checking = &state;

@@ -95,9 +95,11 @@ struct TConstantFault {
 };
 // Reads S exactly as ExpandConstantsEx would, with CustomNames as extra constants, but looks
 // nothing up: no host, shell folder, command line or script is asked. OnCodeFunction receives the
-// function name of every {code:} constant. Nothing when every constant is well-formed.
+// function name of every {code:} constant, OnCustomMessage the name of every {cm:} one. Nothing
+// when every constant is well-formed.
 std::optional<TConstantFault> CheckConstants(const std::string& S, const std::vector<std::string>& CustomNames,
-                                             const std::function<void(const std::string&)>& OnCodeFunction);
+                                             const std::function<void(const std::string&)>& OnCodeFunction,
+                                             const std::function<void(const std::string&)>& OnCustomMessage = {});
 
 // Positions are 0-based; npos means "none".
 // S[Start] is "{": the position after the constant's closing brace, or npos when it has none.

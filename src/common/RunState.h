@@ -35,6 +35,7 @@ struct TCommandLine {
   std::string CmdDir, CmdGroup, CmdLoadInf, CmdSaveInf;
   std::string CmdLog;  // "/LOG=": the install trace's file; empty: no trace
   std::optional<std::string> CmdPassword;  // "/PASSWORD=": the setup's password; never traced
+  std::string CmdLang;                     // "/LANG=": the language of the run, by its name
 };
 
 // The Windows this process runs on and the rights it has; detected once at program start.

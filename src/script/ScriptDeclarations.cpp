@@ -120,6 +120,8 @@ const std::vector<TScriptFamilyDeclarations>& ScriptFamilyDeclarations() {
      {
          "function SetupMessage(const ID: Integer): String;",
          "function AddPeriod (const S: String): String;",
+         "function ActiveLanguage: String;",
+         "function CustomMessage(const MsgName: String): String;",
      }},
     {TScriptFamily::RandomNumbers, "random numbers",
      {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Exceptions.h"
 #include "common/CmdLineParams.h"
 #include "common/ConstantExpansion.h"
 #include "common/Locale.h"
@@ -86,6 +87,15 @@ void InstallRunFunctions() {
   SetBooleanValue("UsingWindows4", Platform.UsingNewGUI);
   SetScriptFunction("WizardSilent", [](TPasCallArgs& Args) {
     Args.Result().SetBoolean(SetupData.InstallHeader.QuietLevel != qlNormal);
+  });
+  SetScriptFunction("ActiveLanguage", [](TPasCallArgs& Args) {
+    Args.Result().SetString(MessageTable.Languages.empty() ? std::string() : ActiveMessageLanguage().Name);
+  });
+  SetScriptFunction("CustomMessage", [](TPasCallArgs& Args) {
+    const std::string name = Args[0].GetString();
+    const std::string* text = FindCustomMessage(name);
+    if (!text) throw Exception("There is no custom message named \"" + name + "\"");
+    Args.Result().SetString(*text);
   });
   SetScriptFunction("SetupMessage", [](TPasCallArgs& Args) {
     const int32_t ID = Args[0].GetLongint();

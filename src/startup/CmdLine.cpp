@@ -81,6 +81,9 @@ const std::vector<TCmdSwitch>& CmdSwitches() {
       {"/PASSWORD=", "the setup's password, for a run that does not show the password page (a wrong or missing "
                      "one ends a silent run before anything is installed, exit code 6); never written to the trace",
        [](TCommandLine& S, const std::string& V) { S.CmdPassword = V; }},
+      {"/LANG=", "the language of the run, by its name (en, de, fr ...), instead of the one setup picks; a name the "
+                 "setup does not have ends it with exit code 1",
+       [](TCommandLine& S, const std::string& V) { S.CmdLang = V; }},
       {"/LOG=", "write an install trace into this file: every step, file decision, registry and INI write, "
                 "error and undo action, with times (and how long after the program started each step of "
                 "the run ended)",

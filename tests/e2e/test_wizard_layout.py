@@ -1,6 +1,7 @@
 """The wizard's layout as the screen shows it: every page from Welcome to Finished, at 96, 144
 and 192 pixels per inch (the programs declare themselves DPI aware, so Windows does not stretch
-them as a picture: they lay themselves out at the resolution), with the built-in texts and with texts three times as long. The rectangles
+them as a picture: they lay themselves out at the resolution), with the built-in texts, with texts three times as long
+and in every shipped translation (German and French, at 96 and 144). The rectangles
 are read back from the real windows through the test kit: no visible control sticks out of its
 parent's client area, none overlaps a visible sibling, and no label, button or check box needs
 more room for its text than it has (a cut-off text passes the rectangle checks, so the text's
@@ -78,11 +79,12 @@ def tripled(text: str) -> str:
     return " ".join([text or "An etched note on the line"] * 3)
 
 
-def description(case: str, long_texts: bool, restart: bool, app_dir: Path) -> dict:
+def description(case: str, long_texts: bool, restart: bool, app_dir: Path, language: str = "en") -> dict:
     triple = tripled if long_texts else (lambda t: t)
     messages = default_messages()
     own = {name: triple(messages[name]) for name in PAGE_TEXTS if long_texts}
     return {
+        "Languages": [{"Name": language}],
         "Setup": {
             "ProductName": "Layout App",
             "ProductTitle": "Layout App 1.0",
@@ -248,8 +250,10 @@ def text_faults(c: dict, dpi: int) -> list:
 
 
 # (pixels per inch, texts three times as long, the Finished page offers a restart instead of the
-# run check box)
-CASES = [(96, False, False), (96, True, True), (144, False, True), (144, True, False), (192, True, True)]
+# run check box, the language of the run)
+CASES = [(96, False, False, "en"), (96, True, True, "en"), (144, False, True, "en"), (144, True, False, "en"),
+         (192, True, True, "en"), (96, False, True, "de"), (144, False, False, "de"), (96, False, False, "fr"),
+         (144, False, True, "fr")]
 
 
 @pytest.fixture(scope="module")
@@ -283,16 +287,17 @@ def runs(prefixes):
     return results
 
 
-def case_name(dpi: int, long_texts: bool, restart: bool) -> str:
-    return f"{dpi}dpi-{'long' if long_texts else 'standard'}{'-restart' if restart else ''}"
+def case_name(dpi: int, long_texts: bool, restart: bool, language: str) -> str:
+    return (f"{dpi}dpi-{'long' if long_texts else 'standard'}{'-restart' if restart else ''}"
+            f"{'' if language == 'en' else '-' + language}")
 
 
-def run_case(dpi: int, long_texts: bool, restart: bool, prefix: Prefix):
-    case = case_name(dpi, long_texts, restart)
+def run_case(dpi: int, long_texts: bool, restart: bool, language: str, prefix: Prefix):
+    case = case_name(dpi, long_texts, restart, language)
     work = cwtest.work_dir(f"layout-{case}")
     (work / "readme.txt").write_text("read me\n")
     app = work / "app"
-    setup = cwtest.build_setup(description(case, long_texts, restart, app), work / "setup", base_dir=work)
+    setup = cwtest.build_setup(description(case, long_texts, restart, app, language), work / "setup", base_dir=work)
     exe = cwtest.install_program(setup, cwtest.TEST_SETUP_EXE)  # its steps follow the pages
     steps = page_steps(cwtest.winpath(work / "page"), restart)
     if not restart:
@@ -304,9 +309,9 @@ def run_case(dpi: int, long_texts: bool, restart: bool, prefix: Prefix):
         return work, cwtest.run_program(exe, timeout=180, steps=steps, host_env=prefix.env)
 
 
-@pytest.mark.parametrize("dpi,long_texts,restart", CASES, ids=[case_name(*c) for c in CASES])
-def test_every_page_fits_its_window(runs, dpi, long_texts, restart):
-    work, result = runs[(dpi, long_texts, restart)]
+@pytest.mark.parametrize("dpi,long_texts,restart,language", CASES, ids=[case_name(*c) for c in CASES])
+def test_every_page_fits_its_window(runs, dpi, long_texts, restart, language):
+    work, result = runs[(dpi, long_texts, restart, language)]
     result.check()
     assert result.exit_code == 0, result.raw[-2000:]
     shown = [e for e in result.events if e["event"] == "controls"]
@@ -331,7 +336,7 @@ def test_the_form_grows_with_the_resolution(runs):
     """At 144 pixels per inch the dialog font is taller than at 96, whichever font Wine draws, and
     the form and its buttons grow with it."""
     def first_page(dpi):
-        _, result = runs[(dpi, False, dpi == 144)]
+        _, result = runs[(dpi, False, dpi == 144, "en")]
         result.check()
         pages = [e for e in result.events if e["event"] == "controls"]
         assert pages, result.raw[-2000:]

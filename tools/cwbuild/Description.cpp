@@ -6,9 +6,11 @@
 #include <memory>
 #include <random>
 
+#include "base/AsciiCase.h"
 #include "base/Exceptions.h"
 #include "common/Architecture.h"
 #include "common/InstallScope.h"
+#include "common/LanguageChoice.h"
 #include "cwbuild/CodePage.h"
 #include "cwbuild/DefaultMessages.h"
 #include "cwbuild/DefaultPictures.h"
@@ -18,6 +20,7 @@
 #include "cwbuild/FileSources.h"
 #include "cwbuild/JsonField.h"
 #include "cwbuild/RecordFields.h"
+#include "cwbuild/ShippedLanguages.h"
 #include "cwbuild/Wildcard.h"
 #include "setupdata/PasswordHash.h"
 #include "setupdata/Messages.h"
@@ -33,7 +36,7 @@ namespace fs = std::filesystem;
 constexpr int DefaultCodePage = UTF8CodePage;
 
 const char* const TopLevelKeys[] = {
-    "$schema", "CodePage", "Setup", "WindowFonts", "Messages", "MessagesFile", "WizardImage",
+    "$schema", "CodePage", "Setup", "WindowFonts", "Messages", "MessagesFile", "Languages", "CustomMessages", "WizardImage",
     "WizardSmallImage", "Output", "Types", "Components", "Tasks", "Dirs", "Files", "Shortcuts",
     "Ini", "Registry", "InstallDelete", "UninstallDelete", "Run", "UninstallRun"};
 
@@ -257,34 +260,202 @@ std::string WithLineBreaks(const std::string& Text) {
   return out;
 }
 
-void ApplyMessageTexts(const TJsonField& Object, std::vector<std::string>& Texts) {
+// Message texts an author gives (MessagesFile, then Messages): identifier -> text.
+using TMessageTexts = std::vector<std::pair<int, std::string>>;
+
+void CollectMessageTexts(const TJsonField& Object, TMessageTexts& Texts) {
   Object.ForEachMember([&](const std::string& Name, const TJsonField& Text) {
     auto* end = SetupMessageNames + SetupMessageCount;
     auto* found = std::find_if(SetupMessageNames, end, [&](const char* n) { return Name == n; });
     if (found == end)
       Text.Fail("unknown message name" + DidYouMean(Name, std::vector<std::string>(SetupMessageNames, end)));
-    Texts[static_cast<size_t>(found - SetupMessageNames)] = WithLineBreaks(Text.Text());
+    Texts.emplace_back(static_cast<int>(found - SetupMessageNames), WithLineBreaks(Text.Text()));
   });
 }
 
-std::vector<std::string> ReadMessageTexts(const TJsonField& Root) {
-  std::vector<std::string> texts = DefaultMessageTexts();
-  if (auto file = Root.Find("MessagesFile")) {
+// The texts of Object's MessagesFile and Messages (a file's name is relative to the description).
+TMessageTexts ReadMessageTexts(const TJsonField& Object) {
+  TMessageTexts texts;
+  if (auto file = Object.Find("MessagesFile")) {
     fs::path path = file->ExistingFile();
-    TJsonDocument doc{(fs::path(Root.Document().DisplayName).parent_path() / file->Utf8()).generic_string(),
-                      path.parent_path(), Root.Document().CodePage};
+    const TJsonDocument& root = Object.Document();
+    TJsonDocument doc{(fs::path(root.DisplayName).parent_path() / file->Utf8()).generic_string(), path.parent_path(),
+                      root.CodePage};
     TJson json = ParseJsonFile(path, doc.DisplayName);
-    ApplyMessageTexts(TJsonField(doc, json, ""), texts);
+    CollectMessageTexts(TJsonField(doc, json, ""), texts);
   }
-  if (auto inline_ = Root.Find("Messages")) ApplyMessageTexts(*inline_, texts);
+  if (auto inline_ = Object.Find("Messages")) CollectMessageTexts(*inline_, texts);
   return texts;
 }
 
-std::vector<TMessageLanguage> ReadMessageLanguages(const TJsonField& Root) {
+void ApplyMessageTexts(const TMessageTexts& Given, std::vector<std::string>& Texts) {
+  for (const auto& [id, text] : Given) Texts[static_cast<size_t>(id)] = text;
+}
+
+// A shipped text (UTF-8) in the description's code page.
+std::string InCodePage(const TJsonField& Place, const std::string& Text) {
+  const TCodePage* codePage = Place.Document().CodePage;
+  if (!codePage || codePage->Number() == UTF8CodePage) return Text;
+  std::string out, problem;
+  if (!codePage->FromUTF8(Text, out, problem)) Place.Fail("the shipped translation cannot be written: " + problem);
+  return out;
+}
+
+const char* const LanguageKeys[] = {"Name", "DisplayName", "LanguageID", "Messages", "MessagesFile", "CustomMessages",
+                                    "LicenseDoc", "LicenseDocFile", "PreInstallDoc", "PreInstallDocFile",
+                                    "PostInstallDoc", "PostInstallDocFile"};
+
+// Names of languages go on the command line (/LANG=) and into the script: letters, digits, - and _.
+void CheckLanguageName(const TJsonField& Field, const std::string& Name) {
+  const bool plain = !Name.empty() && std::all_of(Name.begin(), Name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+  });
+  if (!plain) Field.Fail("a language name is letters, digits, - and _ only");
+}
+
+// One of a language's documents: Key inline or KeyFile read from a file.
+std::string ReadLanguageDocument(const TJsonField& Language, const std::string& Key) {
+  auto text = Language.Find(Key);
+  auto file = Language.Find(Key + "File");
+  if (text && file) file->Fail("give either " + Key + " or " + Key + "File, not both");
+  if (file) return file->FileContents();
+  return text ? text->Text() : std::string();
+}
+
+// The texts of one listed language: the shipped translation (or English), the description's
+// own messages for every language, then the language's own.
+TMessageLanguage ReadListedLanguage(const TJsonField& Entry, const TMessageTexts& ForAll) {
+  Entry.RequireObject();
+  Entry.ForEachMember([](const std::string& Key, const TJsonField& Value) {
+    if (std::none_of(std::begin(LanguageKeys), std::end(LanguageKeys), [&](const char* k) { return Key == k; }))
+      Value.Fail("unknown field" + DidYouMean(Key, std::vector<std::string>(std::begin(LanguageKeys), std::end(LanguageKeys))));
+  });
+  auto nameField = Entry.Find("Name");
+  if (!nameField) Entry.Fail("missing required field \"Name\"");
   TMessageLanguage language;
-  language.Name = DefaultLanguageName;
-  language.Texts = ReadMessageTexts(Root);
-  return {language};
+  language.Name = nameField->Utf8();
+  CheckLanguageName(*nameField, language.Name);
+  const TShippedLanguage* shipped = FindShippedLanguage(language.Name);
+  const TMessageTexts own = ReadMessageTexts(Entry);
+  if (!shipped && own.empty() && !Entry.Find("MessagesFile")) {
+    std::vector<std::string> names;
+    for (const TShippedLanguage& l : ShippedLanguages()) names.push_back(l.Name);
+    nameField->Fail("no translation of \"" + language.Name + "\" is shipped" + DidYouMean(language.Name, names) +
+                    "; give its Messages or MessagesFile");
+  }
+  if (shipped) {
+    language.Texts = ShippedLanguageTexts(*shipped);
+    for (std::string& text : language.Texts) text = InCodePage(*nameField, text);
+  } else {
+    language.Texts = DefaultMessageTexts();
+    std::vector<bool> given(language.Texts.size());
+    for (const TMessageTexts* texts : {&ForAll, &own})
+      for (const auto& entry : *texts) given[static_cast<size_t>(entry.first)] = true;
+    std::vector<std::string> missing;
+    for (size_t id = 0; id < given.size(); ++id)
+      if (!given[id] && !language.Texts[id].empty()) missing.push_back(SetupMessageNames[id]);
+    if (!missing.empty())
+      nameField->Warning(std::to_string(missing.size()) + " messages not given, shown in English: " + missing.front() +
+                         (missing.size() > 1 ? " ..." : ""));
+  }
+  ApplyMessageTexts(ForAll, language.Texts);
+  ApplyMessageTexts(own, language.Texts);
+  if (auto display = Entry.Find("DisplayName")) language.DisplayName = display->Text();
+  else language.DisplayName = shipped ? InCodePage(*nameField, shipped->DisplayName) : language.Name;
+  if (auto id = Entry.Find("LanguageID")) language.LanguageID = static_cast<uint32_t>(id->Integer(0, 0xFFFF));
+  else language.LanguageID = shipped ? shipped->LanguageID : KnownLanguageID(language.Name);
+  language.LicenseText = ReadLanguageDocument(Entry, "LicenseDoc");
+  language.InfoBeforeText = ReadLanguageDocument(Entry, "PreInstallDoc");
+  language.InfoAfterText = ReadLanguageDocument(Entry, "PostInstallDoc");
+  return language;
+}
+
+// CustomMessages: name -> text for every language, or name -> {language: text}; a language's
+// own CustomMessages come last. A language without a message takes the first language's.
+void ReadCustomMessages(const TJsonField& Root, std::vector<TMessageLanguage>& Languages) {
+  auto set = [](TMessageLanguage& L, const std::string& Name, std::string Text) {
+    for (auto& [name, text] : L.CustomMessages)
+      if (name == Name) {
+        text = std::move(Text);
+        return;
+      }
+    L.CustomMessages.emplace_back(Name, std::move(Text));
+  };
+  std::vector<std::string> order;  // every name, as first given
+  auto note = [&](const std::string& Name) {
+    if (std::find(order.begin(), order.end(), Name) == order.end()) order.push_back(Name);
+  };
+  if (auto all = Root.Find("CustomMessages"))
+    all->ForEachMember([&](const std::string& Name, const TJsonField& Value) {
+      note(Name);
+      if (Value.Value().is_string()) {
+        for (TMessageLanguage& l : Languages) set(l, Name, WithLineBreaks(Value.Text()));
+        return;
+      }
+      Value.ForEachMember([&](const std::string& LanguageName, const TJsonField& Text) {
+        auto it = std::find_if(Languages.begin(), Languages.end(),
+                               [&](const TMessageLanguage& l) { return SameTextAscii(l.Name, LanguageName); });
+        if (it == Languages.end()) {
+          std::vector<std::string> names;
+          for (const TMessageLanguage& l : Languages) names.push_back(l.Name);
+          Text.Fail("not a language of this setup" + DidYouMean(LanguageName, names));
+        }
+        set(*it, Name, WithLineBreaks(Text.Text()));
+      });
+    });
+  if (auto list = Root.Find("Languages")) {
+    const std::vector<TJsonField> entries = list->Items();
+    for (size_t i = 0; i < entries.size() && i < Languages.size(); ++i)
+      if (auto own = entries[i].Find("CustomMessages"))
+        own->ForEachMember([&](const std::string& Name, const TJsonField& Text) {
+          note(Name);
+          set(Languages[i], Name, WithLineBreaks(Text.Text()));
+        });
+  }
+  for (const std::string& name : order)
+    for (TMessageLanguage& l : Languages) {
+      auto has = [&](const TMessageLanguage& L) {
+        return std::any_of(L.CustomMessages.begin(), L.CustomMessages.end(), [&](const auto& m) { return m.first == name; });
+      };
+      if (has(l)) continue;
+      auto donor = std::find_if(Languages.begin(), Languages.end(), has);
+      Root.Find("CustomMessages").value_or(Root).Warning("custom message \"" + name + "\" has no text in \"" + l.Name +
+                                                        "\"; it takes the one of \"" + donor->Name + "\"");
+      set(l, name, std::find_if(donor->CustomMessages.begin(), donor->CustomMessages.end(),
+                                [&](const auto& m) { return m.first == name; })->second);
+    }
+}
+
+std::vector<TMessageLanguage> ReadMessageLanguages(const TJsonField& Root) {
+  const TMessageTexts forAll = ReadMessageTexts(Root);
+  std::vector<TMessageLanguage> languages;
+  if (auto list = Root.Find("Languages")) {
+    const std::vector<TJsonField> entries = list->Items();
+    if (entries.empty()) list->Fail("list at least one language");
+    for (const TJsonField& entry : entries) {
+      TMessageLanguage language = ReadListedLanguage(entry, forAll);
+      for (const TMessageLanguage& earlier : languages)
+        if (SameTextAscii(earlier.Name, language.Name)) entry.Find("Name")->Fail("language \"" + language.Name + "\" is listed twice");
+      languages.push_back(std::move(language));
+    }
+  } else {
+    TMessageLanguage language;
+    language.Name = DefaultLanguageName;
+    language.Texts = DefaultMessageTexts();
+    ApplyMessageTexts(forAll, language.Texts);
+    languages.push_back(std::move(language));
+  }
+  ReadCustomMessages(Root, languages);
+  return languages;
+}
+
+// Setup.ShowLanguageDialog: stored as the setting when given (the runtime's default is "auto").
+void ReadLanguageDialog(const TJsonField& Setup, TSetupSettings& Settings) {
+  auto field = Setup.Find("ShowLanguageDialog");
+  if (!field) return;
+  const std::string name = field->Utf8();
+  if (!LanguageDialogNamed(name)) field->Fail("expected \"yes\", \"no\" or \"auto\"" + DidYouMean(name, {"yes", "no", "auto"}));
+  Settings.Set(ShowLanguageDialogSetting, name);
 }
 
 std::vector<uint8_t> ReadPicture(const TJsonField& Root, const char* Key, std::vector<uint8_t> (*Default)()) {
@@ -421,7 +592,7 @@ const std::vector<TDescriptionRecord>& DescriptionRecords() {
     r.Hidden = std::move(Hidden);
     return r;
   };
-  std::vector<std::string> headerExtra = {"Password", "Compression", "Architecture", "InstallScope"};
+  std::vector<std::string> headerExtra = {"Password", "Compression", "Architecture", "InstallScope", "ShowLanguageDialog"};
   for (const auto& [fileKey, field] : DocumentFileFields) headerExtra.push_back(fileKey);
   static const std::vector<TDescriptionRecord> records = {
       {"Setup", &LayoutOf<TInstallHeader>(), false,
@@ -509,7 +680,13 @@ TBuildDescription LoadDescription(const fs::path& File, const std::string& Displ
     root.Collect([&] { d.Compression = ReadCompression(*setup); });
     root.Collect([&] { ReadArchitecture(*setup, d.Setup.Settings); });
     root.Collect([&] { ReadInstallScope(*setup, d.Setup); });
-    if (headerRead && listsRead) root.Collect([&] { CheckDescription(root, d.Setup, !Options.SkipScriptChecks); });
+    root.Collect([&] { ReadLanguageDialog(*setup, d.Setup.Settings); });
+    std::vector<std::string> customMessages;
+    for (const auto& [name, text] : d.MessageLanguages.empty() ? decltype(TMessageLanguage::CustomMessages){}
+                                                                : d.MessageLanguages.front().CustomMessages)
+      customMessages.push_back(name);
+    if (headerRead && listsRead)
+      root.Collect([&] { CheckDescription(root, d.Setup, !Options.SkipScriptChecks, customMessages); });
     // Wildcard entries become one entry per file only now, so that the checks above speak of the
     // entries as the description writes them.
     if (diagnostics.Errors().empty())

@@ -62,6 +62,8 @@ void ForEachList(const TItemLists& L, F&& Visit) {
 
 class TScriptCheck {
 public:
+  std::vector<std::string> CustomMessageNames;  // what {cm:} constants may name
+
   TScriptCheck(const TJsonField& Root, const TInstallHeader& Header) {
     if (Header.ScriptText.empty()) return;
     auto setup = Root.Find("Setup");
@@ -185,12 +187,18 @@ const std::string* StringField(const T& Record, const char* Name) {
 
 void CheckOneField(const TJsonField& Place, const std::string& Value, const std::vector<std::string>& Custom,
                    const TScriptCheck& Script) {
-  std::vector<std::string> functions;
-  auto fault = CheckConstants(Value, Custom, [&](const std::string& F) { functions.push_back(F); });
+  std::vector<std::string> functions, messages;
+  auto fault = CheckConstants(
+      Value, Custom, [&](const std::string& F) { functions.push_back(F); },
+      [&](const std::string& M) { messages.push_back(M); });
   if (fault) {
     Place.Error(ConstantReason(*fault));
     return;
   }
+  const std::vector<std::string>& known = Script.CustomMessageNames;
+  for (const auto& m : messages)
+    if (std::find(known.begin(), known.end(), m) == known.end())
+      Place.Error("{cm:" + m + "}: no custom message of that name" + DidYouMean(m, known));
   for (const auto& f : functions) {
     std::string problem = Script.CheckFunction(f, true);
     if (!problem.empty()) Place.Error("{code:" + f + "}: " + problem);
@@ -368,9 +376,11 @@ const std::vector<TExpandedField>& ExpandedFields() {
   return fields;
 }
 
-void CheckDescription(const TJsonField& Root, const TSetupData& Setup, bool ScriptChecks) {
+void CheckDescription(const TJsonField& Root, const TSetupData& Setup, bool ScriptChecks,
+                      const std::vector<std::string>& CustomMessageNames) {
   if (ScriptChecks) {
     TScriptCheck script(Root, Setup.InstallHeader);
+    script.CustomMessageNames = CustomMessageNames;
     CheckCheckFunctions(Root, Setup, script);
     CheckExpandedFields(Root, Setup, script);
   }

@@ -14,7 +14,9 @@ namespace cw {
 
 // Root is the description's top object, whose document collects the faults. Without
 // ScriptChecks the script, the function names and the constants are left unchecked.
-void CheckDescription(const TJsonField& Root, const TSetupData& Setup, bool ScriptChecks = true);
+// CustomMessageNames: the custom messages {cm:} constants may name.
+void CheckDescription(const TJsonField& Root, const TSetupData& Setup, bool ScriptChecks = true,
+                      const std::vector<std::string>& CustomMessageNames = {});
 
 // A record field that the runtime expands constants in, with the custom constants it offers.
 struct TExpandedField {

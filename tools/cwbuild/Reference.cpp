@@ -28,6 +28,8 @@ const std::map<std::string, const char*>& TopLevelMeanings() {
       {"WindowFonts", "the fonts of the wizard and the background window"},
       {"Messages", "message texts that replace the built-in English ones, by name"},
       {"MessagesFile", "a JSON file of message texts, read before Messages"},
+      {"Languages", "the languages the setup speaks, the first the default (see Languages below); without it, one language of the English texts and Messages"},
+      {"CustomMessages", "texts of the author's own, used as {cm:Name} in entries and CustomMessage(Name) in the script: name -> text for every language, or name -> {language name: text}; %1..%9 take {cm:Name,Arg1,...}'s arguments"},
       {"WizardImage", "the wizard's large picture, a .bmp file (default: a built-in picture)"},
       {"WizardSmallImage", "the wizard's small picture, a .bmp file (default: a built-in picture)"},
       {"Output", "where and how the setup is written; the command line overrides it"},
@@ -81,6 +83,36 @@ const TExtraField ExtraFieldTable[] = {
      "Left out, the administrator test decides as in older setups: an administrator installs for the machine, "
      "anyone else for the user, and hfAdminRequired asks for elevation",
      R"({"enum": ["machine", "user"]})"},
+    {"Setup", "ShowLanguageDialog", "\"yes\", \"no\" or \"auto\"",
+     "whether a setup of several languages asks the user for one at its start (a small dialog preselecting the "
+     "language chosen by itself; never in the silent modes or with /LANG=): \"yes\" always, \"no\" never, \"auto\" "
+     "(the default) only when none of its languages is the user's interface language or its primary language",
+     R"({"enum": ["yes", "no", "auto"]})"},
+    {"Languages", "Name", "string",
+     "the language's name, as /LANG= and ActiveLanguage give it (letters, digits, - and _; required). A name alone takes "
+     "the translation cwbuild ships: en (English), de (German), fr (French)",
+     R"({"type": "string", "pattern": "^[A-Za-z0-9_-]+$"})"},
+    {"Languages", "DisplayName", "string", "the language's name in the language dialog (default: the shipped one, else Name)",
+     R"({"type": "string", "minLength": 1})"},
+    {"Languages", "LanguageID", "integer",
+     "the Windows language identifier (LANGID) of the users who get this language by themselves (default: the usual one "
+     "for Name, e.g. 1031 for de; 0 for an unknown name, which only /LANG= or the dialog choose)",
+     R"({"type": "integer", "minimum": 0, "maximum": 65535})"},
+    {"Languages", "Messages", "object", "message texts of this language, by name, over the shipped translation (a "
+     "language cwbuild ships no translation of needs these or MessagesFile; a message left out is shown in English, with "
+     "a warning)", R"({"type": "object", "additionalProperties": {"type": "string"}})"},
+    {"Languages", "MessagesFile", "file name", "a JSON file of this language's message texts, read before its Messages",
+     R"({"type": "string", "minLength": 1})"},
+    {"Languages", "CustomMessages", "object", "this language's own custom messages, over the top-level CustomMessages",
+     R"({"type": "object", "additionalProperties": {"type": "string"}})"},
+    {"Languages", "LicenseDoc", "string", "the license text shown in this language (default: Setup.LicenseDoc)", R"({"type": "string"})"},
+    {"Languages", "LicenseDocFile", "file name", "read LicenseDoc from this file", R"({"type": "string", "minLength": 1})"},
+    {"Languages", "PreInstallDoc", "string", "the information shown before installing, in this language (default: Setup.PreInstallDoc)",
+     R"({"type": "string"})"},
+    {"Languages", "PreInstallDocFile", "file name", "read PreInstallDoc from this file", R"({"type": "string", "minLength": 1})"},
+    {"Languages", "PostInstallDoc", "string", "the information shown after installing, in this language (default: Setup.PostInstallDoc)",
+     R"({"type": "string"})"},
+    {"Languages", "PostInstallDocFile", "file name", "read PostInstallDoc from this file", R"({"type": "string", "minLength": 1})"},
     {"Files", "Source", "file name",
      "the file on the build machine (required unless External); * or ? in its last part adds every file it finds (see DestDir)",
      R"({"type": "string", "minLength": 1})"},
@@ -262,6 +294,12 @@ void DescriptionSection(std::string& Out) {
   Out += "\n### Output\n\n| field | type | meaning |\n|---|---|---|\n";
   for (const TExtraField& f : ExtraFields())
     if (f.Record == std::string("Output")) Out += "| " + Code(f.Field) + " | " + f.Type + " | " + Cell(f.Meaning) + " |\n";
+  Out += "\n### Languages\n\nEach item of `Languages` is one language: at its start setup takes the one /LANG= names "
+         "(an unknown name ends it with exit code 1), else the one whose LanguageID is the user's interface language, "
+         "else one of its primary language, else the first; `Setup.ShowLanguageDialog` lets the user choose. Every "
+         "text of the run is then in that language, and so is the uninstaller.\n\n| field | type | meaning |\n|---|---|---|\n";
+  for (const TExtraField& f : ExtraFields())
+    if (f.Record == std::string("Languages")) Out += "| " + Code(f.Field) + " | " + f.Type + " | " + Cell(f.Meaning) + " |\n";
   for (const TDescriptionRecord& r : DescriptionRecords()) RecordSection(Out, r);
 }
 
@@ -287,6 +325,9 @@ void SetupProgramSection(std::string& Out) {
 
 // What a family of support functions does beyond what its declarations say.
 const std::map<std::string, const char*> FamilyNotes = {
+    {"Messages",
+     "`ActiveLanguage` is the name of the run's language (`de`, `fr` ...; `default` in a setup without\n"
+     "`Languages`); `CustomMessage` its text of a custom message (an unknown name is a script error).\n"},
     {"Windows functions",
      "`LoadDLL` with a name without a path (`'helper.dll'`, or `'helper'` for `helper.dll`) first\n"
      "looks in the run's temporary directory `{tmp}`, where `ExtractTemporaryFiles` puts the\n"

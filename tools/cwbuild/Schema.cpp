@@ -67,6 +67,17 @@ TJson TopLevelSchema(const std::string& Key) {
     if (Key == r.Key) return RecordSchema(r);
   if (Key == "CodePage") return {{"type", "integer"}, {"minimum", 1}, {"maximum", 65535}};
   if (Key == "Messages") return MessagesSchema();
+  if (Key == "Languages") {
+    TJson properties = TJson::object();
+    AddExtraFields(properties, "Languages");
+    properties["Messages"] = Described(MessagesSchema(), properties["Messages"]["description"].get<std::string>());
+    return {{"type", "array"}, {"minItems", 1}, {"items", ClosedObject(std::move(properties), {"Name"})}};
+  }
+  if (Key == "CustomMessages") {
+    const TJson perLanguage = {{"type", "object"}, {"additionalProperties", {{"type", "string"}}}};
+    const TJson text = {{"anyOf", TJson::array({TJson{{"type", "string"}}, perLanguage})}};
+    return {{"type", "object"}, {"additionalProperties", text}};
+  }
   if (Key == "Output") {
     TJson properties = TJson::object();
     AddExtraFields(properties, "Output");

@@ -14,6 +14,7 @@
 #include "common/EntrySelection.h"
 #include "common/InstallScope.h"
 #include "common/InstallTrace.h"
+#include "common/LanguageChoice.h"
 #include "common/PathNames.h"
 #include "common/RunState.h"
 #include "common/ScriptEvents.h"
@@ -43,6 +44,7 @@
 #include "setupdata/TextCodePage.h"
 #include "startup/CmdLine.h"
 #include "startup/SetupSummary.h"
+#include "wizard/win/LanguageDialog.h"
 #include "wizard/win/PasswordPage.h"
 
 namespace cw {
@@ -197,6 +199,51 @@ void RefuseUnreadableTexts() {
   }
 }
 
+// ---- the language of the run ----
+
+// The user's interface language: GetUserDefaultUILanguage (Windows 2000 and later, looked up),
+// else the user's locale.
+uint32_t UserInterfaceLanguage() {
+  using TGetUILanguage = LANGID(WINAPI*)();
+  const auto uiLanguage = reinterpret_cast<TGetUILanguage>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetUserDefaultUILanguage")));
+  return uiLanguage ? uiLanguage() : GetUserDefaultLangID();
+}
+
+// Picks the language (switch, interface language, dialog) and makes it the run's: its messages,
+// its documents where it has its own, the message boxes' captions and the title.
+void ChooseSetupLanguage() {
+  const std::optional<TLanguageDialog> dialog = LanguageDialogOf(SetupData.Settings);
+  if (!dialog) ShowStartupError(msgSetupFileCorruptOrWrongVer);
+  std::vector<TOfferedLanguage> offered;
+  std::string names;
+  for (const TMessageLanguage& language : MessageTable.Languages) {
+    offered.push_back({language.Name, language.LanguageID});
+    names += (names.empty() ? "" : ", ") + language.Name;
+  }
+  const TCommandLine& switches = RunFacts.Switches;
+  TLanguageChoice choice = ChooseLanguage(offered, UserInterfaceLanguage(), switches.CmdLang, *dialog,
+                                          switches.CmdSilent || switches.CmdVerySilent);
+  if (choice.UnknownSwitch) {
+    SelectMessageLanguage(choice.Index);
+    SetMessageBoxCaptions();
+    MsgBox(FormatMsg(msgUnknownLanguage, {switches.CmdLang, names}), "", mbCriticalError, MB_OK);
+    throw EAbort();
+  }
+  if (choice.ShowDialog && !AskForLanguage(choice.Index)) {
+    RunOutcome.ExitCode = ecStoppedBeforeInstall;
+    throw EAbort();
+  }
+  SelectMessageLanguage(choice.Index);
+  const TMessageLanguage& language = ActiveMessageLanguage();
+  TraceInstall("Language", language.Name);
+  if (!language.LicenseText.empty()) Header().LicenseDoc = language.LicenseText;
+  if (!language.InfoBeforeText.empty()) Header().PreInstallDoc = language.InfoBeforeText;
+  if (!language.InfoAfterText.empty()) Header().PostInstallDoc = language.InfoAfterText;
+  SetMessageBoxCaptions();
+  RunFacts.ApplicationTitle = MessageTable[msgSetupAppTitle];
+}
+
 // An architecture this program does not know is data of a newer format; an x64 setup on 32-bit
 // Windows stops before any page.
 void DecideArchitecture() {
@@ -213,6 +260,7 @@ void ReadSetupData(TFile& File, TSetupDataKind Kind) {
     reader.ReadInstallHeader(SetupData);
     const uint32_t ansiCodePage = CodePageToConvertFrom();
     ConvertHeaderAndMessages(ansiCodePage);
+    ChooseSetupLanguage();
     DecideArchitecture();
     ReadPasswordHash(SetupData.Settings);  // a damaged hash is damaged data, found before anything runs
     CheckWholeSetupVersion();

@@ -370,3 +370,29 @@ TEST(ConstantScanning, PercentEscapes) {
 
 }  // namespace
 }  // namespace cw
+
+namespace cw {
+namespace {
+
+// {cm:Name,Arg...}: the active language's text, its arguments expanded and escaped like reg:'s;
+// an unknown name is an internal error, and the checker reports the names it meets.
+TEST_F(ConstantExpansion, CustomMessagesOfTheActiveLanguage) {
+  TMessageLanguage en{"en", "English", 0x0409, std::vector<std::string>(SetupMessageCount), {{"Run", "Run %1 in %2"}}, {}, {}, {}};
+  TMessageLanguage de = en;
+  de.Name = "de";
+  de.CustomMessages = {{"Run", "%1 in %2 starten"}};
+  LoadMessageTableFromData(BuildMessagesData({en, de}));
+  SelectMessageLanguage(1);
+  MessageTable.Texts[msgErrorInternal] = "Internal error: %1";
+  EXPECT_EQ(ExpandConstants("{cm:Run,Tool,{app}}"), "Tool in C:\\App starten");
+  EXPECT_EQ(ExpandConstants("{cm:Run,a%2cb}"), "a,b in %2 starten");
+  EXPECT_EQ(ErrorOf("{cm:Walk}"), "C102");
+  std::vector<std::string> names;
+  EXPECT_FALSE(CheckConstants("{app}\\{cm:Walk,{cm:Run}}", {}, [](const std::string&) {},
+                              [&](const std::string& Name) { names.push_back(Name); }));
+  EXPECT_EQ(names, (std::vector<std::string>{"Run", "Walk"}));
+  FreeMessageTable();
+}
+
+}  // namespace
+}  // namespace cw

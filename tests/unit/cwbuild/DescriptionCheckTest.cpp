@@ -97,6 +97,18 @@ TEST_F(DescriptionCheckTest, EachMistakeIsReportedWithItsPlaceAndFix) {
       {R"({"Setup": {"ProductName": "T"}, "Registry": [{"RootKey": "HKCU", "Subkey": "S", "ValueName": "V", "ValueData": "x"}]})",
        "desc.json: Registry[0].ValueData: without Typ the value type is \"none\", which writes only the key and drops this "
        "data; add \"Typ\": \"string\" (or \"expandsz\", \"dword\", \"binary\", \"multisz\")"},
+      {WithFile(R"("TargetName": "{app}\\{cm:Lanch}")", R"(, "CustomMessages": {"Launch": "x"})"),
+       "desc.json: Files[0].TargetName: {cm:Lanch}: no custom message of that name (did you mean \"Launch\"?)"},
+      {R"({"Setup": {"ProductName": "T"}, "Languages": [{"Name": "xx"}]})",
+       "desc.json: Languages[0].Name: no translation of \"xx\" is shipped; give its Messages or MessagesFile"},
+      {R"({"Setup": {"ProductName": "T"}, "Languages": [{"Name": "de"}, {"Name": "DE"}]})",
+       "desc.json: Languages[1].Name: language \"DE\" is listed twice"},
+      {R"({"Setup": {"ProductName": "T"}, "Languages": [{"Name": "de fr"}]})",
+       "desc.json: Languages[0].Name: a language name is letters, digits, - and _ only"},
+      {R"({"Setup": {"ProductName": "T"}, "Languages": [{"Name": "en"}, {"Name": "de"}], "CustomMessages": {"A": {"en": "a", "fr": "b"}}})",
+       "desc.json: CustomMessages.A.fr: not a language of this setup"},
+      {R"({"Setup": {"ProductName": "T", "ShowLanguageDialog": "always"}})",
+       "desc.json: Setup.ShowLanguageDialog: expected \"yes\", \"no\" or \"auto\""},
       {R"({"Setup": {"ProductName": "T", "Options": ["hfCreateProductDirectory"]}})",
        "desc.json: Setup.Options[0]: unknown flag \"hfCreateProductDirectory\" (did you mean \"hfCreateProductDir\"?)"},
   };

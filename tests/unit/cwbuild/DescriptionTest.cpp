@@ -1,12 +1,15 @@
 // Descriptions built into setup data and read back with the runtime's readers.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "CwbuildTestSupport.h"
 #include "base/Exceptions.h"
 #include "cwbuild/CodePage.h"
 #include "cwbuild/DefaultMessages.h"
 #include "cwbuild/DefaultPictures.h"
 #include "cwbuild/RecordFields.h"
+#include "cwbuild/ShippedLanguages.h"
 #include "setupdata/Messages.h"
 #include "setupdata/PasswordHash.h"
 
@@ -423,6 +426,76 @@ TEST_F(DescriptionTest, TheSampleInstallationBuilds) {
   for (const auto& file : d.ItemLists.Files)
     EXPECT_EQ(ExtractFromSlices(OutDir(), h.SliceBaseName, d.ItemLists.FileData.at(file.DataIndex)),
               ReadFileText(sample.parent_path() / file.SourceName));
+}
+
+}  // namespace
+}  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+// Languages: the shipped translations, an author's own language with its messages and documents,
+// custom messages for all or per language, read back as setup.exe reads them.
+TEST_F(DescriptionTest, LanguagesAreCarriedInTheMessagesData) {
+  WriteFile("eo.json", R"({"msgButtonNext": "Plu >"})");
+  WriteFile("license-de.txt", "Lizenz");
+  const TBuildDescription d = Load(R"({"Setup": {"ProductName": "Tool", "ShowLanguageDialog": "yes"},
+    "Messages": {"msgBeveledLabel": "Tool 1.0"},
+    "Languages": [{"Name": "en"}, {"Name": "de", "LicenseDocFile": "license-de.txt"},
+                  {"Name": "eo", "DisplayName": "Esperanto", "MessagesFile": "eo.json", "Messages": {"msgButtonBack": "< Reen"}}],
+    "CustomMessages": {"Launch": {"en": "Start %1", "de": "%1 starten"}, "Site": "example.com%nhome"},
+    "Shortcuts": [{"ShortcutName": "{group}\\{cm:Launch,Tool}", "Filename": "{app}\\tool.exe"}]})");
+  ASSERT_EQ(d.MessageLanguages.size(), 3u);
+  const TMessageLanguage &en = d.MessageLanguages[0], &de = d.MessageLanguages[1], &eo = d.MessageLanguages[2];
+  EXPECT_EQ(en.Texts[msgButtonNext], "&Next >");
+  EXPECT_EQ(de.Texts[msgButtonNext], "&Weiter >");
+  EXPECT_EQ(de.DisplayName, "Deutsch");
+  EXPECT_EQ(de.LanguageID, 0x0407u);
+  EXPECT_EQ(de.LicenseText, "Lizenz");
+  EXPECT_EQ(de.Texts[msgBeveledLabel], "Tool 1.0");  // the description's messages apply to every language
+  EXPECT_EQ(eo.Texts[msgButtonNext], "Plu >");
+  EXPECT_EQ(eo.Texts[msgButtonBack], "< Reen");
+  EXPECT_EQ(eo.Texts[msgButtonCancel], "Cancel");  // not given: English
+  EXPECT_EQ(eo.LanguageID, 0u);
+  using TCustom = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(de.CustomMessages, (TCustom{{"Launch", "%1 starten"}, {"Site", "example.com\r\nhome"}}));
+  EXPECT_EQ(eo.CustomMessages, (TCustom{{"Site", "example.com\r\nhome"}, {"Launch", "Start %1"}}));  // the first's
+  EXPECT_EQ(d.Setup.Settings.Get("ShowLanguageDialog"), "yes");
+  ASSERT_EQ(d.Warnings.size(), 2u);
+  EXPECT_NE(d.Warnings[0].find("Languages[2].Name: warning: "), std::string::npos) << d.Warnings[0];
+  EXPECT_NE(d.Warnings[1].find("custom message \"Launch\" has no text in \"eo\""), std::string::npos) << d.Warnings[1];
+
+  // A setup without Languages keeps one language and no settings.
+  const TBuildDescription plain = Load(R"({"Setup": {"ProductName": "Tool"}})");
+  ASSERT_EQ(plain.MessageLanguages.size(), 1u);
+  EXPECT_EQ(plain.MessageLanguages[0].Name, DefaultLanguageName);
+  EXPECT_TRUE(plain.Setup.Settings.Empty());
+}
+
+// Every shipped translation gives every message, keeps each message's arguments and the wizard's
+// [name]-style fields, and gives a button's accelerator where English has one.
+TEST(ShippedLanguages, TranslationsAreCompleteAndKeepTheirPlaceholders) {
+  const std::vector<std::string>& english = DefaultMessageTexts();
+  auto markers = [](const std::string& Text) {
+    std::multiset<std::string> found;
+    for (size_t i = 0; i + 1 < Text.size(); ++i)
+      if (Text[i] == '%' && Text[i + 1] >= '1' && Text[i + 1] <= '9') found.insert(Text.substr(i, 2));
+    for (const char* field : {"[name]", "[name/ver]", "[mb]", "[kb]"})
+      for (size_t at = Text.find(field); at != std::string::npos; at = Text.find(field, at + 1)) found.insert(field);
+    return std::set<std::string>(found.begin(), found.end());
+  };
+  for (const TShippedLanguage& language : ShippedLanguages()) {
+    SCOPED_TRACE(language.Name);
+    std::vector<std::string> missing;
+    const std::vector<std::string> texts = ShippedLanguageTexts(language, &missing);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    for (int id = 0; id < SetupMessageCount; ++id) {
+      EXPECT_EQ(markers(texts[id]), markers(english[id])) << SetupMessageNames[id];
+      EXPECT_EQ(texts[id].find('&') != std::string::npos, english[id].find('&') != std::string::npos)
+          << SetupMessageNames[id];
+      EXPECT_EQ(texts[id].empty(), english[id].empty()) << SetupMessageNames[id];
+    }
+  }
 }
 
 }  // namespace

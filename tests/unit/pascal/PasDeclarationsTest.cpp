@@ -108,7 +108,7 @@ private:
 TEST(PasDeclarations, AllSupportFunctionsRegister) {
   TPascalInterpreter Script;
   TSupportHost Host(Script);
-  EXPECT_EQ(Host.Registered, 130);
+  EXPECT_EQ(Host.Registered, 132);
   // Registering a name twice fails: one name, one routine.
   EXPECT_FALSE(Script.RegisterRoutine("FUNCTION TRIM(S: STRING): STRING;",
                                       [](TPascalInterpreter&, const std::string&, TPasCallArgs&) {

@@ -39,13 +39,13 @@ protected:
   int MessageRounds = 0, PagesClosed = 0, Releases = 0;
 };
 
-TEST(ScriptDeclarations, AllFamiliesInOrderWith130Functions) {
+TEST(ScriptDeclarations, AllFamiliesInOrderWith132Functions) {
   const char* Order[] = {"script dialog pages", "directory selection", "message box",
                          "common functions", "temporary-file extraction", "install utilities",
                          "shell link and type library", "setup runtime functions", "messages",
                          "random numbers", "system utilities", "directory creation",
                          "Windows functions", "wizard and application functions"};
-  const size_t Sizes[] = {10, 1, 1, 36, 1, 13, 2, 6, 2, 1, 33, 1, 12, 11};
+  const size_t Sizes[] = {10, 1, 1, 36, 1, 13, 2, 6, 4, 1, 33, 1, 12, 11};
   const auto& Families = ScriptFamilyDeclarations();
   ASSERT_EQ(Families.size(), std::size(Order));
   size_t Total = 0;
@@ -55,7 +55,7 @@ TEST(ScriptDeclarations, AllFamiliesInOrderWith130Functions) {
     EXPECT_EQ(Families[I].Declarations.size(), Sizes[I]) << Order[I];
     Total += Families[I].Declarations.size();
   }
-  EXPECT_EQ(Total, 130u);
+  EXPECT_EQ(Total, 132u);
 }
 
 TEST(ScriptDeclarations, RegistrationTextKeepsNamesEndingInConst) {
