@@ -23,4 +23,11 @@ bool Is64BitInstallMode(TArchitecture Architecture, bool IsWin64) {
   return Architecture == TArchitecture::X64 && IsWin64;
 }
 
+std::optional<TView> EntryView(bool Is64BitInstallMode, bool OtherView, bool IsWin64) {
+  if (!OtherView) return InstallView(Is64BitInstallMode);
+  if (Is64BitInstallMode) return TView::Bits32;
+  if (!IsWin64) return std::nullopt;
+  return TView::Bits64;
+}
+
 }  // namespace cw

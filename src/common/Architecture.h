@@ -36,4 +36,9 @@ bool Is64BitInstallMode(TArchitecture Architecture, bool IsWin64);
 // The view of the installation's changes: the 64-bit one in 64-bit install mode.
 inline TView InstallView(bool Is64BitInstallMode) { return Is64BitInstallMode ? TView::Bits64 : TView::Bits32; }
 
+// The view of an entry: the installation's, or with its OtherView flag the other one (an x64
+// setup runs only on 64-bit Windows, so OtherView there means the 32-bit view). Nothing when the
+// entry needs the 64-bit view on 32-bit Windows.
+std::optional<TView> EntryView(bool Is64BitInstallMode, bool OtherView, bool IsWin64);
+
 }  // namespace cw

@@ -50,24 +50,28 @@ struct TFlagSet {
 
 #define CW_DIR_FLAGS(X) X(drNeverUninstall) X(drDeleteAtEnd) X(drAlwaysUninstall)
 
+// ffOtherView, scOtherView, rgOtherView and rnOtherView: the entry is made in the other registry
+// view and file system than its setup's architecture's own (the 32-bit ones in an x64 setup, the
+// 64-bit ones in an x86 setup; cwbuild sets them from "32bit" and "64bit"). One bit each, as the
+// file and run records have room for just one more.
 #define CW_FILE_FLAGS(X) X(ffConfirmOverwrite) X(ffNeverUninstall) X(ffRestartReplace) \
   X(ffDeleteAtEnd) X(ffRegisterServer) X(ffRegisterTypeLib) X(ffShared) X(ffCompareTimeStamp) \
   X(ffNotTrueType) X(ffSkipMissingSource) X(ffOverwriteReadOnly) X(ffReplaceSameVersion) \
-  X(ffCustomTargetName) X(ffOnlyIfTargetExists) X(ffNoRegisterError)
+  X(ffCustomTargetName) X(ffOnlyIfTargetExists) X(ffNoRegisterError) X(ffOtherView)
 
 #define CW_FILE_DATA_FLAGS(X) X(dlHasVersion)
 
-#define CW_SHORTCUT_FLAGS(X) X(scNeverUninstall) X(scOnlyIfTargetExists) X(scUseAppPaths)
+#define CW_SHORTCUT_FLAGS(X) X(scNeverUninstall) X(scOnlyIfTargetExists) X(scUseAppPaths) X(scOtherView)
 
 #define CW_INI_FLAGS(X) X(ieCreateKeyIfMissing) X(ieUninstallDeleteKey) \
   X(ieUninstallDeleteSection) X(ieUninstallDeleteEmptySection) X(ieHasValue)
 
 #define CW_REGISTRY_FLAGS(X) X(rgCreateValueIfMissing) X(rgUninstallDeleteValue) \
   X(rgUninstallClearValue) X(rgUninstallDeleteKey) X(rgUninstallDeleteEmptyKey) \
-  X(rgKeepStringType) X(rgDeleteKeyFirst) X(rgDeleteValueFirst) X(rgNoError) X(rgNoCreateKey)
+  X(rgKeepStringType) X(rgDeleteKeyFirst) X(rgDeleteValueFirst) X(rgNoError) X(rgNoCreateKey) X(rgOtherView)
 
 #define CW_RUN_FLAGS(X) X(rnShellExec) X(rnSkipIfMissing) X(rnPostInstall) X(rnUnchecked) \
-  X(rnSkipIfSilent) X(rnSkipIfNotSilent) X(rnHideWizard)
+  X(rnSkipIfSilent) X(rnSkipIfNotSilent) X(rnHideWizard) X(rnOtherView)
 
 #define CW_FLAG_ENUMERATOR(Name) Name,
 enum THeaderFlag : uint8_t { hfReservedBit0, CW_HEADER_FLAGS(CW_FLAG_ENUMERATOR) };  // bit 0 is unused

@@ -502,6 +502,38 @@ void ReadInstallScope(const TJsonField& Setup, TSetupData& Data) {
   if (*scope == TInstallScope::User && h.DefaultInstallDir.empty()) h.DefaultInstallDir = "{userpf}\\" + h.ProductName;
 }
 
+// "32bit" and "64bit" of an entry set its OtherView flag when the view asked for is not the one
+// of the setup's architecture. Both at once is a mistake, and so is a 64-bit entry of an x86
+// setup without a Check: it would stop the setup on 32-bit Windows.
+template <typename T, typename TFlag>
+void ReadEntryViews(const TJsonField& Root, const char* Key, std::vector<T>& Entries, TFlag OtherView, bool X64) {
+  auto list = Root.Find(Key);
+  if (!list) return;
+  for (size_t i = 0; i < Entries.size(); ++i) {
+    const TJsonField item = list->Item(i);
+    if (!item.Value().is_object()) continue;  // reported already
+    auto bits32 = item.Find("32bit"), bits64 = item.Find("64bit");
+    bool want32 = false, want64 = false;
+    item.Collect([&] { want32 = bits32 && bits32->Boolean(); });
+    item.Collect([&] { want64 = bits64 && bits64->Boolean(); });
+    if (want32 && want64) bits64->Error("an entry is either \"32bit\" or \"64bit\"; give one of them");
+    else if (want64 && !X64 && Entries[i].Check.empty())
+      bits64->Error("a 64-bit entry of an x86 setup needs a Check (a function that asks IsWin64, for example), or the "
+                    "setup stops on 32-bit Windows; or make the setup \"Architecture\": \"x64\"");
+    if (X64 ? want32 : want64) Entries[i].Options.Include(OtherView);
+  }
+}
+
+void ReadEntryViews(const TJsonField& Root, TSetupData& Setup) {
+  const bool x64 = ArchitectureOf(Setup.Settings) == TArchitecture::X64;
+  TItemLists& lists = Setup.ItemLists;
+  ReadEntryViews(Root, "Files", lists.Files, ffOtherView, x64);
+  ReadEntryViews(Root, "Shortcuts", lists.Shortcuts, scOtherView, x64);
+  ReadEntryViews(Root, "Registry", lists.Registry, rgOtherView, x64);
+  ReadEntryViews(Root, "Run", lists.Runs, rnOtherView, x64);
+  ReadEntryViews(Root, "UninstallRun", lists.UninstallRuns, rnOtherView, x64);
+}
+
 TOutputOptions ReadOutputOptions(const TJsonField& Root) {
   TOutputOptions o;
   auto output = Root.Find("Output");
@@ -607,14 +639,15 @@ const std::vector<TDescriptionRecord>& DescriptionRecords() {
       {"Dirs", &LayoutOf<TDirItem>(), true, rules({"Name"})},
       {"Files", &LayoutOf<TFileItem>(), true,
        rules({}, {"DataIndex", "ExternalFileSize"},
-             {"Source", "External", "FileTime", "DestDir", "Recurse", "CreateAllSubdirs", "Excludes", "SkipIfNoMatch"})},
-      {"Shortcuts", &LayoutOf<TShortcutItem>(), true, rules({"ShortcutName", "Filename"})},
+             {"Source", "External", "FileTime", "DestDir", "Recurse", "CreateAllSubdirs", "Excludes", "SkipIfNoMatch",
+              "32bit", "64bit"})},
+      {"Shortcuts", &LayoutOf<TShortcutItem>(), true, rules({"ShortcutName", "Filename"}, {}, {"32bit", "64bit"})},
       {"Ini", &LayoutOf<TIniItem>(), true, rules({"Section"})},
-      {"Registry", &LayoutOf<TRegistryItem>(), true, rules({"RootKey", "Subkey"}, {}, {"ValueData"})},
+      {"Registry", &LayoutOf<TRegistryItem>(), true, rules({"RootKey", "Subkey"}, {}, {"ValueData", "32bit", "64bit"})},
       {"InstallDelete", &LayoutOf<TDeleteItem>(), true, rules({"Name"})},
       {"UninstallDelete", &LayoutOf<TDeleteItem>(), true, rules({"Name"})},
-      {"Run", &LayoutOf<TRunItem>(), true, rules({"Name"})},
-      {"UninstallRun", &LayoutOf<TRunItem>(), true, rules({"Name"})},
+      {"Run", &LayoutOf<TRunItem>(), true, rules({"Name"}, {}, {"32bit", "64bit"})},
+      {"UninstallRun", &LayoutOf<TRunItem>(), true, rules({"Name"}, {}, {"32bit", "64bit"})},
   };
   return records;
 }
@@ -679,6 +712,7 @@ TBuildDescription LoadDescription(const fs::path& File, const std::string& Displ
     d.VersionTexts = {text("ProductName"), text("ProductVersion"), text("PublisherName"), text("ProductCopyright")};
     root.Collect([&] { d.Compression = ReadCompression(*setup); });
     root.Collect([&] { ReadArchitecture(*setup, d.Setup.Settings); });
+    if (listsRead) root.Collect([&] { ReadEntryViews(root, d.Setup); });
     root.Collect([&] { ReadInstallScope(*setup, d.Setup); });
     root.Collect([&] { ReadLanguageDialog(*setup, d.Setup.Settings); });
     std::vector<std::string> customMessages;

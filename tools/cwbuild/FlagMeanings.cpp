@@ -69,11 +69,13 @@ std::string FlagMeaning(const std::string& Flag) {
       {"ffCustomTargetName", "TargetName includes the file's name (for external files found by a wildcard)"},
       {"ffOnlyIfTargetExists", "install only when the file already exists"},
       {"ffNoRegisterError", "registration failures are not reported"},
+      {"ffOtherView", "the file is in the other view than the setup's architecture's (set by \"32bit\" or \"64bit\")"},
       {"dlHasVersion", "the file carries a version number"},
       // Shortcuts
       {"scNeverUninstall", "the shortcut stays at uninstall"},
       {"scOnlyIfTargetExists", "create the shortcut only when its target exists"},
       {"scUseAppPaths", "look the target up under the system's registered application paths first"},
+      {"scOtherView", "the target is in the other view than the setup's architecture's (set by \"32bit\" or \"64bit\")"},
       // INI
       {"ieCreateKeyIfMissing", "write only when the key does not exist yet"},
       {"ieUninstallDeleteKey", "delete the key at uninstall"},
@@ -91,6 +93,7 @@ std::string FlagMeaning(const std::string& Flag) {
       {"rgDeleteValueFirst", "delete the value before writing (with Typ none: only delete)"},
       {"rgNoError", "failures are not reported"},
       {"rgNoCreateKey", "never create the key; skip the entry when the key is missing"},
+      {"rgOtherView", "write in the other registry view than the setup's architecture's (set by \"32bit\" or \"64bit\")"},
       // Run
       {"rnShellExec", "open the file through the shell instead of starting it as a program"},
       {"rnSkipIfMissing", "skip without a message when the file does not exist"},
@@ -99,6 +102,7 @@ std::string FlagMeaning(const std::string& Flag) {
       {"rnSkipIfSilent", "skipped in silent runs"},
       {"rnSkipIfNotSilent", "run only in silent runs"},
       {"rnHideWizard", "hide the wizard while the program runs"},
+      {"rnOtherView", "the program is in the other view than the setup's architecture's (set by \"32bit\" or \"64bit\")"},
   };
   auto found = meanings.find(Flag);
   return found == meanings.end() ? "" : found->second;

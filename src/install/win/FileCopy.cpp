@@ -18,6 +18,7 @@
 #include "common/win/FsRedirection.h"
 #include "common/win/MsgBox.h"
 #include "common/win/Win32File.h"
+#include "install/EntryView.h"
 #include "install/FileLocation.h"
 #include "install/InstallProgress.h"
 #include "install/ReplaceRules.h"
@@ -83,7 +84,7 @@ public:
                  const std::string& DestNameOverride, TExtractedList& ExtractedList)
       : State(State), Entry(Entry), Location(FileLocationOf(Entry)), SourceFile(SourceFile),
         DestNameOverride(DestNameOverride), Extracted(ExtractedList),
-        View(InstallView(RunFacts.Summary.Is64BitInstallMode)) {}
+        View(ViewOfEntry(Entry.Options.Contains(ffOtherView))) {}
   ~TFileInstaller() { CloseTempFile(); }
 
   void Run();

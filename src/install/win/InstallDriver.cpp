@@ -16,6 +16,7 @@
 #include "common/win/FsRedirection.h"
 #include "common/win/MsgBox.h"
 #include "forms/Application.h"
+#include "install/EntryView.h"
 #include "install/InstallProgress.h"
 #include "install/InstallState.h"
 #include "install/win/FileCopy.h"
@@ -127,7 +128,7 @@ void RecordUninstallRunEntries(TUninstallLog& Log, const TInstallChoices& Choice
       Log.AddEntry(utRunProgram,
                    {ExpandConstants(It->Name), ExpandConstants(It->Parameters), ExpandConstants(It->WorkingDir),
                     ExpandConstants(It->RunOnceTag)},
-                   UninstallRunFlags(*It) | ViewRecordFlag(ViewOfInstallation()));
+                   UninstallRunFlags(*It) | ViewRecordFlag(ViewOfEntry(It->Options.Contains(rnOtherView))));
 }
 
 void CreateDirectories(TUninstallLog& Log, const TInstallChoices& Choices) {

@@ -15,6 +15,7 @@
 #include "common/win/Handles.h"
 #include "common/win/IniFiles.h"
 #include "common/win/Registry.h"
+#include "install/EntryView.h"
 #include "install/InstallProgress.h"
 #include "install/win/InstallSteps.h"
 #include "install/win/Rollback.h"
@@ -214,7 +215,7 @@ void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry, TInstallP
   const TRegistryPlace Place = RegistryPlaceFor(InstallScopeOf(SetupData.Settings).value_or(TInstallScope::ByRights),
                                                 Entry.RootKey, ExpandConstants(Entry.Subkey));
   const TRegTarget Target{Place.RootKey, RootKeyHandle(Place.RootKey), Place.Subkey, ExpandConstants(Entry.ValueName),
-                          InstallView(RunFacts.Summary.Is64BitInstallMode)};
+                          ViewOfEntry(Entry.Options.Contains(rgOtherView))};
   TraceInstall("Registry", RootKeyName(Target.RootKey) + "\\" + Target.Subkey +
                                (Target.ValueName.empty() ? "" : ", value \"" + Target.ValueName + "\""));
   for (;;) {

@@ -18,6 +18,7 @@
 #include "common/win/Registry.h"
 #include "common/win/WideString.h"
 #include "forms/Application.h"
+#include "install/EntryView.h"
 #include "install/InstallProgress.h"
 #include "install/win/DDE.h"
 #include "install/win/InstallSteps.h"
@@ -158,7 +159,7 @@ bool UninstallIconWanted(const TInstallState& State) {
 void MakeIconEntries(TShortcutMaker& Maker, const TInstallChoices& Choices) {
   for (const TShortcutItem& Entry : SetupData.ItemLists.Shortcuts) {
     if (!ShouldProcessShortcutItem(&Choices.Components, &Choices.Tasks, Choices.NoIcons, Entry)) continue;
-    const TView view = InstallView(RunFacts.Summary.Is64BitInstallMode);
+    const TView view = ViewOfEntry(Entry.Options.Contains(scOtherView));
     std::string Path = ExpandConstants(Entry.Filename);
     if (Entry.Options.Contains(scUseAppPaths)) Path = LookUpAppPath(Path, view);
     if (Entry.Options.Contains(scOnlyIfTargetExists)) {

@@ -15,6 +15,7 @@
 #include "common/win/WinConstantHost.h"
 #include "common/win/WindowsVersion.h"
 #include "forms/Application.h"
+#include "install/EntryView.h"
 #include "install/InstallDriver.h"
 #include "install/win/RunEntries.h"
 #include "main/MainForm.h"
@@ -60,8 +61,7 @@ void StartRun() {
   Hooks.RunEntry = [](const TRunItem& Entry) {
     int32_t ErrorCode = 0;
     // A program of a completed installation that does not start makes the run's code 5.
-    const TView view = InstallView(RunFacts.Summary.Is64BitInstallMode);
-    if (!ExecuteRunItem(Entry, ErrorCode, view) && RunOutcome.ExitCode == ecCompleted)
+    if (!ExecuteRunItem(Entry, ErrorCode, ViewOfEntry(Entry.Options.Contains(rnOtherView))) && RunOutcome.ExitCode == ecCompleted)
       RunOutcome.ExitCode = ecFailedAfterInstall;
   };
   CreateMainForm(std::move(Hooks));

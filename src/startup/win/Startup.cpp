@@ -421,13 +421,23 @@ template <typename TEntry> void RemoveFailingChecks(std::vector<TEntry>& List) {
   std::erase_if(List, [](const TEntry& e) { return !ShouldProcessEntry(nullptr, nullptr, "", "", e.Check); });
 }
 
-// ---- The 64-bit folders on 32-bit Windows ----
+// ---- The 64-bit folders and entries on 32-bit Windows ----
 
-// An entry without a Check that names a folder only 64-bit Windows has; an entry with one is
-// left to its check, and its expansion refuses the folder if it is installed after all.
-template <typename TEntry> bool AnyEntryUsesOnly64BitFolder(std::vector<TEntry>& List) {
+// An entry that asks for the 64-bit view (on 32-bit Windows, where no setup runs in 64-bit mode,
+// that is what OtherView means).
+bool WantsOtherView(const TFileItem& Entry) { return Entry.Options.Contains(ffOtherView); }
+bool WantsOtherView(const TShortcutItem& Entry) { return Entry.Options.Contains(scOtherView); }
+bool WantsOtherView(const TRegistryItem& Entry) { return Entry.Options.Contains(rgOtherView); }
+bool WantsOtherView(const TRunItem& Entry) { return Entry.Options.Contains(rnOtherView); }
+template <typename TEntry> bool WantsOtherView(const TEntry&) { return false; }
+
+// An entry without a Check that names a folder only 64-bit Windows has or asks for its 64-bit
+// view; an entry with one is left to its check, and its expansion (or its view) refuses the
+// folder if it is installed after all.
+template <typename TEntry> bool AnyEntryNeeds64BitWindows(std::vector<TEntry>& List) {
   for (TEntry& entry : List) {
     if (!entry.Check.empty()) continue;
+    if (WantsOtherView(entry)) return true;
     for (const TStringField& field : LayoutOf<TEntry>().Strings)
       if (UsesOnly64BitConstant(*field.Address(&entry))) return true;
   }
@@ -437,11 +447,11 @@ template <typename TEntry> bool AnyEntryUsesOnly64BitFolder(std::vector<TEntry>&
 void RefuseOnly64BitFoldersOn32BitWindows() {
   if (Platform.IsWin64) return;
   TItemLists& lists = SetupData.ItemLists;
-  if (AnyEntryUsesOnly64BitFolder(lists.Dirs) || AnyEntryUsesOnly64BitFolder(lists.Files) ||
-      AnyEntryUsesOnly64BitFolder(lists.Shortcuts) || AnyEntryUsesOnly64BitFolder(lists.Ini) ||
-      AnyEntryUsesOnly64BitFolder(lists.Registry) || AnyEntryUsesOnly64BitFolder(lists.InstallDeletes) ||
-      AnyEntryUsesOnly64BitFolder(lists.UninstallDeletes) || AnyEntryUsesOnly64BitFolder(lists.Runs) ||
-      AnyEntryUsesOnly64BitFolder(lists.UninstallRuns) || UsesOnly64BitConstant(Header().DefaultInstallDir))
+  if (AnyEntryNeeds64BitWindows(lists.Dirs) || AnyEntryNeeds64BitWindows(lists.Files) ||
+      AnyEntryNeeds64BitWindows(lists.Shortcuts) || AnyEntryNeeds64BitWindows(lists.Ini) ||
+      AnyEntryNeeds64BitWindows(lists.Registry) || AnyEntryNeeds64BitWindows(lists.InstallDeletes) ||
+      AnyEntryNeeds64BitWindows(lists.UninstallDeletes) || AnyEntryNeeds64BitWindows(lists.Runs) ||
+      AnyEntryNeeds64BitWindows(lists.UninstallRuns) || UsesOnly64BitConstant(Header().DefaultInstallDir))
     ShowStartupError(msgNotOnThisPlatform, "32-bit Windows");
 }
 

@@ -179,6 +179,36 @@ TEST_F(DescriptionTest, AnInstallScopeIsStoredAndAUserScopeGetsItsDefaultFolder)
   }
 }
 
+// An entry's "32bit" or "64bit" is stored as its one OtherView bit when it differs from the
+// setup's architecture's own view.
+TEST_F(DescriptionTest, AnEntryOfTheOtherViewGetsItsFlag) {
+  struct TCase {
+    const char* Architecture;
+    const char* View;
+    bool OtherView;
+  } cases[] = {{"x86", R"("32bit": true)", false}, {"x86", R"("64bit": true, "Check": "On64")", true},
+               {"x64", R"("32bit": true)", true},  {"x64", R"("64bit": true)", false},
+               {"x64", R"("32bit": false)", false}};
+  for (const TCase& c : cases) {
+    const std::string view = c.View;
+    TBuildDescription d = Load(R"({"Setup": {"ProductName": "T", "Architecture": ")" + std::string(c.Architecture) +
+                               R"(", "ScriptText": "function On64: Boolean; begin Result := IsWin64; end;"},
+                               "Registry": [{"RootKey": "HKCU", "Subkey": "K", )" + view +
+                               R"(}], "Run": [{"Name": "x.exe", )" + view + R"(}], "UninstallRun": [{"Name": "y.exe", )" +
+                               view + R"(}], "Shortcuts": [{"ShortcutName": "{group}\\s", "Filename": "x.exe", )" + view +
+                               R"(}]})");
+    const TItemLists& lists = d.Setup.ItemLists;
+    EXPECT_EQ(lists.Registry[0].Options.Contains(rgOtherView), c.OtherView) << c.Architecture << " " << c.View;
+    EXPECT_EQ(lists.Runs[0].Options.Contains(rnOtherView), c.OtherView) << c.Architecture << " " << c.View;
+    EXPECT_EQ(lists.UninstallRuns[0].Options.Contains(rnOtherView), c.OtherView) << c.Architecture << " " << c.View;
+    EXPECT_EQ(lists.Shortcuts[0].Options.Contains(scOtherView), c.OtherView) << c.Architecture << " " << c.View;
+  }
+  WriteFile("a.txt", "a");
+  TBuildDescription files = Load(R"({"Setup": {"ProductName": "T", "Architecture": "x64"},
+      "Files": [{"Source": "a.txt", "TargetName": "{sys}\\a.txt", "32bit": true}]})");
+  EXPECT_TRUE(files.Setup.ItemLists.Files[0].Options.Contains(ffOtherView));
+}
+
 TEST(VersionText, ParsesAsThePlatformReportsIt) {
   struct TCase {
     const char* Text;
@@ -306,6 +336,11 @@ TEST_F(DescriptionTest, BadDescriptionsAreReportedWithFieldPathAndReason) {
        "desc.json: Setup.Architecture: unknown architecture"},
       {R"({"Setup": {"ProductName": "T", "InstallScope": "users"}})",
        "desc.json: Setup.InstallScope: unknown install scope (did you mean \"user\"?)"},
+      {R"({"Setup": {"ProductName": "T"}, "Registry": [{"RootKey": "HKLM", "Subkey": "K", "64bit": true}]})",
+       "desc.json: Registry[0].64bit: a 64-bit entry of an x86 setup needs a Check (a function that asks IsWin64, "
+       "for example), or the setup stops on 32-bit Windows; or make the setup \"Architecture\": \"x64\""},
+      {R"({"Setup": {"ProductName": "T"}, "Run": [{"Name": "x.exe", "32bit": true, "64bit": true}]})",
+       "desc.json: Run[0].64bit: an entry is either \"32bit\" or \"64bit\"; give one of them"},
       {R"({"Setup": {"ProductName": "T", "FileCount": 3}})", "desc.json: Setup.FileCount: set by cwbuild; leave it out"},
       {R"({"Setup": {"ProductName": "T", "Options": "hfPassword"}})",
        "desc.json: Setup.Options: expected an array of flag names, not a string"},
