@@ -449,6 +449,18 @@ std::string ExpandConstantsEx(const std::string& S, const TCustomConstants& Cust
   return result;
 }
 
+std::string ExpandCustomMessages(const std::string& S) {
+  std::string result = S;
+  for (size_t at = result.find("{cm:"); at != std::string::npos; at = result.find("{cm:", at)) {
+    const size_t end = SkipConstant(result, at);
+    if (end == std::string::npos) BadConstant("C104");
+    const std::string value = ExpandOneConstant(result.substr(at + 1, end - at - 2), {}).Value;
+    result.replace(at, end - at, value);
+    at += value.size();
+  }
+  return result;
+}
+
 size_t SkipConstant(const std::string& S, size_t Start) {
   if (Start + 1 >= S.size()) return std::string::npos;
   if (S[Start + 1] == '{') return Start + 2;

@@ -101,6 +101,10 @@ std::optional<TConstantFault> CheckConstants(const std::string& S, const std::ve
                                              const std::function<void(const std::string&)>& OnCodeFunction,
                                              const std::function<void(const std::string&)>& OnCustomMessage = {});
 
+// Only the {cm:} constants of a text that is shown as it is (the descriptions of types,
+// components, tasks and run entries); everything else stays.
+std::string ExpandCustomMessages(const std::string& S);
+
 // Positions are 0-based; npos means "none".
 // S[Start] is "{": the position after the constant's closing brace, or npos when it has none.
 size_t SkipConstant(const std::string& S, size_t Start);

@@ -20,10 +20,13 @@ def build(name: str, dialog: str = "auto") -> tuple[Path, Path]:
     desc = {
         "Setup": {"ProductName": "Polyglot", "ProductIdent": f"E2E Languages {name}",
                   "DefaultInstallDir": winpath(app), "ShowLanguageDialog": dialog,
-                  "Options": ["hfCreateProductDir", "hfUninstallable"]},
+                  "Options": ["hfCreateProductDir", "hfUninstallable", "hfHideGroupPage"]},
         "Languages": [{"Name": "en"}, {"Name": "de"}, {"Name": "fr"}],
-        "CustomMessages": {"Notes": {"en": "Notes", "de": "Hinweise", "fr": "Remarques"}},
-        "Files": [{"Source": "notes.txt", "TargetName": "{app}\\{cm:Notes}.txt"}],
+        "CustomMessages": {"Notes": {"en": "Notes", "de": "Hinweise", "fr": "Remarques"},
+                           "Extras": {"en": "Extras:", "de": "Extras:", "fr": "Compléments :"},
+                           "Copy": {"en": "Copy the %1", "de": "%1 kopieren", "fr": "Copier les %1"}},
+        "Tasks": [{"Name": "notes", "Description": "{cm:Copy,{cm:Notes}}", "GroupDescription": "{cm:Extras}"}],
+        "Files": [{"Source": "notes.txt", "TargetName": "{app}\\{cm:Notes}.txt", "Tasks": "notes"}],
     }
     setup = cwtest.build_setup(desc, work / "setup", base_dir=work)
     return setup, app
@@ -68,9 +71,12 @@ def test_the_dialog_asks_when_no_language_matches_and_speaks_the_one_picked():
     result = run(setup, JAPANESE, program=cwtest.TEST_SETUP_EXE, steps=[
         "window TSelectLanguageForm", "text SelectLabel", "choose LanguageList=2",
         "waittext SelectLabel=Dans quelle langue", "text OKButton", "click OKButton",
-        "window TWizardForm", "text NextButton", "text CancelButton", *LEAVE], expect=[("*", "Yes")])
+        "window TWizardForm", "text NextButton", "text CancelButton", "click NextButton", "waitpage 4",
+        "click NextButton", "waitpage 7", "text TaskLabel0", "text TaskButton0", *LEAVE], expect=[("*", "Yes")])
     assert result.exit_code == 2, result.raw[-1500:]
     assert wizard_buttons(result) == ("&Suivant >", "Annuler")
+    # The task's texts are the language's custom messages, one inside the other.
+    assert (result.texts["TaskLabel0"]["text"], result.texts["TaskButton0"]["text"]) == ("Compléments :", "Copier les Remarques")
     assert result.boxes[0].caption == "Quitter l'installation"
 
     # Cancel in the dialog ends the run before anything happens; "no" never asks.

@@ -236,6 +236,31 @@ void CheckExpandedFields(const TJsonField& Root, const TSetupData& Setup, const 
   }
 }
 
+// ---- custom messages in the texts the wizard shows as they are ----
+
+// Every {cm:Name} of a description, type, component, task or run entry names a custom message.
+void CheckShownCustomMessages(const TJsonField& Root, const TSetupData& Setup, const std::vector<std::string>& Known) {
+  auto check = [&](const char* Key, size_t Index, const char* Field, const std::string& Text) {
+    for (size_t at = Text.find("{cm:"); at != std::string::npos; at = Text.find("{cm:", at + 1)) {
+      const std::string name = Text.substr(at + 4, Text.find_first_of(",}", at + 4) - at - 4);
+      if (std::find(Known.begin(), Known.end(), name) == Known.end())
+        MemberField(EntryField(Root, Key, Index), Field)
+            .Error("{cm:" + name + "}: no custom message of that name" + DidYouMean(name, Known));
+    }
+  };
+  const TItemLists& L = Setup.ItemLists;
+  for (size_t i = 0; i < L.Types.size(); ++i) check("Types", i, "Description", L.Types[i].Description);
+  for (size_t i = 0; i < L.Components.size(); ++i) check("Components", i, "Description", L.Components[i].Description);
+  for (size_t i = 0; i < L.Tasks.size(); ++i) {
+    check("Tasks", i, "Description", L.Tasks[i].Description);
+    check("Tasks", i, "GroupDescription", L.Tasks[i].GroupDescription);
+  }
+  for (size_t i = 0; i < L.Runs.size(); ++i) {
+    check("Run", i, "Description", L.Runs[i].Description);
+    check("Run", i, "StatusText", L.Runs[i].StatusText);
+  }
+}
+
 // ---- values a setup cannot work without ----
 
 void CheckRequiredValues(const TJsonField& Root, const TSetupData& Setup) {
@@ -384,6 +409,7 @@ void CheckDescription(const TJsonField& Root, const TSetupData& Setup, bool Scri
     CheckCheckFunctions(Root, Setup, script);
     CheckExpandedFields(Root, Setup, script);
   }
+  CheckShownCustomMessages(Root, Setup, CustomMessageNames);
   CheckRequiredValues(Root, Setup);
   CheckFolderTargets(Root, Setup.ItemLists);
   WarnUninstallShortcut(Root, Setup.InstallHeader);

@@ -29,7 +29,7 @@ const std::map<std::string, const char*>& TopLevelMeanings() {
       {"Messages", "message texts that replace the built-in English ones, by name"},
       {"MessagesFile", "a JSON file of message texts, read before Messages"},
       {"Languages", "the languages the setup speaks, the first the default (see Languages below); without it, one language of the English texts and Messages"},
-      {"CustomMessages", "texts of the author's own, used as {cm:Name} in entries and CustomMessage(Name) in the script: name -> text for every language, or name -> {language name: text}; %1..%9 take {cm:Name,Arg1,...}'s arguments"},
+      {"CustomMessages", "texts of the author's own, used as {cm:Name} in the fields that expand constants and in the descriptions of types, components, tasks and run entries, and as CustomMessage(Name) in the script: name -> text for every language, or name -> {language name: text}; %1..%9 take {cm:Name,Arg1,...}'s arguments"},
       {"WizardImage", "the wizard's large picture, a .bmp file (default: a built-in picture)"},
       {"WizardSmallImage", "the wizard's small picture, a .bmp file (default: a built-in picture)"},
       {"Output", "where and how the setup is written; the command line overrides it"},

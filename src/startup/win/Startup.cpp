@@ -181,6 +181,21 @@ void ConvertHeaderAndMessages(uint32_t CodePage) {
     ShowStartupError(msgSetupFileCorrupt);
 }
 
+// The texts the wizard shows as they are take the language's custom messages once.
+void ExpandShownCustomMessages(TSetupData& Data) {
+  auto expand = [](std::string& Text) { Text = ExpandCustomMessages(Text); };
+  for (TTypeItem& type : Data.ItemLists.Types) expand(type.Description);
+  for (TComponentItem& component : Data.ItemLists.Components) expand(component.Description);
+  for (TTaskItem& task : Data.ItemLists.Tasks) {
+    expand(task.Description);
+    expand(task.GroupDescription);
+  }
+  for (TRunItem& run : Data.ItemLists.Runs) {
+    expand(run.Description);
+    expand(run.StatusText);
+  }
+}
+
 void ConvertEntries(uint32_t CodePage) {
   if (CodePage != 0 && !ConvertEntryTexts(SetupData, CodePage, TWinAnsiDecoder()))
     ShowStartupError(msgSetupFileCorrupt);
@@ -267,6 +282,7 @@ void ReadSetupData(TFile& File, TSetupDataKind Kind) {
     CheckAdminAndRestart();
     reader.ReadRest(SetupData, KeepEntriesFor(CurrentOSVersion()));
     ConvertEntries(ansiCodePage);
+    ExpandShownCustomMessages(SetupData);
   } catch (const EZlibDataError&) {
     ShowStartupError(msgSetupFileCorrupt);
   } catch (const std::bad_alloc&) {

@@ -99,6 +99,8 @@ TEST_F(DescriptionCheckTest, EachMistakeIsReportedWithItsPlaceAndFix) {
        "data; add \"Typ\": \"string\" (or \"expandsz\", \"dword\", \"binary\", \"multisz\")"},
       {WithFile(R"("TargetName": "{app}\\{cm:Lanch}")", R"(, "CustomMessages": {"Launch": "x"})"),
        "desc.json: Files[0].TargetName: {cm:Lanch}: no custom message of that name (did you mean \"Launch\"?)"},
+      {R"({"Setup": {"ProductName": "T"}, "CustomMessages": {"Docs": "x"}, "Components": [{"Name": "a", "Description": "{cm:Doc}"}]})",
+       "desc.json: Components[0].Description: {cm:Doc}: no custom message of that name (did you mean \"Docs\"?)"},
       {R"({"Setup": {"ProductName": "T"}, "Languages": [{"Name": "xx"}]})",
        "desc.json: Languages[0].Name: no translation of \"xx\" is shipped; give its Messages or MessagesFile"},
       {R"({"Setup": {"ProductName": "T"}, "Languages": [{"Name": "de"}, {"Name": "DE"}]})",
