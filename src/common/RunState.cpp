@@ -7,7 +7,6 @@ TOSVersionInfo CurrentOSVersion() { return Platform; }
 
 TSetupData SetupData;
 
-TRunFacts RunFacts;
 TRunOutcome RunOutcome;
 
 }  // namespace cw

@@ -128,10 +128,6 @@ TOSVersionInfo CurrentOSVersion();
 // every layer; written only by startup, which reads it and filters its entry lists.
 extern TSetupData SetupData;
 
-// Process-wide: the run's facts, made once by startup and read-only afterwards. The wizard and
-// the constant host receive them as a value; the main window's steps and the helpers of the
-// install and script layers still read this one.
-extern TRunFacts RunFacts;
 // Process-wide: how the run ends, written by the steps that decide it (the install step, the
 // main window, the file copy's restart needs) and acted on by shutdown and the exit code.
 extern TRunOutcome RunOutcome;

@@ -9,6 +9,6 @@ TScriptEvents* HostEvents = nullptr;
 
 void SetScriptEvents(TScriptEvents* Events) { HostEvents = Events; }
 
-TScriptEvents& ScriptEvents() { return RunFacts.Summary.ScriptPresent && HostEvents ? *HostEvents : NoScript; }
+TScriptEvents& ScriptEvents() { return HostEvents ? *HostEvents : NoScript; }
 
 }  // namespace cw

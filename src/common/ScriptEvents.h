@@ -2,8 +2,8 @@
 // The points where the runtime calls the installation script: startup and shutdown, the main
 // window's steps, the wizard's pages, the install driver, an entry's Check function and a
 // {code:} constant. The script host fills the interface; every method's own body is the answer
-// when there is no script, and it is what ScriptEvents() gives while the setup has no script
-// (ScriptPresent false) or no host is set.
+// when there is no script, and it is what ScriptEvents() gives while no host is set (startup sets
+// the host when the setup has a script).
 #include <string>
 
 #include "common/RunState.h"
@@ -45,8 +45,8 @@ public:
 
 // The host's interface (not owned); nullptr removes it.
 void SetScriptEvents(TScriptEvents* Events);
-// What every caller calls: the host's interface while the setup has a script, else the answers
-// without one.
+// What every caller calls: the host's interface while one is set, else the answers without a
+// script.
 TScriptEvents& ScriptEvents();
 
 }  // namespace cw

@@ -6,8 +6,8 @@
 
 namespace cw {
 
-TView ViewOfEntry(bool OtherView) {
-  const std::optional<TView> view = EntryView(RunFacts.Summary.Is64BitInstallMode, OtherView, Platform.IsWin64);
+TView ViewOfEntry(bool Is64BitInstallMode, bool OtherView) {
+  const std::optional<TView> view = EntryView(Is64BitInstallMode, OtherView, Platform.IsWin64);
   if (!view) throw Exception(FormatMsg1(msgNotOnThisPlatform, "32-bit Windows"));
   return *view;
 }

@@ -5,8 +5,9 @@
 
 namespace cw {
 
-// Raises "This program does not work on 32-bit Windows." for an entry of the 64-bit view on
-// 32-bit Windows (one its Check let through: without a Check startup refuses such a setup).
-TView ViewOfEntry(bool OtherView);
+// The view of an entry of a run in 64-bit install mode or not. Raises "This program does not work
+// on 32-bit Windows." for an entry of the 64-bit view on 32-bit Windows (one its Check let
+// through: without a Check startup refuses such a setup).
+TView ViewOfEntry(bool Is64BitInstallMode, bool OtherView);
 
 }  // namespace cw

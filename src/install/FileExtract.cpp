@@ -96,7 +96,7 @@ TFileExtractor::TFileExtractor(TSliceFileSystem& FileSystem, TThreadHost* Thread
 TFileExtractor::~TFileExtractor() { EndBlock(); }
 
 std::string TFileExtractor::LocationSourceName(const TFileDataItem& Location) {
-  if (RunFacts.Start.FileDataOffset != 0) return RunFacts.Start.SetupProgramFile;
+  if (Start.FileDataOffset != 0) return Start.SetupProgramFile;
   if (Source && (BlockServes(Location) || OpenSliceNo == Location.FirstSliceNo)) return SourceName;
   CloseSource();
   return LocateSliceFile(Location.FirstSliceNo);
@@ -107,16 +107,16 @@ std::string TFileExtractor::LocateSliceFile(int32_t SliceNumber) {
   const std::string DiskDir = "..\\DISK" + std::to_string(SliceNumber) + "\\";
   const std::string Candidates[] = {
       AddBackslash(LastSliceDir) + SliceName,
-      AddBackslash(RunFacts.Start.SetupSourceDir) + SliceName,
+      AddBackslash(Start.SetupSourceDir) + SliceName,
       FileSystem.ExpandFileName(AddBackslash(LastSliceDir) + DiskDir + SliceName),
-      FileSystem.ExpandFileName(AddBackslash(RunFacts.Start.SetupSourceDir) + DiskDir + SliceName),
+      FileSystem.ExpandFileName(AddBackslash(Start.SetupSourceDir) + DiskDir + SliceName),
   };
   for (const std::string& Name : Candidates)
     if (FileSystem.FileExists(Name)) return Name;
 
   // None has it: the user is asked for the disk.
   std::string Path;
-  if (!NewDiskPrompt || !NewDiskPrompt(SliceNumber, SliceName, RunFacts.Start.SetupSourceDir, Path)) throw EUserCancelled();
+  if (!NewDiskPrompt || !NewDiskPrompt(SliceNumber, SliceName, Start.SetupSourceDir, Path)) throw EUserCancelled();
   LastSliceDir = Path;
   return AddBackslash(Path) + SliceName;
 }
@@ -170,12 +170,12 @@ void TFileExtractor::EndBlock() { Block.reset(); }
 
 void TFileExtractor::StartBlock(const TFileDataItem& Location) {
   EndBlock();
-  if (RunFacts.Start.FileDataOffset == 0 && OpenSliceNo != Location.FirstSliceNo) {
+  if (Start.FileDataOffset == 0 && OpenSliceNo != Location.FirstSliceNo) {
     Source->Seek(0, TSeekOrigin::soBeginning);
     CheckSliceHeader();
     OpenSliceNo = Location.FirstSliceNo;
   }
-  Source->Seek(RunFacts.Start.FileDataOffset + Location.SliceOffset, TSeekOrigin::soBeginning);
+  Source->Seek(Start.FileDataOffset + Location.SliceOffset, TSeekOrigin::soBeginning);
   uint8_t Tag[CodecTagSize];
   TFileDataCodec Codec;
   if (ReadFully(*Source, Tag, sizeof Tag) != sizeof Tag || !CodecOfTag(Tag, Codec)) RaiseSourceCorrupted();
@@ -212,7 +212,7 @@ size_t TFileExtractor::ProduceBlockData(uint8_t* Out, size_t Size, TChunkEnd& En
       const size_t Wanted = static_cast<size_t>(std::min<int64_t>(B.CompressedLeft, B.InputSize));
       const size_t N = ReadFully(*Source, B.Input.get(), Wanted);
       // A record lives in one loader file and never beyond its last slice.
-      const bool LastSource = RunFacts.Start.FileDataOffset != 0 || B.CurSlice >= B.LastSliceNo;
+      const bool LastSource = Start.FileDataOffset != 0 || B.CurSlice >= B.LastSliceNo;
       if (N < Wanted && LastSource) throw EZlibDataError();
       if (N == 0) {
         End = TChunkEnd::NeedSlice;

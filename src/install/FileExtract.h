@@ -23,6 +23,7 @@
 #include <string>
 
 #include "base/Stream.h"
+#include "common/RunState.h"
 #include "install/DecodeAhead.h"
 #include "install/InstallProgress.h"
 #include "setupdata/SetupRecords.h"
@@ -62,6 +63,9 @@ public:
   TFileExtractor(const TFileExtractor&) = delete;
   TFileExtractor& operator=(const TFileExtractor&) = delete;
 
+  // Where the file data is: the loader's file (a FileDataOffset) or the slices beside the setup
+  // program in SetupSourceDir. Its user sets it before extracting.
+  TStartMode Start;
   // Where a slice was last located; InstallFiles resets it to SetupSourceDir.
   std::string LastSliceDir;
   // The installation's progress channel, which extraction reports to (none: nothing is

@@ -14,7 +14,8 @@ enum class TInstallOutcome {
   Failed      // an error was shown, then rolled back
 };
 
-// Installs what Choices select, showing through Progress and stopping when it is cancelled.
-TInstallOutcome RunInstallation(const TInstallChoices& Choices, TInstallProgress& Progress);
+// Installs what Choices select, from the setup data and into the folders Facts name, showing
+// through Progress and stopping when it is cancelled.
+TInstallOutcome RunInstallation(const TRunFacts& Facts, const TInstallChoices& Choices, TInstallProgress& Progress);
 
 }  // namespace cw

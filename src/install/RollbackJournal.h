@@ -98,6 +98,10 @@ public:
   TRollbackJournal(const TRollbackJournal&) = delete;
   TRollbackJournal& operator=(const TRollbackJournal&) = delete;
 
+  // Where copies of replaced files are kept (the run's temporary folder); empty: nowhere, and
+  // a replaced file is deleted instead of moved aside.
+  std::string BackupDir;
+
   // Gives the uninstall log's record count, read when an entry is added.
   void SetLogCounter(std::function<int()> Counter) { LogCount = std::move(Counter); }
 

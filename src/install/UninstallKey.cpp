@@ -4,12 +4,13 @@
 #include <array>
 #include <limits>
 
-#include "common/RunState.h"
 #include "install/UninstallLog.h"
 
 namespace cw {
 
-std::string UninstallSubkeyPath() { return std::string(UninstallRegKeyPath) + "\\" + RunFacts.Summary.UninstallKeyName + "_cw1"; }
+std::string UninstallSubkeyPath(const std::string& UninstallKeyName) {
+  return std::string(UninstallRegKeyPath) + "\\" + UninstallKeyName + "_cw1";
+}
 
 std::vector<std::string> InstalledFilePaths(const TUninstallLog& Log) {
   std::vector<std::string> Paths;

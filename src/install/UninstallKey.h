@@ -9,7 +9,7 @@ namespace cw {
 
 constexpr const char* UninstallRegKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 // "<UninstallRegKeyPath>\<UninstallKeyName>_cw1"
-std::string UninstallSubkeyPath();
+std::string UninstallSubkeyPath(const std::string& UninstallKeyName);
 
 class TUninstallLog;
 

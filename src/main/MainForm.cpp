@@ -45,9 +45,12 @@ void DrawShadowedText(HDC DC, const std::string& Text, RECT R, int Offset, UINT 
 
 // ---- creation ----
 
-bool RunsWithoutWindows() { return Header().QuietLevel == qlVerySilent && !RunFacts.Summary.ScriptPresent; }
+bool RunsWithoutWindows(const TRunFacts& Facts) {
+  return Header().QuietLevel == qlVerySilent && !Facts.Summary.ScriptPresent;
+}
 
-TMainForm::TMainForm(TRunHooks Hooks) : Hooks(std::move(Hooks)), Windowless(RunsWithoutWindows()) {
+TMainForm::TMainForm(const TRunFacts& Facts, TRunHooks Hooks)
+    : Facts(Facts), Hooks(std::move(Hooks)), Windowless(RunsWithoutWindows(Facts)) {
   if (!Windowless) MakeWindow();
 }
 
@@ -66,7 +69,7 @@ HWND TMainForm::MadeWizardHandle() {
 }
 
 void TMainForm::MakeWizard() {
-  TheWizardForm = std::make_unique<TWizardForm>(*this, RunFacts);
+  TheWizardForm = std::make_unique<TWizardForm>(*this, Facts);
   WizardForm = TheWizardForm.get();
 }
 
@@ -314,8 +317,8 @@ void TMainForm::CenterDialog(TForm& Form) const {
 
 // ---- lifetime ----
 
-void CreateMainForm(TRunHooks Hooks) {
-  TheMainForm = std::make_unique<TMainForm>(std::move(Hooks));
+void CreateMainForm(const TRunFacts& Facts, TRunHooks Hooks) {
+  TheMainForm = std::make_unique<TMainForm>(Facts, std::move(Hooks));
   MainForm = TheMainForm.get();
   // A slice found nowhere is asked for; giving up asks the exit question first.
   UseDiskPrompt(ConfirmExitSetup);

@@ -24,9 +24,12 @@ namespace cw {
 constexpr UINT WM_NEXTSTEP = WM_USER + 3900;
 class TMainForm : public TForm, public TWizardHost {
 public:
-  explicit TMainForm(TRunHooks Hooks);
+  // Facts must outlive the main window: its steps, the wizard and the installation read them.
+  TMainForm(const TRunFacts& Facts, TRunHooks Hooks);
   ~TMainForm() override;
 
+  // What startup found: the switches, the folders, the summary of the setup.
+  const TRunFacts& Facts;
   // The work of other subsystems the steps call.
   TRunHooks Hooks;
 
@@ -111,11 +114,11 @@ private:
 extern TMainForm* MainForm;
 
 // Whether this run has no windows: very silent, without a script.
-bool RunsWithoutWindows();
+bool RunsWithoutWindows(const TRunFacts& Facts);
 
-// Creates the main form (and makes it the application's main form); FreeForms destroys the
-// wizard and the main form at the end of the program.
-void CreateMainForm(TRunHooks Hooks = {});
+// Creates the main form for the run's Facts (and makes it the application's main form);
+// FreeForms destroys the wizard and the main form at the end of the program.
+void CreateMainForm(const TRunFacts& Facts, TRunHooks Hooks = {});
 void FreeForms();
 
 // The exit question (msgExitSetupMessage, Yes / No with No as default); true for Yes.

@@ -74,8 +74,8 @@ bool TMainForm::EnterCurrentStep() {
 
 bool TMainForm::EnterWizardStep() {
   if (Windowless) {
-    WindowlessChoices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::From(RunFacts),
-                                                         ReadPreviousChoices());
+    WindowlessChoices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::From(Facts),
+                                                         ReadPreviousChoices(Facts.Summary));
     NoteStep("choices computed (no wizard)");
     return true;
   }
@@ -100,7 +100,7 @@ void TMainForm::LeaveWizardStep() {
   Choices = Windowless ? WindowlessChoices->Result() : WizardForm->SaveChoices();
   // From here on {app} and {group} stand for the choices the installation receives.
   SetConstantInstallChoices(&Choices);
-  if (!RunFacts.Switches.CmdSaveInf.empty()) SaveChoicesFile(RunFacts.Switches.CmdSaveInf, Choices);
+  if (!Facts.Switches.CmdSaveInf.empty()) SaveChoicesFile(Facts.Switches.CmdSaveInf, Choices);
   if (!Windowless) WizardForm->ReleaseDocuments();
 }
 
@@ -165,7 +165,8 @@ bool TMainForm::EnterFinishedStep() {
     return true;
   }
   if (RunOutcome.RestartNeeded) {
-    WizardForm->ShowRestartChoice(ExpandWizardText(MessageTable[msgFinishedRestartLabel]));
+    WizardForm->ShowRestartChoice(
+        ExpandWizardText(MessageTable[msgFinishedRestartLabel], Facts.Summary.RequiredDiskSpace));
   } else {
     WizardForm->CreateRunCheckBoxes(Choices.Components, Choices.Tasks);
   }
@@ -194,10 +195,11 @@ void TMainForm::LeaveFinishedStep() {
     return;
   }
   RunOutcome.RestartRequested = DecideRestart(
-      Header().QuietLevel, RunFacts.Switches.CmdNoRestart, [] { return WizardForm->RestartChosen(); },
-      [] {
-        return MsgBox(ExpandWizardText(MessageTable[msgFinishedRestartMessage]), "", mbConfirmation,
-                      MB_YESNO) == IDYES;
+      Header().QuietLevel, Facts.Switches.CmdNoRestart, [] { return WizardForm->RestartChosen(); },
+      [this] {
+        const std::string question =
+            ExpandWizardText(MessageTable[msgFinishedRestartMessage], Facts.Summary.RequiredDiskSpace);
+        return MsgBox(question, "", mbConfirmation, MB_YESNO) == IDYES;
       });
 }
 

@@ -73,7 +73,7 @@ void InstallTextFunctions() {
     });
 }
 
-void InstallRunFunctions() {
+void InstallRunFunctions(const TRunFacts& Facts) {
   SetScriptFunction("GetCmdTail", [](TPasCallArgs& Args) { Args.Result().SetString(GetCmdTail()); });
   SetScriptFunction("ParamCount",
                     [](TPasCallArgs& Args) { Args.Result().SetInt(CmdLineParamCount()); });
@@ -82,7 +82,7 @@ void InstallRunFunctions() {
   });
   SetBooleanValue("UsingWinNT", Platform.OnNTPlatform);
   SetBooleanValue("IsWin64", Platform.IsWin64);
-  SetBooleanValue("Is64BitInstallMode", RunFacts.Summary.Is64BitInstallMode);
+  SetBooleanValue("Is64BitInstallMode", Facts.Summary.Is64BitInstallMode);
   SetBooleanValue("UsingNewGUI", Platform.UsingNewGUI);
   SetBooleanValue("UsingWindows4", Platform.UsingNewGUI);
   SetScriptFunction("WizardSilent", [](TPasCallArgs& Args) {
@@ -128,9 +128,9 @@ void InstallSetupRuntimeFunctions() {
 
 }  // namespace
 
-void InstallPortableScriptFunctions() {
+void InstallPortableScriptFunctions(const TRunFacts& Facts) {
   InstallTextFunctions();
-  InstallRunFunctions();
+  InstallRunFunctions(Facts);
   InstallSetupRuntimeFunctions();
 }
 

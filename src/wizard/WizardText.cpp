@@ -1,6 +1,7 @@
 #include "wizard/WizardText.h"
 
 #include "common/Locale.h"
+#include "common/RunState.h"
 #include "common/TextHelpers.h"
 
 namespace cw {

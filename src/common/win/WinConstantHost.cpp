@@ -15,7 +15,7 @@ namespace {
 
 TWindowHandleFunc MainWindowFunc = nullptr;
 TWindowHandleFunc WizardWindowFunc = nullptr;
-const TRunFacts* HostFacts = &RunFacts;
+const TRunFacts* HostFacts = nullptr;
 const TInstallChoices* HostChoices = nullptr;
 
 uintptr_t HandleValue(TWindowHandleFunc Func) {

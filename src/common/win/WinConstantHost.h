@@ -17,7 +17,7 @@ using TWindowHandleFunc = HWND (*)();
 void SetConstantWindowHandles(TWindowHandleFunc MainWindow, TWindowHandleFunc WizardWindow);
 
 // The run's facts and the install choices the constants read (not owned; null: none yet).
-// Startup sets the facts once it has made them; the main window sets the choices when the wizard
+// Startup sets the facts before it expands anything; the main window sets the choices when the wizard
 // step has made them.
 void SetConstantRunFacts(const TRunFacts* Facts);
 void SetConstantInstallChoices(const TInstallChoices* Choices);

@@ -84,7 +84,7 @@ public:
                  const std::string& DestNameOverride, TExtractedList& ExtractedList)
       : State(State), Entry(Entry), Location(FileLocationOf(Entry)), SourceFile(SourceFile),
         DestNameOverride(DestNameOverride), Extracted(ExtractedList),
-        View(ViewOfEntry(Entry.Options.Contains(ffOtherView))) {}
+        View(ViewOfEntry(State.Facts.Summary.Is64BitInstallMode, Entry.Options.Contains(ffOtherView))) {}
   ~TFileInstaller() { CloseTempFile(); }
 
   void Run();
@@ -234,7 +234,7 @@ const std::string& TFileInstaller::RegistrarExeName() {
   if (State.RegistrarExeName.empty()) {
     std::string Name;
     try {
-      Name = CreateUniqueFile(RunFacts.Dirs.WindowsDir, ".exe").Name;
+      Name = CreateUniqueFile(State.Facts.Dirs.WindowsDir, ".exe").Name;
     } catch (const Exception&) {
       Name = CreateUniqueFile(GetTempDir(), ".exe").Name;
     }
@@ -345,7 +345,7 @@ void TFileInstaller::PutInPlace(TCopySource Source) {
       if (!Entry.Options.Contains(ffRestartReplace) || !InUse) RaiseWin32Error(Code);
       LastOperation = msgErrorRestartReplace;
       RunOutcome.RestartNeeded = true;
-      RestartReplace(TempFile, DestPath);
+      RestartReplace(TempFile, DestPath, State.Facts.Dirs.WindowsDir);
       ReplaceOnRestart = true;
     }
   }
@@ -387,7 +387,7 @@ void TFileInstaller::RegisterFontAndLog() {
   const bool WithFont = !Entry.FontTitle.empty() && !Entry.Options.Contains(ffDeleteAtEnd);
   if (WithFont) {
     LogFlags |= DeleteFileFlag::Font;
-    FontValue = FontValueOf(DestPath);
+    FontValue = FontValueOf(State.Facts.Dirs.FontsFallbackDir, DestPath);
   }
   LastOperation.reset();
   if (Entry.FileKind == fkUninstallerExe)
@@ -397,7 +397,7 @@ void TFileInstaller::RegisterFontAndLog() {
                               FileRecordFlags(LogFlags | (DestExistedBefore() ? DeleteFileFlag::ExistedBefore : 0)));
   // The file is logged before its font is loaded, so that Abort in the font question still
   // undoes the file and its font registration.
-  if (WithFont) InstallFont(State.Progress, DestPath, Entry.FontTitle, !ReplaceOnRestart, FontValue);
+  if (WithFont) InstallFont(State.Progress, State.Facts.Dirs.FontsFallbackDir, DestPath, Entry.FontTitle, !ReplaceOnRestart, FontValue);
 }
 
 void TFileInstaller::QueueRegistrationAndShare() {
@@ -454,7 +454,8 @@ void InstallExternalFiles(TInstallState& State, const TFileItem& Entry, TExtract
 
 void InstallFiles(TInstallState& State) {
   TFileExtractor& Extractor = FileExtractor();
-  Extractor.LastSliceDir = RunFacts.Start.SetupSourceDir;
+  Extractor.Start = State.Facts.Start;
+  Extractor.LastSliceDir = State.Facts.Start.SetupSourceDir;
   // The slice kept open from file to file is closed when the step ends, however it ends.
   struct TSourceCloser {
     TFileExtractor& Extractor;

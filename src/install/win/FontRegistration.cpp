@@ -32,14 +32,14 @@ void WriteFontRegistration(const std::string& FontName, const std::string& FontV
 
 }  // namespace
 
-std::string FontValueOf(const std::string& Filename) {
-  const std::string fontsDir = AddBackslash(RunFacts.Dirs.FontsFallbackDir);
+std::string FontValueOf(const std::string& FontsDir, const std::string& Filename) {
+  const std::string fontsDir = AddBackslash(FontsDir);
   return ComparePaths(ExtractFilePath(Filename), fontsDir) == 0 ? ExtractFileName(Filename) : Filename;
 }
 
-void InstallFont(TInstallProgress& Progress, const std::string& Filename, const std::string& FontName, bool AddToFontTableNow,
-                 std::string& FontValue) {
-  FontValue = FontValueOf(Filename);
+void InstallFont(TInstallProgress& Progress, const std::string& FontsDir, const std::string& Filename,
+                 const std::string& FontName, bool AddToFontTableNow, std::string& FontValue) {
+  FontValue = FontValueOf(FontsDir, Filename);
   WriteFontRegistration(FontName, FontValue);
   if (!AddToFontTableNow) return;
   for (;;) {

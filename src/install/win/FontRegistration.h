@@ -9,14 +9,15 @@
 
 namespace cw {
 
-// The value a font file is registered with: its name alone for a file in the fonts directory,
-// else its full path.
-std::string FontValueOf(const std::string& Filename);
+// The value a font file is registered with: its name alone for a file in the fonts directory
+// FontsDir, else its full path.
+std::string FontValueOf(const std::string& FontsDir, const std::string& Filename);
 
-// Registers the font FontName for the file (FontValue becomes FontValueOf(Filename)) and, with
-// AddToFontTableNow, loads it into the font table, asking Abort, Retry or Ignore when that fails.
-void InstallFont(TInstallProgress& Progress, const std::string& Filename, const std::string& FontName,
-                 bool AddToFontTableNow, std::string& FontValue);
+// Registers the font FontName for the file (FontValue becomes FontValueOf(FontsDir, Filename))
+// and, with AddToFontTableNow, loads it into the font table, asking Abort, Retry or Ignore when
+// that fails.
+void InstallFont(TInstallProgress& Progress, const std::string& FontsDir, const std::string& Filename,
+                 const std::string& FontName, bool AddToFontTableNow, std::string& FontValue);
 
 // Removes the registration of FontName; false only when the Windows 95 family's font key cannot
 // be opened.

@@ -73,17 +73,14 @@ bool Selected(const TEntry& Entry, const TInstallChoices& Choices) {
   return ShouldProcessEntry(&Choices.Components, &Choices.Tasks, Entry);
 }
 
-// The view of the installation's files, folders and keys (64-bit in 64-bit install mode).
-TView ViewOfInstallation() { return InstallView(RunFacts.Summary.Is64BitInstallMode); }
-
 // Nothing is logged; failures of single deletions are not reported.
-void ProcessInstallDeleteEntries(const TInstallChoices& Choices) {
+void ProcessInstallDeleteEntries(const TInstallChoices& Choices, TView View) {
   for (const TDeleteItem& Entry : SetupData.ItemLists.InstallDeletes) {
     if (!Selected(Entry, Choices)) continue;
     const std::string Name = ExpandConstants(Entry.Name);
     // A constant that expanded to nothing must not turn the entry on a whole drive.
     if (DeletionReachesRoot(Name, Entry.DeleteKind == dkDirIfEmpty)) RaiseInternalError("install delete at a drive root");
-    TFsRedirection inView(ViewOfInstallation());
+    TFsRedirection inView(View);
     switch (Entry.DeleteKind) {
       case dkFiles: DelTree(Name, false, true, false); break;
       case dkFilesAndSubdirs: DelTree(Name, false, true, true); break;
@@ -102,12 +99,12 @@ int32_t UninstallDeleteFlags(uint8_t Kind) {
 }
 
 // Logged last entry first, so that the uninstaller meets them in list order.
-void RecordUninstallDeleteEntries(TUninstallLog& Log, const TInstallChoices& Choices) {
+void RecordUninstallDeleteEntries(TUninstallLog& Log, const TInstallChoices& Choices, TView View) {
   const auto& Entries = SetupData.ItemLists.UninstallDeletes;
   for (auto It = Entries.rbegin(); It != Entries.rend(); ++It)
     if (Selected(*It, Choices))
       Log.AddEntry(utDeleteDirOrPattern, {ExpandConstants(It->Name)},
-                   UninstallDeleteFlags(It->DeleteKind) | ViewRecordFlag(ViewOfInstallation()));
+                   UninstallDeleteFlags(It->DeleteKind) | ViewRecordFlag(View));
 }
 
 int32_t UninstallRunFlags(const TRunItem& Entry) {
@@ -121,19 +118,19 @@ int32_t UninstallRunFlags(const TRunItem& Entry) {
   return Flags;
 }
 
-void RecordUninstallRunEntries(TUninstallLog& Log, const TInstallChoices& Choices) {
+void RecordUninstallRunEntries(TUninstallLog& Log, const TInstallChoices& Choices, bool Is64BitInstallMode) {
   const auto& Entries = SetupData.ItemLists.UninstallRuns;
   for (auto It = Entries.rbegin(); It != Entries.rend(); ++It)
     if (Selected(*It, Choices))
       Log.AddEntry(utRunProgram,
                    {ExpandConstants(It->Name), ExpandConstants(It->Parameters), ExpandConstants(It->WorkingDir),
                     ExpandConstants(It->RunOnceTag)},
-                   UninstallRunFlags(*It) | ViewRecordFlag(ViewOfEntry(It->Options.Contains(rnOtherView))));
+                   UninstallRunFlags(*It) | ViewRecordFlag(ViewOfEntry(Is64BitInstallMode, It->Options.Contains(rnOtherView))));
 }
 
-void CreateDirectories(TUninstallLog& Log, const TInstallChoices& Choices) {
+void CreateDirectories(TUninstallLog& Log, const TInstallChoices& Choices, TView View) {
   {
-    TFsRedirection inView(ViewOfInstallation());
+    TFsRedirection inView(View);
     CreateInstallDir(Log, Choices.Dir, 0);
   }
   for (const TDirItem& Entry : SetupData.ItemLists.Dirs) {
@@ -143,7 +140,7 @@ void CreateDirectories(TUninstallLog& Log, const TInstallChoices& Choices) {
     if (Entry.Options.Contains(drDeleteAtEnd)) Options |= cdoDeleteAfterInstall;
     if (Entry.Options.Contains(drAlwaysUninstall)) Options |= cdoAlwaysUninstall;
     const std::string dir = ExpandConstants(Entry.Name);
-    TFsRedirection inView(ViewOfInstallation());
+    TFsRedirection inView(View);
     CreateInstallDir(Log, dir, Options);
   }
 }
@@ -154,7 +151,7 @@ void SaveUninstallData(TInstallState& State) {
   PlaceUninstallerExe(State);
   StoreUninstallerMessages(State);
   WriteUninstallKey(State);
-  RecordUninstallRunEntries(State.InstallLog, State.Choices);
+  RecordUninstallRunEntries(State.InstallLog, State.Choices, State.Facts.Summary.Is64BitInstallMode);
   State.InstallLog.AddEntry(utInstallEnd, {LocalTimeBytes()}, 0);
   if (!State.UninstallDataCreated) SaveFileCopy(State.UninstallerDataPath);
   if (!State.UninstallerDataPath.empty())
@@ -172,15 +169,15 @@ void PerformInstallation(TInstallState& State) {
   StartLog(State);
   DecideRestartNeeded(Choices, Progress);
 
-  ProcessInstallDeleteEntries(Choices);
+  ProcessInstallDeleteEntries(Choices, State.View());
   Progress.PumpEvents();
   if (!Header().ProductMutexes.empty()) Log.AddEntry(utCheckMutexes, {Header().ProductMutexes}, 0);
   if (Header().Options.Contains(hfChangesAssociations)) Log.AddEntry(utNotifyAssociations, {""}, 0);
-  RecordUninstallDeleteEntries(Log, Choices);
+  RecordUninstallDeleteEntries(Log, Choices, State.View());
   Progress.PumpEvents();
 
   Progress.SetStatus(msgStatusCreateDirs);
-  CreateDirectories(Log, Choices);
+  CreateDirectories(Log, Choices, State.View());
   Progress.PumpEvents();
 
   if (Header().Options.Contains(hfUninstallable)) {
@@ -193,7 +190,7 @@ void PerformInstallation(TInstallState& State) {
   Progress.SetFilenameText("");
   Progress.PumpEvents();
 
-  if (RunFacts.Summary.ShortcutsExist) {
+  if (State.Facts.Summary.ShortcutsExist) {
     Progress.SetStatus(msgStatusCreateIcons);
     InstallShortcuts(State);
     Progress.PumpEvents();
@@ -201,13 +198,13 @@ void PerformInstallation(TInstallState& State) {
 
   if (!SetupData.ItemLists.Ini.empty()) {
     Progress.SetStatus(msgStatusCreateIniEntries);
-    WriteIniItems(Log, Choices, Progress);
+    WriteIniItems(Log, Choices, Progress, State.Facts.Summary.Is64BitInstallMode);
     Progress.PumpEvents();
   }
 
   if (!SetupData.ItemLists.Registry.empty()) {
     Progress.SetStatus(msgStatusCreateRegistryEntries);
-    WriteRegistryItems(Log, Choices, Progress);
+    WriteRegistryItems(Log, Choices, Progress, State.Facts.Summary.Is64BitInstallMode);
     Progress.PumpEvents();
   }
 
@@ -280,10 +277,11 @@ TSetupExitCode FailureExitCode(const TInstallState& State, bool Cancelled) {
 //     as the progress object says), and RollBack undoes the uninstall log and, through the
 //     rollback journal of this scope, puts back what was replaced, newest first.
 //  5. RunInstallation returns Aborted; the main window's step machine ends the run.
-TInstallOutcome RunInstallation(const TInstallChoices& Choices, TInstallProgress& Progress) {
-  TInstallState State(Win32UndoOperations(), Choices, Progress);
+TInstallOutcome RunInstallation(const TRunFacts& Facts, const TInstallChoices& Choices, TInstallProgress& Progress) {
+  TInstallState State(Win32UndoOperations(), Facts, Choices, Progress);
   TInstallOutcome outcome = TInstallOutcome::Aborted;
   TRollbackJournal Journal(Win32RollbackOperations());
+  Journal.BackupDir = Facts.Dirs.RunTempDir;
   State.InstallLog.AttachJournal(Journal);
   const TRollbackScope JournalScope(Journal);
   try {

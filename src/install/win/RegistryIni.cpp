@@ -181,15 +181,15 @@ std::string ExpandRegistryValueData(const TRegistryItem& Entry, const std::strin
   return Data;
 }
 
-void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry, TInstallProgress& Progress) {
+void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry, TInstallProgress& Progress, bool Is64BitInstallMode) {
+  const TView View = InstallView(Is64BitInstallMode);
   const std::string Section = ExpandConstants(Entry.Section);
   const std::string Key = ExpandConstants(Entry.KeyName);
   const std::string Value = ExpandConstants(Entry.Value);
   const std::string Filename = ExpandConstants(Entry.Filename);
   // The file's operations see the entry's file system; the error box does not need to.
-  const TView view = InstallView(RunFacts.Summary.Is64BitInstallMode);
   const auto inView = [&](auto Operation) {
-    TFsRedirection redirection(view);
+    TFsRedirection redirection(View);
     return Operation();
   };
 
@@ -208,14 +208,15 @@ void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry, TInstallProgress& P
 
   const bool created = Write && !existedBefore && fileExists();
   AddIniUninstallRecords(Log, Entry, Filename, Section, Key,
-                         (created ? IniSectionFlag::CreatedFile : 0) | ViewRecordFlag(view));
+                         (created ? IniSectionFlag::CreatedFile : 0) | ViewRecordFlag(View));
 }
 
-void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry, TInstallProgress& Progress) {
+void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry, TInstallProgress& Progress,
+                       bool Is64BitInstallMode) {
   const TRegistryPlace Place = RegistryPlaceFor(InstallScopeOf(SetupData.Settings).value_or(TInstallScope::ByRights),
                                                 Entry.RootKey, ExpandConstants(Entry.Subkey));
   const TRegTarget Target{Place.RootKey, RootKeyHandle(Place.RootKey), Place.Subkey, ExpandConstants(Entry.ValueName),
-                          ViewOfEntry(Entry.Options.Contains(rgOtherView))};
+                          ViewOfEntry(Is64BitInstallMode, Entry.Options.Contains(rgOtherView))};
   TraceInstall("Registry", RootKeyName(Target.RootKey) + "\\" + Target.Subkey +
                                (Target.ValueName.empty() ? "" : ", value \"" + Target.ValueName + "\""));
   for (;;) {
@@ -232,15 +233,17 @@ void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry, TInstallP
   AddRegistryUninstallRecords(Log, Entry, Target);
 }
 
-void WriteIniItems(TUninstallLog& Log, const TInstallChoices& Choices, TInstallProgress& Progress) {
+void WriteIniItems(TUninstallLog& Log, const TInstallChoices& Choices, TInstallProgress& Progress,
+                   bool Is64BitInstallMode) {
   for (const TIniItem& Entry : SetupData.ItemLists.Ini)
-    if (Selected(Entry, Choices)) WriteIniItem(Log, Entry, Progress);
+    if (Selected(Entry, Choices)) WriteIniItem(Log, Entry, Progress, Is64BitInstallMode);
   Progress.SetProgress(false, StepProgress);
 }
 
-void WriteRegistryItems(TUninstallLog& Log, const TInstallChoices& Choices, TInstallProgress& Progress) {
+void WriteRegistryItems(TUninstallLog& Log, const TInstallChoices& Choices, TInstallProgress& Progress,
+                        bool Is64BitInstallMode) {
   for (const TRegistryItem& Entry : SetupData.ItemLists.Registry)
-    if (Selected(Entry, Choices)) WriteRegistryItem(Log, Entry, Progress);
+    if (Selected(Entry, Choices)) WriteRegistryItem(Log, Entry, Progress, Is64BitInstallMode);
   Progress.SetProgress(false, StepProgress);
 }
 

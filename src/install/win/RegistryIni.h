@@ -22,11 +22,17 @@ std::string RootKeyName(uint32_t RootKey);
 // one. Raises what the constant expansion raises.
 std::string ExpandRegistryValueData(const TRegistryItem& Entry, const std::string& OldData);
 
-void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry, TInstallProgress& Progress);
-void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry, TInstallProgress& Progress);
+// One entry, in the registry view and file system of a run in 64-bit install mode or not (a
+// registry entry with its OtherView flag in the other view).
+void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry, TInstallProgress& Progress,
+                  bool Is64BitInstallMode = false);
+void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry, TInstallProgress& Progress,
+                       bool Is64BitInstallMode = false);
 
 // The two steps over SetupData.ItemLists, filtered against the chosen components and tasks.
-void WriteIniItems(TUninstallLog& Log, const TInstallChoices& Choices, TInstallProgress& Progress);
-void WriteRegistryItems(TUninstallLog& Log, const TInstallChoices& Choices, TInstallProgress& Progress);
+void WriteIniItems(TUninstallLog& Log, const TInstallChoices& Choices, TInstallProgress& Progress,
+                   bool Is64BitInstallMode = false);
+void WriteRegistryItems(TUninstallLog& Log, const TInstallChoices& Choices, TInstallProgress& Progress,
+                        bool Is64BitInstallMode = false);
 
 }  // namespace cw

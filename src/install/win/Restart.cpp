@@ -18,8 +18,6 @@ namespace cw {
 
 namespace {
 
-std::string WindowsDirectory() { return RunFacts.Dirs.WindowsDir.empty() ? GetWinDir() : RunFacts.Dirs.WindowsDir; }
-
 std::string ReadWholeFile(const std::string& Name) {
   TWin32FileStream file(Name, TWin32FileStream::TMode::fmOpenReadDenyWrite);
   std::string text(static_cast<size_t>(file.Size()), '\0');
@@ -46,8 +44,9 @@ void ReplaceFileKeepingOriginal(const std::string& NewFile, const std::string& T
 }
 
 // The Windows 95 family: a "Target=Source" line in the [rename] section of WININIT.INI.
-void RestartReplaceThroughWinInit(const std::string& TempFile, const std::string& DestFile) {
-  const std::string winDir = WindowsDirectory();
+void RestartReplaceThroughWinInit(const std::string& TempFile, const std::string& DestFile,
+                                  const std::string& WindowsDir) {
+  const std::string winDir = WindowsDir.empty() ? GetWinDir() : WindowsDir;
   const std::string winInit = AddBackslash(winDir) + "WININIT.INI";
   const TWinInitRename rename{DestFile.empty() ? std::string() : GetShortName(DestFile), GetShortName(TempFile)};
   if (!FileExistsNotDir(winInit)) {
@@ -73,9 +72,9 @@ void RestartReplaceThroughWinInit(const std::string& TempFile, const std::string
 
 }  // namespace
 
-void RestartReplace(const std::string& TempFile, const std::string& DestFile) {
+void RestartReplace(const std::string& TempFile, const std::string& DestFile, const std::string& WindowsDir) {
   if (!Platform.OnNTPlatform) {
-    RestartReplaceThroughWinInit(TempFile, DestFile);
+    RestartReplaceThroughWinInit(TempFile, DestFile, WindowsDir);
     return;
   }
   NoteRestartMove(GetFullPath(TempFile));

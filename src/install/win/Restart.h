@@ -5,8 +5,9 @@
 namespace cw {
 
 // At the next restart TempFile replaces DestFile; an empty DestFile deletes TempFile. NT uses a
-// delayed move; the Windows 95 family gets a line in WININIT.INI's [rename] section.
-void RestartReplace(const std::string& TempFile, const std::string& DestFile);
+// delayed move; the Windows 95 family gets a line in the [rename] section of the WININIT.INI in
+// WindowsDir (empty: the system's Windows folder).
+void RestartReplace(const std::string& TempFile, const std::string& DestFile, const std::string& WindowsDir = "");
 
 // Restarts Windows (with the shutdown privilege on NT); a failure is shown in a message box.
 void RestartWindows();

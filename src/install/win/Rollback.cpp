@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "common/PathNames.h"
-#include "common/RunState.h"
 #include "common/win/FileSystem.h"
 #include "common/win/FsRedirection.h"
 #include "common/win/Handles.h"
@@ -299,8 +298,8 @@ void SaveFileCreation(const std::string& Path) {
 
 void SaveFileCopy(const std::string& Path) {
   Guarded([&] {
-    if (RunFacts.Dirs.RunTempDir.empty() || !FileExistsNotDir(Path)) return;
-    const std::string Backup = GenerateUniqueName(RunFacts.Dirs.RunTempDir, ".bak");
+    if (Active->BackupDir.empty() || !FileExistsNotDir(Path)) return;
+    const std::string Backup = GenerateUniqueName(Active->BackupDir, ".bak");
     if (!CopyFileA(Path.c_str(), Backup.c_str(), TRUE)) return;
     TJournalEntry E = Entry(TJournalKind::FileMovedAside);
     E.Path = Path;
@@ -321,10 +320,10 @@ void SaveFileAttributes(const std::string& Path) {
 }
 
 bool MoveFileAside(const std::string& Path) {
-  if (!Active || RunFacts.Dirs.RunTempDir.empty()) return DeleteFileA(Path.c_str()) != FALSE;
+  if (!Active || Active->BackupDir.empty()) return DeleteFileA(Path.c_str()) != FALSE;
   std::string Backup;
   try {
-    Backup = GenerateUniqueName(RunFacts.Dirs.RunTempDir, ".bak");
+    Backup = GenerateUniqueName(Active->BackupDir, ".bak");
   } catch (...) {
     return DeleteFileA(Path.c_str()) != FALSE;
   }

@@ -156,10 +156,10 @@ bool UninstallIconWanted(const TInstallState& State) {
 }
 
 // Every icon entry that applies, in list order.
-void MakeIconEntries(TShortcutMaker& Maker, const TInstallChoices& Choices) {
+void MakeIconEntries(TShortcutMaker& Maker, const TInstallChoices& Choices, bool Is64BitInstallMode) {
   for (const TShortcutItem& Entry : SetupData.ItemLists.Shortcuts) {
     if (!ShouldProcessShortcutItem(&Choices.Components, &Choices.Tasks, Choices.NoIcons, Entry)) continue;
-    const TView view = ViewOfEntry(Entry.Options.Contains(scOtherView));
+    const TView view = ViewOfEntry(Is64BitInstallMode, Entry.Options.Contains(scOtherView));
     std::string Path = ExpandConstants(Entry.Filename);
     if (Entry.Options.Contains(scUseAppPaths)) Path = LookUpAppPath(Path, view);
     if (Entry.Options.Contains(scOnlyIfTargetExists)) {
@@ -226,7 +226,7 @@ void InstallShortcuts(TInstallState& State) {
   ShowingErrors([&] {
     TShortcutMaker Maker(State.InstallLog, State.Choices.Group, State.Progress);
     if (Maker.InGroupMode()) Maker.OpenProgramGroup();
-    ShowingErrors([&] { MakeIconEntries(Maker, State.Choices); });
+    ShowingErrors([&] { MakeIconEntries(Maker, State.Choices, State.Facts.Summary.Is64BitInstallMode); });
     if (UninstallIconWanted(State)) MakeUninstallIcon(Maker, State);
   });
 }

@@ -50,8 +50,9 @@ TFileExtractor& FileExtractor() {
 // Written under a new unique name first, then renamed over the file's own name: an existing
 // file of that name (an earlier extraction, or a link someone planted) is replaced, never
 // written through.
-bool ExtractTemporaryFile(const TFileItem& Entry, const TFileDataItem& Location) {
+bool ExtractTemporaryFile(const TStartMode& Start, const TFileItem& Entry, const TFileDataItem& Location) {
   TFileExtractor& Extractor = FileExtractor();
+  Extractor.Start = Start;
   std::string TempName;
   try {
     const std::string DestPath = ExpandConstants("{tmp}\\" + ExtractFileName(Entry.TargetName));
@@ -79,7 +80,7 @@ bool ExtractTemporaryFile(const TFileItem& Entry, const TFileDataItem& Location)
   }
 }
 
-bool ExtractTemporaryFiles(const std::string& Files) {
+bool ExtractTemporaryFiles(const TStartMode& Start, const std::string& Files) {
   std::vector<std::string> Names = SetCommaText(Files);
   std::transform(Names.begin(), Names.end(), Names.begin(), AnsiUpperCase);
   for (const TFileItem& Entry : SetupData.ItemLists.Files) {
@@ -92,7 +93,7 @@ bool ExtractTemporaryFiles(const std::string& Files) {
     } catch (...) {
       return false;
     }
-    if (!ExtractTemporaryFile(Entry, *Location)) return false;
+    if (!ExtractTemporaryFile(Start, Entry, *Location)) return false;
   }
   return true;
 }

@@ -100,15 +100,15 @@ uint32_t RootKeyValue(HKEY Root) { return static_cast<uint32_t>(reinterpret_cast
   throw Exception(FormatMsg(ID, {RootKeyName(RootKeyValue(Root)), Path}));
 }
 
-// Deletes every subkey of Parent that belongs to an earlier installation. A deleted key moves the
-// following ones down, so the same index is asked again.
-void RemoveEarlierUninstallKeys(HKEY Root, HKEY Parent, TView View) {
+// Deletes every subkey of Parent that belongs to an earlier installation of the key named
+// UninstallKeyName. A deleted key moves the following ones down, so the same index is asked again.
+void RemoveEarlierUninstallKeys(HKEY Root, HKEY Parent, const std::string& UninstallKeyName, TView View) {
   DWORD Index = 0;
   for (;;) {
     char Name[256];
     DWORD NameSize = sizeof Name;
     if (RegEnumKeyExA(Parent, Index, Name, &NameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) return;
-    const bool Earlier = IsEarlierUninstallKey(Name, RunFacts.Summary.UninstallKeyName);
+    const bool Earlier = IsEarlierUninstallKey(Name, UninstallKeyName);
     if (Earlier) SaveRegKeyTree(Root, std::string(UninstallRegKeyPath) + "\\" + Name, View);
     if (!(Earlier && RegDeleteKeyTree(Parent, Name, View))) ++Index;
   }
@@ -196,7 +196,7 @@ TUninstallValues UninstallKeyValues(const TInstallState& State) {
     Values.push_back({UninstallValueSelectedComponents, GetCommaText(Choices.Components)});
     Values.push_back({UninstallValueDeselectedComponents, DeselectedComponents(Choices)});
   }
-  if (RunFacts.Summary.TasksExist) {
+  if (State.Facts.Summary.TasksExist) {
     Values.push_back({UninstallValueSelectedTasks, GetCommaText(Choices.Tasks)});
     Values.push_back({UninstallValueDeselectedTasks, DeselectedTasks(Choices)});
   }
@@ -272,7 +272,7 @@ void StoreUninstallerMessages(TInstallState& State) {
   const std::vector<uint8_t> Messages = ActiveLanguageMessagesData();
   const std::vector<uint8_t> Tail =
       UninstallerMsgTail(SetupData.WindowFontSettings.DialogFontName, SetupData.WindowFontSettings.DialogFontSize);
-  if (RunFacts.Switches.CmdDetachedMsg || UninstallerIsSigned(State.UninstallerExePath)) {
+  if (State.Facts.Switches.CmdDetachedMsg || UninstallerIsSigned(State.UninstallerExePath)) {
     // A file left by an earlier installation is overwritten but not removed by a rollback.
     const bool Existed = FileOrDirExists(State.UninstallerMsgPath);
     if (Existed) MoveFileAside(State.UninstallerMsgPath);
@@ -305,20 +305,21 @@ void WriteUninstallKey(TInstallState& State) {
   if (!Header().Options.Contains(hfUninstallRegKey)) return;
   const HKEY Root = Platform.PerMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
   // A 64-bit installation's key is where Windows lists 64-bit programs.
-  const TView View = InstallView(RunFacts.Summary.Is64BitInstallMode);
+  const TView View = State.View();
   TRegKey Uninstall;
   SaveRegKeyCreation(Root, UninstallRegKeyPath, View);
   if (CreateRegKey(Root, UninstallRegKeyPath, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, Uninstall, View) !=
       ERROR_SUCCESS)
     RaiseRegError(msgErrorRegCreateKey, Root, UninstallRegKeyPath);
-  RemoveEarlierUninstallKeys(Root, Uninstall.Get(), View);
+  const std::string& keyName = State.Facts.Summary.UninstallKeyName;
+  RemoveEarlierUninstallKeys(Root, Uninstall.Get(), keyName, View);
   if (Platform.PerMachine) {
     TRegKey UserUninstall =
         OpenRegKey(HKEY_CURRENT_USER, UninstallRegKeyPath, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, View);
-    if (UserUninstall) RemoveEarlierUninstallKeys(HKEY_CURRENT_USER, UserUninstall.Get(), View);
+    if (UserUninstall) RemoveEarlierUninstallKeys(HKEY_CURRENT_USER, UserUninstall.Get(), keyName, View);
   }
 
-  const std::string Subkey = UninstallSubkeyPath();
+  const std::string Subkey = UninstallSubkeyPath(keyName);
   TRegKey Key;
   SaveRegKeyCreation(Root, Subkey, View);
   if (CreateRegKey(Root, Subkey, KEY_SET_VALUE, Key, View) != ERROR_SUCCESS) RaiseRegError(msgErrorRegCreateKey, Root, Subkey);

@@ -23,14 +23,16 @@ TFindHandle FileSearch;
 
 // A function on files: in 64-bit install mode the script's names mean the native files, as the
 // installation's own do. Redirection is off for the call only, never while the script runs.
-void SetFileFunction(const char* Name, TScriptFunctionHandler Handler) {
-  SetScriptFunction(Name, [Handler = std::move(Handler)](TPasCallArgs& Args) {
-    TFsRedirection inView(InstallView(RunFacts.Summary.Is64BitInstallMode));
+void SetFileFunction(const TRunFacts& Facts, const char* Name, TScriptFunctionHandler Handler) {
+  SetScriptFunction(Name, [&Facts, Handler = std::move(Handler)](TPasCallArgs& Args) {
+    TFsRedirection inView(InstallView(Facts.Summary.Is64BitInstallMode));
     Handler(Args);
   });
 }
 
-bool IsSetupProgram(const std::string& Name) { return ComparePaths(Name, RunFacts.Start.SetupProgramFile) == 0; }
+bool IsSetupProgram(const TRunFacts& Facts, const std::string& Name) {
+  return ComparePaths(Name, Facts.Start.SetupProgramFile) == 0;
+}
 
 std::string FindDataName(const WIN32_FIND_DATAA& Data) { return Data.cFileName; }
 
@@ -90,58 +92,58 @@ int32_t DriveBytes(const std::string& Drive, bool Free) {
   return static_cast<int32_t>(Bytes);
 }
 
-void InstallFileTests() {
-  SetFileFunction("FileExists", [](TPasCallArgs& A) { A.Result().SetBoolean(FileExistsNotDir(A[0].GetString())); });
-  SetFileFunction("DirExists", [](TPasCallArgs& A) { A.Result().SetBoolean(DirExists(A[0].GetString())); });
-  SetFileFunction("FileOrDirExists", [](TPasCallArgs& A) { A.Result().SetBoolean(FileOrDirExists(A[0].GetString())); });
+void InstallFileTests(const TRunFacts& Facts) {
+  SetFileFunction(Facts, "FileExists", [](TPasCallArgs& A) { A.Result().SetBoolean(FileExistsNotDir(A[0].GetString())); });
+  SetFileFunction(Facts, "DirExists", [](TPasCallArgs& A) { A.Result().SetBoolean(DirExists(A[0].GetString())); });
+  SetFileFunction(Facts, "FileOrDirExists", [](TPasCallArgs& A) { A.Result().SetBoolean(FileOrDirExists(A[0].GetString())); });
   SetScriptFunction("GetShortName", [](TPasCallArgs& A) { A.Result().SetString(GetShortName(A[0].GetString())); });
   SetScriptFunction("GetWinDir", [](TPasCallArgs& A) { A.Result().SetString(GetWinDir()); });
   SetScriptFunction("GetSystemDir", [](TPasCallArgs& A) { A.Result().SetString(GetSystemDir()); });
   SetScriptFunction("GetTempDir", [](TPasCallArgs& A) { A.Result().SetString(GetTempDir()); });
   SetScriptFunction("GetEnv", [](TPasCallArgs& A) { A.Result().SetString(GetEnv(A[0].GetString())); });
-  SetFileFunction("FileSearch", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "FileSearch", [](TPasCallArgs& A) {
     A.Result().SetString(SearchFile(A[0].GetString(), A[1].GetString()));
   });
 }
 
-void InstallIniFunctions() {
-  SetFileFunction("GetIniString", [](TPasCallArgs& A) {
+void InstallIniFunctions(const TRunFacts& Facts) {
+  SetFileFunction(Facts, "GetIniString", [](TPasCallArgs& A) {
     A.Result().SetString(GetIniString(A[0].GetString(), A[1].GetString(), A[2].GetString(), A[3].GetString()));
   });
-  SetFileFunction("GetIniInt", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "GetIniInt", [](TPasCallArgs& A) {
     A.Result().SetInt(GetIniInt(A[0].GetString(), A[1].GetString(), A[2].GetLongint(), A[3].GetLongint(),
                                 A[4].GetLongint(), A[5].GetString()));
   });
-  SetFileFunction("GetIniBool", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "GetIniBool", [](TPasCallArgs& A) {
     A.Result().SetBoolean(GetIniBool(A[0].GetString(), A[1].GetString(), A[2].GetBoolean(), A[3].GetString()));
   });
-  SetFileFunction("IniKeyExists", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "IniKeyExists", [](TPasCallArgs& A) {
     A.Result().SetBoolean(IniKeyExists(A[0].GetString(), A[1].GetString(), A[2].GetString()));
   });
-  SetFileFunction("IsIniSectionEmpty", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "IsIniSectionEmpty", [](TPasCallArgs& A) {
     A.Result().SetBoolean(IsIniSectionEmpty(A[0].GetString(), A[1].GetString()));
   });
-  SetFileFunction("SetIniString", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "SetIniString", [](TPasCallArgs& A) {
     A.Result().SetBoolean(SetIniString(A[0].GetString(), A[1].GetString(), A[2].GetString(), A[3].GetString()));
   });
-  SetFileFunction("SetIniInt", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "SetIniInt", [](TPasCallArgs& A) {
     A.Result().SetBoolean(SetIniInt(A[0].GetString(), A[1].GetString(), A[2].GetLongint(), A[3].GetString()));
   });
-  SetFileFunction("SetIniBool", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "SetIniBool", [](TPasCallArgs& A) {
     A.Result().SetBoolean(SetIniBool(A[0].GetString(), A[1].GetString(), A[2].GetBoolean(), A[3].GetString()));
   });
-  SetFileFunction("DeleteIniEntry", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "DeleteIniEntry", [](TPasCallArgs& A) {
     DeleteIniEntry(A[0].GetString(), A[1].GetString(), A[2].GetString());
   });
-  SetFileFunction("DeleteIniSection", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "DeleteIniSection", [](TPasCallArgs& A) {
     DeleteIniSection(A[0].GetString(), A[1].GetString());
   });
 }
 
-void InstallRegistryFunctions() {
-  SetScriptFunction("RegQueryStringValue", [](TPasCallArgs& A) {
+void InstallRegistryFunctions(const TRunFacts& Facts) {
+  SetScriptFunction("RegQueryStringValue", [&Facts](TPasCallArgs& A) {
     TRegKey Key = OpenRegKey(RootKeyHandle(A[0].GetCardinal()), A[1].GetString(), KEY_QUERY_VALUE,
-                             InstallView(RunFacts.Summary.Is64BitInstallMode));
+                             InstallView(Facts.Summary.Is64BitInstallMode));
     std::string Value = A[3].GetString();
     const bool Ok = Key && RegQueryStringValue(Key.Get(), A[2].GetString(), Value);
     if (Ok) A[3].SetString(Value);
@@ -149,22 +151,22 @@ void InstallRegistryFunctions() {
   });
 }
 
-void InstallFileOperations() {
-  SetFileFunction("FileCopy", [](TPasCallArgs& A) {
+void InstallFileOperations(const TRunFacts& Facts) {
+  SetFileFunction(Facts, "FileCopy", [&Facts](TPasCallArgs& A) {
     const std::string From = A[0].GetString();
-    A.Result().SetBoolean(!IsSetupProgram(From) &&
+    A.Result().SetBoolean(!IsSetupProgram(Facts, From) &&
                           CopyFileA(From.c_str(), A[1].GetString().c_str(), A[2].GetBoolean()));
   });
-  SetFileFunction("RenameFile", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "RenameFile", [&Facts](TPasCallArgs& A) {
     const std::string From = A[0].GetString();
-    A.Result().SetBoolean(!IsSetupProgram(From) && MoveFileA(From.c_str(), A[1].GetString().c_str()));
+    A.Result().SetBoolean(!IsSetupProgram(Facts, From) && MoveFileA(From.c_str(), A[1].GetString().c_str()));
   });
-  SetFileFunction("DeleteFile", [](TPasCallArgs& A) { A.Result().SetBoolean(DeleteFileA(A[0].GetString().c_str())); });
-  SetFileFunction("CreateDir", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "DeleteFile", [](TPasCallArgs& A) { A.Result().SetBoolean(DeleteFileA(A[0].GetString().c_str())); });
+  SetFileFunction(Facts, "CreateDir", [](TPasCallArgs& A) {
     A.Result().SetBoolean(CreateDirectoryA(A[0].GetString().c_str(), nullptr));
   });
-  SetFileFunction("RemoveDir", [](TPasCallArgs& A) { A.Result().SetBoolean(RemoveDirectoryA(A[0].GetString().c_str())); });
-  SetFileFunction("ForceDirectories", [](TPasCallArgs& A) { ForceDirectoriesOf(A[0].GetString()); });
+  SetFileFunction(Facts, "RemoveDir", [](TPasCallArgs& A) { A.Result().SetBoolean(RemoveDirectoryA(A[0].GetString().c_str())); });
+  SetFileFunction(Facts, "ForceDirectories", [](TPasCallArgs& A) { ForceDirectoriesOf(A[0].GetString()); });
   SetScriptFunction("GetCurrentDir", [](TPasCallArgs& A) { A.Result().SetString(GetCurrentDir()); });
   SetScriptFunction("SetCurrentDir", [](TPasCallArgs& A) {
     A.Result().SetBoolean(SetCurrentDirectoryA(A[0].GetString().c_str()));
@@ -175,15 +177,15 @@ void InstallFileOperations() {
   SetScriptFunction("DiskSize", [](TPasCallArgs& A) { A.Result().SetInt(DriveBytes(A[0].GetString(), false)); });
 }
 
-void InstallFileSearch() {
-  SetFileFunction("FindFirst", [](TPasCallArgs& A) {
+void InstallFileSearch(const TRunFacts& Facts) {
+  SetFileFunction(Facts, "FindFirst", [](TPasCallArgs& A) {
     CloseScriptFileSearch();
     WIN32_FIND_DATAA Data;
     TCriticalErrorModeScope NoDialogs;
     FileSearch.Reset(FindFirstFileA(A[0].GetString().c_str(), &Data));
     A.Result().SetString(FileSearch ? FindDataName(Data) : std::string());
   });
-  SetFileFunction("FindNext", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "FindNext", [](TPasCallArgs& A) {
     WIN32_FIND_DATAA Data;
     if (FileSearch && FindNextFileA(FileSearch.Get(), &Data)) {
       A.Result().SetString(FindDataName(Data));
@@ -198,12 +200,12 @@ void InstallFileSearch() {
 
 void CloseScriptFileSearch() { FileSearch.Reset(); }
 
-void InstallFileScriptFunctions() {
-  InstallFileTests();
-  InstallIniFunctions();
-  InstallRegistryFunctions();
-  InstallFileOperations();
-  InstallFileSearch();
+void InstallFileScriptFunctions(const TRunFacts& Facts) {
+  InstallFileTests(Facts);
+  InstallIniFunctions(Facts);
+  InstallRegistryFunctions(Facts);
+  InstallFileOperations(Facts);
+  InstallFileSearch(Facts);
 }
 
 }  // namespace cw

@@ -38,7 +38,9 @@ int32_t HandleValue(const void* Handle) {
   return static_cast<int32_t>(reinterpret_cast<uintptr_t>(Handle));
 }
 
-bool IsSetupProgram(const std::string& Name) { return ComparePaths(Name, RunFacts.Start.SetupProgramFile) == 0; }
+bool IsSetupProgram(const TRunFacts& Facts, const std::string& Name) {
+  return ComparePaths(Name, Facts.Start.SetupProgramFile) == 0;
+}
 
 void ProcessMessagesForWait() { Application.ProcessMessages(); }
 
@@ -90,8 +92,10 @@ void InstallMessageBoxes() {
   });
 }
 
-void InstallInstallUtilities() {
-  SetScriptFunction("ExtractTemporaryFiles", [](TPasCallArgs& A) { A.Result().SetBoolean(ExtractTemporaryFiles(A[0].GetString())); });
+void InstallInstallUtilities(const TRunFacts& Facts) {
+  SetScriptFunction("ExtractTemporaryFiles", [&Facts](TPasCallArgs& A) {
+    A.Result().SetBoolean(ExtractTemporaryFiles(Facts.Start, A[0].GetString()));
+  });
   SetScriptFunction("CheckForMutexes", [](TPasCallArgs& A) { A.Result().SetBoolean(CheckForMutexes(A[0].GetString())); });
   SetScriptFunction("DelayDeleteFile", [](TPasCallArgs& A) { DelayDeleteFile(A[0].GetString(), A[1].GetLongint()); });
   SetScriptFunction("DelTree", [](TPasCallArgs& A) {
@@ -120,10 +124,10 @@ void InstallInstallUtilities() {
     A.Result().SetBoolean(Ok);
   });
   SetScriptFunction("IncrementSharedCount", [](TPasCallArgs& A) { IncrementSharedCount(A[0].GetString(), A[1].GetBoolean()); });
-  SetScriptFunction("InstExec", [](TPasCallArgs& A) {
+  SetScriptFunction("InstExec", [&Facts](TPasCallArgs& A) {
     int32_t Code = 0;
     bool Ok = false;
-    if (IsSetupProgram(A[0].GetString()))
+    if (IsSetupProgram(Facts, A[0].GetString()))
       Code = ErrorAccessDenied;
     else
       Ok = InstExec(A[0].GetString(), A[1].GetString(), A[2].GetString(), A[3].GetBoolean(), A[4].GetBoolean(),
@@ -131,10 +135,10 @@ void InstallInstallUtilities() {
     A[6].SetInt(Ok ? 0 : Code);
     A.Result().SetBoolean(Ok);
   });
-  SetScriptFunction("InstShellExec", [](TPasCallArgs& A) {
+  SetScriptFunction("InstShellExec", [&Facts](TPasCallArgs& A) {
     int32_t Code = 0;
     bool Ok = false;
-    if (IsSetupProgram(A[0].GetString()))
+    if (IsSetupProgram(Facts, A[0].GetString()))
       Code = ErrorAccessDenied;
     else
       Ok = InstShellExec(A[0].GetString(), A[1].GetString(), A[2].GetString(), A[3].GetLongint(), Code);
@@ -203,18 +207,18 @@ void InstallWindowMessages() {
 // the same name planted beside setup.exe or in the current directory is never loaded), so a
 // bare name is first looked for in the run's temporary directory, where ExtractTemporaryFiles
 // puts the script's own files; a name with a path is taken as it stands.
-std::string ScriptLibraryPath(const std::string& Name) {
-  if (Name.empty() || Name.find_first_of("\\/:") != std::string::npos || RunFacts.Dirs.RunTempDir.empty()) return Name;
+std::string ScriptLibraryPath(const std::string& RunTempDir, const std::string& Name) {
+  if (Name.empty() || Name.find_first_of("\\/:") != std::string::npos || RunTempDir.empty()) return Name;
   // As the system does, a name without an extension means a ".dll".
   const std::string file = Name.find('.') == std::string::npos ? Name + ".dll" : Name;
-  const std::string extracted = AddBackslash(RunFacts.Dirs.RunTempDir) + file;
+  const std::string extracted = AddBackslash(RunTempDir) + file;
   const DWORD attributes = GetFileAttributesA(extracted.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) ? extracted : Name;
 }
 
-void InstallLibraryCalls() {
-  SetScriptFunction("LoadDLL", [](TPasCallArgs& A) {
-    HMODULE Module = LoadLibraryA(ScriptLibraryPath(A[0].GetString()).c_str());
+void InstallLibraryCalls(const TRunFacts& Facts) {
+  SetScriptFunction("LoadDLL", [&Facts](TPasCallArgs& A) {
+    HMODULE Module = LoadLibraryA(ScriptLibraryPath(Facts.Dirs.RunTempDir, A[0].GetString()).c_str());
     A[1].SetInt(Module ? 0 : static_cast<int32_t>(GetLastError()));
     A.Result().SetInt(HandleValue(Module));
   });
@@ -258,12 +262,12 @@ void InstallWizardFunctions() {
 
 }  // namespace
 
-void InstallWindowsScriptFunctions() {
+void InstallWindowsScriptFunctions(const TRunFacts& Facts) {
   InstallMessageBoxes();
-  InstallInstallUtilities();
+  InstallInstallUtilities(Facts);
   InstallSystemUtilities();
   InstallWindowMessages();
-  InstallLibraryCalls();
+  InstallLibraryCalls(Facts);
   InstallWizardFunctions();
 }
 

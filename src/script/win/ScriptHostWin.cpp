@@ -24,7 +24,7 @@ TScriptHostEvents HostEvents;
 
 }  // namespace
 
-void InstallScriptHost(std::function<bool()> EndRequested) {
+void InstallScriptHost(const TRunFacts& Facts, std::function<bool()> EndRequested) {
   TScriptHostServices Services;
   Services.ShowError = ShowScriptError;
   Services.ProcessMessages = [] { Application.ProcessMessages(); };
@@ -34,11 +34,12 @@ void InstallScriptHost(std::function<bool()> EndRequested) {
   else
     Services.EndRequested = [] { return Application.Terminated(); };
   SetScriptHostServices(std::move(Services));
-  InstallPortableScriptFunctions();
-  InstallFileScriptFunctions();
-  InstallWindowsScriptFunctions();
+  InstallPortableScriptFunctions(Facts);
+  InstallFileScriptFunctions(Facts);
+  InstallWindowsScriptFunctions(Facts);
   InstallWizardValueFunctions();
-  SetScriptEvents(&HostEvents);
 }
+
+TScriptEvents& ScriptHostEvents() { return HostEvents; }
 
 }  // namespace cw

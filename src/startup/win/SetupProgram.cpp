@@ -49,22 +49,23 @@ template <typename F> void Protected(F Body) {
 
 // After startup: the main form takes the first step at once; every later step starts from the
 // message loop.
-void StartRun() {
-  Application.SetTitle(RunFacts.ApplicationTitle);
+void StartRun(const TRunFacts& Facts) {
+  Application.SetTitle(Facts.ApplicationTitle);
   TRunHooks Hooks;
-  Hooks.RunInstallation = [](const TInstallChoices& Choices, TInstallProgress& Progress) {
+  Hooks.RunInstallation = [&Facts](const TInstallChoices& Choices, TInstallProgress& Progress) {
     NoteStep("wizard step done, installation begins");
-    const TInstallOutcome Outcome = RunInstallation(Choices, Progress);
+    const TInstallOutcome Outcome = RunInstallation(Facts, Choices, Progress);
     NoteStep("installation done");
     return Outcome;
   };
-  Hooks.RunEntry = [](const TRunItem& Entry) {
+  Hooks.RunEntry = [&Facts](const TRunItem& Entry) {
     int32_t ErrorCode = 0;
     // A program of a completed installation that does not start makes the run's code 5.
-    if (!ExecuteRunItem(Entry, ErrorCode, ViewOfEntry(Entry.Options.Contains(rnOtherView))) && RunOutcome.ExitCode == ecCompleted)
+    const TView view = ViewOfEntry(Facts.Summary.Is64BitInstallMode, Entry.Options.Contains(rnOtherView));
+    if (!ExecuteRunItem(Entry, ErrorCode, view) && RunOutcome.ExitCode == ecCompleted)
       RunOutcome.ExitCode = ecFailedAfterInstall;
   };
-  CreateMainForm(std::move(Hooks));
+  CreateMainForm(Facts, std::move(Hooks));
   NoteStep("main window created");
   ScriptEvents().CurStepChanged(csStart);
   MainForm->AdvanceStep();
@@ -75,23 +76,25 @@ int RunProgram() {
   SetCommandLine(GetCommandLineA(), OwnProgramFile());
   DetectWindowsVersion();
   InitCommonFunctions();
-  InstallScriptHost(RunEndRequested);
+  // The run's facts: startup fills them, everything after it reads them.
+  TRunFacts facts;
+  InstallScriptHost(facts, RunEndRequested);
   InstallSelectDirFunction();
   InstallScriptDlgPageFunctions();
   NoteStep("Windows version, script functions");
   bool started = false;
   Protected([&] {
-    RunStartup();
+    RunStartup(facts);
     // A run with windows has COM from the start (the shell's controls use it); a windowless
     // one starts it when it first makes a shell link, registers a file or starts a program.
-    if (!RunsWithoutWindows()) UseCom();
+    if (!RunsWithoutWindows(facts)) UseCom();
     RunOutcome.ExitCode = ecStoppedBeforeInstall;
-    StartRun();
+    StartRun(facts);
     started = true;
   });
   if (started) Application.Run();
   NoteStep("message loop ended");
-  Protected([] { RunShutdown(); });
+  Protected([&] { RunShutdown(facts); });
   FreeForms();
   EndComUse();
   NoteStep("program ends (windows destroyed, COM ended)");

@@ -31,6 +31,7 @@
 #include "common/win/ShellFolderLibrary.h"
 #include "common/win/StepTimes.h"
 #include "common/win/Win32File.h"
+#include "common/win/WinConstantHost.h"
 #include "common/win/WindowsVersion.h"
 #include "install/win/ExternalSources.h"
 #include "install/win/FileDeletion.h"
@@ -38,6 +39,7 @@
 #include "install/win/RandomNames.h"
 #include "install/win/Restart.h"
 #include "install/win/TempFiles.h"
+#include "script/win/ScriptHostWin.h"
 #include "setupdata/BitmapFile.h"
 #include "setupdata/PasswordHash.h"
 #include "setupdata/SetupData.h"
@@ -63,11 +65,11 @@ TInstallHeader& Header() { return SetupData.InstallHeader; }
 
 // ---- Steps 2 and 3: messages ----
 
-void LoadMessages() {
-  const std::string file = RunFacts.Start.LoaderMode ? RunFacts.Start.SetupProgramFile : AddBackslash(RunFacts.Start.SetupSourceDir) + "SETUP.MSG";
+void LoadMessages(const TRunFacts& Facts) {
+  const std::string file = Facts.Start.LoaderMode ? Facts.Start.SetupProgramFile : AddBackslash(Facts.Start.SetupSourceDir) + "SETUP.MSG";
   if (!FileExistsNotDir(file)) throw Exception(MessagesFileMissingText(file));
   auto f = OpenReadDenyWrite(file);
-  LoadMessageTable(*f, RunFacts.Start.LoaderMode ? RunFacts.Start.MessagesOffset : 0);
+  LoadMessageTable(*f, Facts.Start.LoaderMode ? Facts.Start.MessagesOffset : 0);
 }
 
 void SetMessageBoxCaptions() {
@@ -79,34 +81,34 @@ void SetMessageBoxCaptions() {
 
 // ---- Steps 7 and 8: switches ----
 
-void TakeOverSwitches() {
-  RunFacts.Switches = ScanSwitches(RunFacts.Start.FirstSwitchParam);
-  if (!RunFacts.Switches.CmdLog.empty() && OpenInstallTrace(GetFullPath(RunFacts.Switches.CmdLog))) {
-    TraceInstall("Start", RunFacts.Start.SetupProgramFile + " " + TracedParameters());
+void TakeOverSwitches(TRunFacts& Facts) {
+  Facts.Switches = ScanSwitches(Facts.Start.FirstSwitchParam);
+  if (!Facts.Switches.CmdLog.empty() && OpenInstallTrace(GetFullPath(Facts.Switches.CmdLog))) {
+    TraceInstall("Start", Facts.Start.SetupProgramFile + " " + TracedParameters());
     WriteKeptStepsToTrace();
   }
-  if (!RunFacts.Switches.CmdLoadInf.empty()) {
+  if (!Facts.Switches.CmdLoadInf.empty()) {
     // A relative name means the current directory, not the Windows directory the INI
     // functions would look in.
-    RunFacts.Switches.CmdLoadInf = GetFullPath(RunFacts.Switches.CmdLoadInf);
-    LoadChoicesFile(RunFacts.Switches.CmdLoadInf, RunFacts.Switches);
+    Facts.Switches.CmdLoadInf = GetFullPath(Facts.Switches.CmdLoadInf);
+    LoadChoicesFile(Facts.Switches.CmdLoadInf, Facts.Switches);
   }
   // Saved at the end of the run, when the current directory may have changed.
-  if (!RunFacts.Switches.CmdSaveInf.empty()) RunFacts.Switches.CmdSaveInf = GetFullPath(RunFacts.Switches.CmdSaveInf);
+  if (!Facts.Switches.CmdSaveInf.empty()) Facts.Switches.CmdSaveInf = GetFullPath(Facts.Switches.CmdSaveInf);
 }
 
 // ---- Steps 9..13: the setup data ----
 
-std::unique_ptr<TFile> OpenSetupData(TSetupDataKind& Kind) {
-  std::string file = RunFacts.Start.SetupProgramFile;
-  if (!RunFacts.Start.LoaderMode) {
-    file = AddBackslash(RunFacts.Start.SetupSourceDir) + "SETUP.0";
+std::unique_ptr<TFile> OpenSetupData(const TRunFacts& Facts, TSetupDataKind& Kind) {
+  std::string file = Facts.Start.SetupProgramFile;
+  if (!Facts.Start.LoaderMode) {
+    file = AddBackslash(Facts.Start.SetupSourceDir) + "SETUP.0";
     if (!FileExistsNotDir(file)) ShowStartupError(msgSetupFileMissing, "SETUP.0");
   }
   auto f = OpenReadDenyWrite(file);
   bool tagOk = false;
   try {
-    f->Seek(RunFacts.Start.LoaderMode ? RunFacts.Start.SetupDataOffset : 0, TSeekOrigin::soBeginning);
+    f->Seek(Facts.Start.LoaderMode ? Facts.Start.SetupDataOffset : 0, TSeekOrigin::soBeginning);
     tagOk = ReadSetupDataTag(*f, &Kind);
   } catch (const EInOutError&) {
     tagOk = false;  // shorter than the identification: not our setup data
@@ -159,8 +161,8 @@ void DecideScopeAndElevation() {
   }
 }
 
-void CheckAdminAndRestart() {
-  RunFacts.Summary.PasswordNeeded = Header().Options.Contains(hfPassword);
+void CheckAdminAndRestart(TRunFacts& Facts) {
+  Facts.Summary.PasswordNeeded = Header().Options.Contains(hfPassword);
   DecideScopeAndElevation();
   RunOutcome.RestartNeeded = Header().Options.Contains(hfAlwaysRestart);
 }
@@ -227,7 +229,7 @@ uint32_t UserInterfaceLanguage() {
 
 // Picks the language (switch, interface language, dialog) and makes it the run's: its messages,
 // its documents where it has its own, the message boxes' captions and the title.
-void ChooseSetupLanguage() {
+void ChooseSetupLanguage(TRunFacts& Facts) {
   const std::optional<TLanguageDialog> dialog = LanguageDialogOf(SetupData.Settings);
   if (!dialog) ShowStartupError(msgSetupFileCorruptOrWrongVer);
   std::vector<TOfferedLanguage> offered;
@@ -236,7 +238,7 @@ void ChooseSetupLanguage() {
     offered.push_back({language.Name, language.LanguageID});
     names += (names.empty() ? "" : ", ") + language.Name;
   }
-  const TCommandLine& switches = RunFacts.Switches;
+  const TCommandLine& switches = Facts.Switches;
   TLanguageChoice choice = ChooseLanguage(offered, UserInterfaceLanguage(), switches.CmdLang, *dialog,
                                           switches.CmdSilent || switches.CmdVerySilent);
   if (choice.UnknownSwitch) {
@@ -256,30 +258,30 @@ void ChooseSetupLanguage() {
   if (!language.InfoBeforeText.empty()) Header().PreInstallDoc = language.InfoBeforeText;
   if (!language.InfoAfterText.empty()) Header().PostInstallDoc = language.InfoAfterText;
   SetMessageBoxCaptions();
-  RunFacts.ApplicationTitle = MessageTable[msgSetupAppTitle];
+  Facts.ApplicationTitle = MessageTable[msgSetupAppTitle];
 }
 
 // An architecture this program does not know is data of a newer format; an x64 setup on 32-bit
 // Windows stops before any page.
-void DecideArchitecture() {
+void DecideArchitecture(TRunFacts& Facts) {
   const std::optional<TArchitecture> architecture = ArchitectureOf(SetupData.Settings);
   if (!architecture) ShowStartupError(msgSetupFileCorruptOrWrongVer);
   const std::string needed = ArchitectureRefusal(*architecture, Platform.IsWin64);
   if (!needed.empty()) ShowStartupError(msgOnlyOnThisPlatform, needed);
-  RunFacts.Summary.Is64BitInstallMode = Is64BitInstallMode(*architecture, Platform.IsWin64);
+  Facts.Summary.Is64BitInstallMode = Is64BitInstallMode(*architecture, Platform.IsWin64);
 }
 
-void ReadSetupData(TFile& File, TSetupDataKind Kind) {
+void ReadSetupData(TRunFacts& Facts, TFile& File, TSetupDataKind Kind) {
   try {
     TSetupDataReader reader(File, Kind);
     reader.ReadInstallHeader(SetupData);
     const uint32_t ansiCodePage = CodePageToConvertFrom();
     ConvertHeaderAndMessages(ansiCodePage);
-    ChooseSetupLanguage();
-    DecideArchitecture();
+    ChooseSetupLanguage(Facts);
+    DecideArchitecture(Facts);
     ReadPasswordHash(SetupData.Settings);  // a damaged hash is damaged data, found before anything runs
     CheckWholeSetupVersion();
-    CheckAdminAndRestart();
+    CheckAdminAndRestart(Facts);
     reader.ReadRest(SetupData, KeepEntriesFor(CurrentOSVersion()));
     ConvertEntries(ansiCodePage);
     ExpandShownCustomMessages(SetupData);
@@ -300,10 +302,10 @@ void ReadSetupData(TFile& File, TSetupDataKind Kind) {
 
 // ---- Step 14: install mode ----
 
-void DecideInstallMode() {
-  if (RunFacts.Switches.CmdSilent)
+void DecideInstallMode(const TRunFacts& Facts) {
+  if (Facts.Switches.CmdSilent)
     Header().QuietLevel = qlSilent;
-  else if (RunFacts.Switches.CmdVerySilent)
+  else if (Facts.Switches.CmdVerySilent)
     Header().QuietLevel = qlVerySilent;
   if (Header().QuietLevel != qlNormal) Header().Options.Exclude(hfBackgroundVisible);
 }
@@ -336,68 +338,69 @@ bool CanCreateFileIn(const std::string& Dir) {
 // native one it reaches through the Sysnative alias, which the system keeps for 32-bit programs.
 // In 64-bit install mode the files go with redirection off, so System32 itself is the native
 // one, and the stored paths are those 64-bit programs use.
-void FindSystemDirectoriesOfBothWorlds() {
-  RunFacts.Dirs.System32Dir = RunFacts.Dirs.SystemDir;
+void FindSystemDirectoriesOfBothWorlds(TRunFacts& Facts) {
+  Facts.Dirs.System32Dir = Facts.Dirs.SystemDir;
   if (!Platform.IsWin64) return;
   const std::string wow64 = GetSystemWow64Dir();
-  if (!wow64.empty()) RunFacts.Dirs.System32Dir = wow64;
-  RunFacts.Dirs.System64Dir = RunFacts.Summary.Is64BitInstallMode ? RunFacts.Dirs.SystemDir
-                                                                   : PathCombine(RunFacts.Dirs.WindowsDir, "Sysnative");
+  if (!wow64.empty()) Facts.Dirs.System32Dir = wow64;
+  Facts.Dirs.System64Dir =
+      Facts.Summary.Is64BitInstallMode ? Facts.Dirs.SystemDir : PathCombine(Facts.Dirs.WindowsDir, "Sysnative");
 }
 
-void FindWindowsDirectories() {
-  RunFacts.Dirs.WindowsDir = GetWinDir();
-  RunFacts.Dirs.SystemDir = GetSystemDir();
+void FindWindowsDirectories(TRunFacts& Facts) {
+  Facts.Dirs.WindowsDir = GetWinDir();
+  Facts.Dirs.SystemDir = GetSystemDir();
   // A system directory outside the Windows directory may be a shared read-only one.
-  if (RunFacts.Dirs.SystemDir.compare(0, RunFacts.Dirs.WindowsDir.size(), RunFacts.Dirs.WindowsDir) != 0 && !CanCreateFileIn(RunFacts.Dirs.SystemDir))
-    RunFacts.Dirs.SystemDir = RunFacts.Dirs.WindowsDir;
-  RunFacts.Dirs.SystemDrive = Platform.OnNTPlatform ? GetEnv("SystemDrive") : "";
-  if (RunFacts.Dirs.SystemDrive.empty()) RunFacts.Dirs.SystemDrive = ExtractFileDrive(RunFacts.Dirs.WindowsDir);
-  if (RunFacts.Dirs.SystemDrive.empty()) RunFacts.Dirs.SystemDrive = "C:";
-  FindSystemDirectoriesOfBothWorlds();
+  if (Facts.Dirs.SystemDir.compare(0, Facts.Dirs.WindowsDir.size(), Facts.Dirs.WindowsDir) != 0 && !CanCreateFileIn(Facts.Dirs.SystemDir))
+    Facts.Dirs.SystemDir = Facts.Dirs.WindowsDir;
+  Facts.Dirs.SystemDrive = Platform.OnNTPlatform ? GetEnv("SystemDrive") : "";
+  if (Facts.Dirs.SystemDrive.empty()) Facts.Dirs.SystemDrive = ExtractFileDrive(Facts.Dirs.WindowsDir);
+  if (Facts.Dirs.SystemDrive.empty()) Facts.Dirs.SystemDrive = "C:";
+  FindSystemDirectoriesOfBothWorlds(Facts);
 }
 
-void CreateRunTempDir() {
-  RunFacts.Dirs.RunTempDir = CreatePrivateTempDir(GetTempDir());
+void CreateRunTempDir(TRunFacts& Facts) {
+  Facts.Dirs.RunTempDir = CreatePrivateTempDir(GetTempDir());
   if (Platform.UsingNewGUI) LoadShellFolderLibrary();
 }
 
-void ComputeDirectoryValues() {
-  RunFacts.Dirs.ProgramFilesDir = ReadWindowsPathValue("ProgramFilesDir");
-  if (RunFacts.Dirs.ProgramFilesDir.empty()) RunFacts.Dirs.ProgramFilesDir = RunFacts.Dirs.SystemDrive + "\\Program Files";
-  RunFacts.Dirs.CommonFilesDir = ReadWindowsPathValue("CommonFilesDir");
-  if (RunFacts.Dirs.CommonFilesDir.empty()) RunFacts.Dirs.CommonFilesDir = PathCombine(RunFacts.Dirs.ProgramFilesDir, "Common Files");
-  RunFacts.Dirs.ProgramFiles32Dir = RunFacts.Dirs.ProgramFilesDir;
-  RunFacts.Dirs.CommonFiles32Dir = RunFacts.Dirs.CommonFilesDir;
+void ComputeDirectoryValues(TRunFacts& Facts) {
+  Facts.Dirs.ProgramFilesDir = ReadWindowsPathValue("ProgramFilesDir");
+  if (Facts.Dirs.ProgramFilesDir.empty()) Facts.Dirs.ProgramFilesDir = Facts.Dirs.SystemDrive + "\\Program Files";
+  Facts.Dirs.CommonFilesDir = ReadWindowsPathValue("CommonFilesDir");
+  if (Facts.Dirs.CommonFilesDir.empty()) Facts.Dirs.CommonFilesDir = PathCombine(Facts.Dirs.ProgramFilesDir, "Common Files");
+  Facts.Dirs.ProgramFiles32Dir = Facts.Dirs.ProgramFilesDir;
+  Facts.Dirs.CommonFiles32Dir = Facts.Dirs.CommonFilesDir;
   if (Platform.IsWin64) {
-    RunFacts.Dirs.ProgramFiles64Dir = ReadWindowsPathValue("ProgramFilesDir", true);
-    if (RunFacts.Dirs.ProgramFiles64Dir.empty()) RunFacts.Dirs.ProgramFiles64Dir = RunFacts.Dirs.SystemDrive + "\\Program Files";
-    RunFacts.Dirs.CommonFiles64Dir = ReadWindowsPathValue("CommonFilesDir", true);
-    if (RunFacts.Dirs.CommonFiles64Dir.empty())
-      RunFacts.Dirs.CommonFiles64Dir = PathCombine(RunFacts.Dirs.ProgramFiles64Dir, "Common Files");
+    Facts.Dirs.ProgramFiles64Dir = ReadWindowsPathValue("ProgramFilesDir", true);
+    if (Facts.Dirs.ProgramFiles64Dir.empty()) Facts.Dirs.ProgramFiles64Dir = Facts.Dirs.SystemDrive + "\\Program Files";
+    Facts.Dirs.CommonFiles64Dir = ReadWindowsPathValue("CommonFilesDir", true);
+    if (Facts.Dirs.CommonFiles64Dir.empty())
+      Facts.Dirs.CommonFiles64Dir = PathCombine(Facts.Dirs.ProgramFiles64Dir, "Common Files");
   }
   // {pf} and {cf} (and the DAO folder below it) are the native ones in 64-bit install mode.
-  if (RunFacts.Summary.Is64BitInstallMode) {
-    RunFacts.Dirs.ProgramFilesDir = RunFacts.Dirs.ProgramFiles64Dir;
-    RunFacts.Dirs.CommonFilesDir = RunFacts.Dirs.CommonFiles64Dir;
+  if (Facts.Summary.Is64BitInstallMode) {
+    Facts.Dirs.ProgramFilesDir = Facts.Dirs.ProgramFiles64Dir;
+    Facts.Dirs.CommonFilesDir = Facts.Dirs.CommonFiles64Dir;
   }
-  RunFacts.Dirs.UserProgramFilesDir = Platform.UsingNewGUI ? UserProgramFilesFolder() : std::string();
-  RunFacts.Dirs.FontsFallbackDir = GetShellFolder(false, sfFonts);
-  if (RunFacts.Dirs.FontsFallbackDir.empty()) RunFacts.Dirs.FontsFallbackDir = RunFacts.Dirs.SystemDir;
-  RunFacts.Dirs.DaoDir = Platform.UsingNewGUI ? PathCombine(RunFacts.Dirs.CommonFilesDir, "Microsoft Shared\\DAO")
-                       : PathCombine(RunFacts.Dirs.WindowsDir, "MSAPPS\\DAO");
+  Facts.Dirs.UserProgramFilesDir = Platform.UsingNewGUI ? UserProgramFilesFolder() : std::string();
+  Facts.Dirs.FontsFallbackDir = GetShellFolder(false, sfFonts);
+  if (Facts.Dirs.FontsFallbackDir.empty()) Facts.Dirs.FontsFallbackDir = Facts.Dirs.SystemDir;
+  Facts.Dirs.DaoDir = Platform.UsingNewGUI ? PathCombine(Facts.Dirs.CommonFilesDir, "Microsoft Shared\\DAO")
+                       : PathCombine(Facts.Dirs.WindowsDir, "MSAPPS\\DAO");
 }
 
 // ---- Steps 20 and 21: script and check filters ----
 
-void StartScriptIfPresent() {
-  RunFacts.Summary.ScriptPresent = !Header().ScriptText.empty();
-  if (!RunFacts.Summary.ScriptPresent) return;
+void StartScriptIfPresent(TRunFacts& Facts) {
+  Facts.Summary.ScriptPresent = !Header().ScriptText.empty();
+  if (!Facts.Summary.ScriptPresent) return;
   UseCom();  // the script may make shell links or register files from its first event on
+  SetScriptEvents(&ScriptHostEvents());
   TScriptEvents& script = ScriptEvents();
   script.Start();
   if (script.HasRoutine("CheckPassword"))
-    RunFacts.Summary.PasswordNeeded = true;
+    Facts.Summary.PasswordNeeded = true;
   if (!script.InitializeSetup()) {
     RunOutcome.ExitCode = ecStoppedBeforeInstall;
     throw EAbort();
@@ -406,8 +409,8 @@ void StartScriptIfPresent() {
 
 // A name the setup does not know is a mistake of the command line: the run stops before
 // anything is installed (exit code 1), rather than installing another choice than asked for.
-void CheckChoiceSwitches() {
-  const std::string error = UnknownChoiceError(RunFacts.Switches, SetupData);
+void CheckChoiceSwitches(const TRunFacts& Facts) {
+  const std::string error = UnknownChoiceError(Facts.Switches, SetupData);
   if (error.empty()) return;
   TraceInstall("Error", error);
   MsgBox(error, "", mbCriticalError, MB_OK);
@@ -417,12 +420,12 @@ void CheckChoiceSwitches() {
 // A right /PASSWORD= spares the wizard's password page. A run that shows no pages must have one:
 // without it the run ends before anything is installed (exit code 6), rather than installing a
 // setup its author meant to be closed.
-void TakePasswordSwitch() {
-  if (!RunFacts.Summary.PasswordNeeded) return;
-  const std::optional<std::string>& password = RunFacts.Switches.CmdPassword;
+void TakePasswordSwitch(TRunFacts& Facts) {
+  if (!Facts.Summary.PasswordNeeded) return;
+  const std::optional<std::string>& password = Facts.Switches.CmdPassword;
   if (password && PasswordAccepted(*password)) {
     TraceInstall("Step", "the password of /PASSWORD= is accepted");
-    RunFacts.Summary.PasswordNeeded = false;
+    Facts.Summary.PasswordNeeded = false;
     return;
   }
   if (Header().QuietLevel == qlNormal) return;  // the password page asks
@@ -493,9 +496,9 @@ int64_t ExternalFilesSize(const TFileItem& File) {
   return total;
 }
 
-void ComputeDiskSpaceQuietly() {
+void ComputeDiskSpaceQuietly(TRunFacts& Facts) {
   TCriticalErrorModeScope noCriticalErrors;
-  RunFacts.Summary.RequiredDiskSpace = ComputeDiskSpace(ExternalFilesSize);
+  Facts.Summary.RequiredDiskSpace = ComputeDiskSpace(ExternalFilesSize);
 }
 
 }  // namespace
@@ -512,48 +515,49 @@ void ShowVersionError(TSetupMessageID MsgID, const std::string& PlatformName, ui
   throw EAbort();
 }
 
-void RunStartup() {
-  RunFacts.Start = DetermineStartMode();
-  LoadMessages();
+void RunStartup(TRunFacts& Facts) {
+  SetConstantRunFacts(&Facts);
+  Facts.Start = DetermineStartMode();
+  LoadMessages(Facts);
   NoteStep("messages loaded");
   SetMessageBoxCaptions();
   if (OnWin32sPlatform()) ShowStartupError(msgNotOnThisPlatform, "Win32s");
-  RunFacts.ApplicationTitle = MessageTable[msgSetupAppTitle];
+  Facts.ApplicationTitle = MessageTable[msgSetupAppTitle];
   Platform.TokenRights = TokenRightsOfThisRun();
   Platform.UserIsAdmin = IsAdministrator(Platform.TokenRights);
   Randomize();
   NoteStep("administrator test and random seed");
-  TakeOverSwitches();
+  TakeOverSwitches(Facts);
   NoteStep("switches taken over");
   {
     TSetupDataKind kind;
-    auto file = OpenSetupData(kind);
-    ReadSetupData(*file, kind);
+    auto file = OpenSetupData(Facts, kind);
+    ReadSetupData(Facts, *file, kind);
   }
   NoteStep("setup data read");
-  DecideInstallMode();
+  DecideInstallMode(Facts);
   CheckRunningApplication();
-  FindWindowsDirectories();
+  FindWindowsDirectories(Facts);
   NoteStep("running application checked, Windows directories found");
-  CreateRunTempDir();
+  CreateRunTempDir(Facts);
   NoteStep("temporary directory created");
-  ComputeDirectoryValues();
+  ComputeDirectoryValues(Facts);
   NoteStep("directory values computed");
-  StartScriptIfPresent();
+  StartScriptIfPresent(Facts);
   NoteStep("script started");
-  CheckChoiceSwitches();
-  TakePasswordSwitch();
+  CheckChoiceSwitches(Facts);
+  TakePasswordSwitch(Facts);
   RemoveFailingChecks(SetupData.ItemLists.Types);
   RemoveFailingChecks(SetupData.ItemLists.Components);
   RemoveFailingChecks(SetupData.ItemLists.Tasks);
   RefuseOnly64BitFoldersOn32BitWindows();
-  RunFacts.Summary.UninstallKeyName = UninstallKeyNameOf(Header().ProductIdent);
-  ComputeSummaryFlags(Platform.UsingNewGUI, RunFacts.Summary);
-  ComputeDiskSpaceQuietly();
+  Facts.Summary.UninstallKeyName = UninstallKeyNameOf(Header().ProductIdent);
+  ComputeSummaryFlags(Platform.UsingNewGUI, Facts.Summary);
+  ComputeDiskSpaceQuietly(Facts);
   NoteStep("start-up done (checks, summary, disk space)");
 }
 
-void RunShutdown() {
+void RunShutdown(TRunFacts& Facts) {
   NoteStep("shutdown begins");
   ScriptEvents().DeInitializeSetup();
   for (const std::string& f : RunOutcome.FilesToDeleteAtEnd) DeleteFileA(f.c_str());
@@ -562,16 +566,16 @@ void RunShutdown() {
   RunOutcome.DirsToDeleteAtEnd.clear();
   ScriptEvents().Stop();
   UnloadShellFolderLibrary();
-  if (!RunFacts.Dirs.RunTempDir.empty()) {
-    DelTree(RunFacts.Dirs.RunTempDir, true, true, true);
-    RunFacts.Dirs.RunTempDir.clear();
+  if (!Facts.Dirs.RunTempDir.empty()) {
+    DelTree(Facts.Dirs.RunTempDir, true, true, true);
+    Facts.Dirs.RunTempDir.clear();
   }
   NoteStep("shutdown done (script ended, temporary directory removed)");
   CloseInstallTrace();
   if (RunOutcome.RestartRequested) {
     RunOutcome.RestartRequested = false;
-    if (RunFacts.Start.LoaderMode)
-      SendMessageA(reinterpret_cast<HWND>(RunFacts.Start.LoaderWindow), WM_LOADER_RESTART, 10000, 0);
+    if (Facts.Start.LoaderMode)
+      SendMessageA(reinterpret_cast<HWND>(Facts.Start.LoaderWindow), WM_LOADER_RESTART, 10000, 0);
     else
       RestartWindows();
   }

@@ -3,12 +3,18 @@
 // and the cleanup after it.
 #include <string>
 
+#include "common/RunState.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
 
-void RunStartup();
-void RunShutdown();
+// Everything from the messages to the disk space: fills Facts as it goes (the constants read
+// them from the start). The caller owns Facts: when start-up fails, what it made so far (the
+// temporary folder, the script) is still there for RunShutdown to end.
+void RunStartup(TRunFacts& Facts);
+// Ends the script, deletes the temporary folder and what the run left to delete, and restarts
+// Windows when the run asked for it.
+void RunShutdown(TRunFacts& Facts);
 
 // A critical error box with the message (%1 = Arg), then the silent abort.
 [[noreturn]] void ShowStartupError(TSetupMessageID MsgID, const std::string& Arg = "");

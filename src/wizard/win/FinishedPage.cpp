@@ -10,7 +10,7 @@ TFinishedPage::TFinishedPage(const TWizardPageContext& Context) : TWizardPageCon
   FinishedLabel = Surface().Add<TLabel>(WizardLabelArgs("FinishedLabel", {184, 16, 289, 13}));
   FinishedLabelWidth = FinishedLabel->Width();
   SetGrowingLabel(*FinishedLabel,
-                  ExpandWizardText(MessageTable[Facts().Summary.ShortcutsExist ? msgFinishedLabel : msgFinishedLabelNoIcons]) +
+                  WizardText(MessageTable[Facts().Summary.ShortcutsExist ? msgFinishedLabel : msgFinishedLabelNoIcons]) +
                       "\r\n\r\n" + MessageTable[msgClickFinish]);
   TCheckArgs radio;
   radio.Name = "YesRadio";

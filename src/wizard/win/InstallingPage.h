@@ -13,7 +13,7 @@ public:
   explicit TInstallingPage(const TWizardPageContext& Context);
   int ID() const override { return wpInstalling; }
   std::string Caption() const override { return MessageTable[msgWizardInstalling]; }
-  std::string Description() const override { return ExpandWizardText(MessageTable[msgInstallingLabel]); }
+  std::string Description() const override { return WizardText(MessageTable[msgInstallingLabel]); }
   TPageButtons Buttons() const override;
   TControl* FocusControl() override;
   // The status line while [Run] entries run after the installation.

@@ -12,9 +12,9 @@ TLicensePage::TLicensePage(const TWizardPageContext& Context) : TWizardPageConte
   LicenseMemo = Surface().Add<TRichEditViewer>(memo);
   LicenseQuestionLabel = Surface().Add<TLabel>(WizardLabelArgs("LicenseLabel2", {36, 224, 413, 13}));
 
-  LicenseMemo->IncTopDecHeight(SetGrowingLabel(*LicenseIntroLabel, ExpandWizardText(MessageTable[msgLicenseLabel1])));
+  LicenseMemo->IncTopDecHeight(SetGrowingLabel(*LicenseIntroLabel, WizardText(MessageTable[msgLicenseLabel1])));
   // The lower label grows upwards, into the memo.
-  const int grown = SetGrowingLabel(*LicenseQuestionLabel, ExpandWizardText(MessageTable[msgLicenseLabel2]));
+  const int grown = SetGrowingLabel(*LicenseQuestionLabel, WizardText(MessageTable[msgLicenseLabel2]));
   LicenseMemo->SetHeight(LicenseMemo->Height() - grown);
   LicenseQuestionLabel->SetTop(LicenseQuestionLabel->Top() - grown);
   if (!Header().LicenseDoc.empty()) LicenseMemo->SetRichText(Header().LicenseDoc);

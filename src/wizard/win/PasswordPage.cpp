@@ -28,7 +28,7 @@ TPasswordPage::TPasswordPage(const TWizardPageContext& Context) : TWizardPageCon
 bool TPasswordPage::Validate() {
   const std::string password = PasswordEdit->Text();
   if (PasswordAccepted(password)) {
-    RunFacts.Summary.PasswordNeeded = false;
+    Given = true;
     PasswordEdit->SetText("");
     return true;
   }

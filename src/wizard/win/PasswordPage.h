@@ -12,13 +12,19 @@ public:
   int ID() const override { return wpPassword; }
   std::string Caption() const override { return MessageTable[msgWizardPassword]; }
   std::string Description() const override { return MessageTable[msgPasswordLabel1]; }
-  bool SkippedByRule() override { return !RunFacts.Summary.PasswordNeeded; }
+  bool SkippedByRule() override { return !Facts().Summary.PasswordNeeded || Given; }
   TControl* FocusControl() override { return PasswordEdit; }
   bool Validate() override;
 
   TLabel* PasswordLabel = nullptr;
   TLabel* PasswordEditLabel = nullptr;
   TEdit* PasswordEdit = nullptr;
+
+  // The right password was given on this page.
+  bool PasswordGiven() const { return Given; }
+
+private:
+  bool Given = false;
 };
 
 // Whether Password is the setup's (setupdata/PasswordHash.h, with hfPassword), else the script

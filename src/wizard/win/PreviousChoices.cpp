@@ -21,11 +21,11 @@ TNameList ListValue(HKEY Key, const char* Name) { return SetCommaText(StringValu
 
 }  // namespace
 
-TPreviousChoices ReadPreviousChoices() {
+TPreviousChoices ReadPreviousChoices(const TSetupSummary& Summary) {
   TPreviousChoices prev;
-  const std::string subKey = UninstallSubkeyPath();
+  const std::string subKey = UninstallSubkeyPath(Summary.UninstallKeyName);
   // In the view the installation writes its key in.
-  const TView view = InstallView(RunFacts.Summary.Is64BitInstallMode);
+  const TView view = InstallView(Summary.Is64BitInstallMode);
   TRegKey key = OpenRegKey(HKEY_CURRENT_USER, subKey, KEY_QUERY_VALUE, view);
   if (!key) key = OpenRegKey(HKEY_LOCAL_MACHINE, subKey, KEY_QUERY_VALUE, view);
   if (!key) return prev;

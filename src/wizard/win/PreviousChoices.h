@@ -5,9 +5,9 @@
 
 namespace cw {
 
-// The values of the uninstall key (install/UninstallKey.h: UninstallSubkeyPath()),
-// from HKEY_CURRENT_USER when the key opens there, else from HKEY_LOCAL_MACHINE. Missing values
-// (or a missing key) leave their fields empty.
-TPreviousChoices ReadPreviousChoices();
+// The values of the uninstall key Summary names (install/UninstallKey.h), in the registry view
+// the installation writes it in, from HKEY_CURRENT_USER when the key opens there, else from
+// HKEY_LOCAL_MACHINE. Missing values (or a missing key) leave their fields empty.
+TPreviousChoices ReadPreviousChoices(const TSetupSummary& Summary);
 
 }  // namespace cw

@@ -9,16 +9,16 @@ namespace {
 
 bool HasOption(THeaderFlag Flag) { return SetupData.InstallHeader.Options.Contains(Flag); }
 
-bool NothingToSummarise() {
-  return HasOption(hfHideDirPage) && !RunFacts.Summary.ComponentsExist && (!RunFacts.Summary.ShortcutsExist || HasOption(hfHideGroupPage)) &&
-         !RunFacts.Summary.TasksExist;
+bool NothingToSummarise(const TSetupSummary& Summary) {
+  return HasOption(hfHideDirPage) && !Summary.ComponentsExist && (!Summary.ShortcutsExist || HasOption(hfHideGroupPage)) &&
+         !Summary.TasksExist;
 }
 
 const char* const MemoOwnerProp = "CwReadyPage";
 
 }  // namespace
 
-std::string ReadyMemoText(const TWizardChoices& Choices, const std::string& Space) {
+std::string ReadyMemoText(const TWizardChoices& Choices, const TSetupSummary& Summary, const std::string& Space) {
   std::string memo;
   auto section = [&memo, &Space](TSetupMessageID Title, const std::vector<std::string>& Lines) {
     if (!memo.empty()) memo += "\r\n\r\n";
@@ -26,13 +26,13 @@ std::string ReadyMemoText(const TWizardChoices& Choices, const std::string& Spac
     for (const std::string& line : Lines) memo += "\r\n" + Space + line;
   };
   if (HasOption(hfReadyShowsDir) || !HasOption(hfHideDirPage)) section(msgReadyMemoDir, {Choices.DirValue});
-  if (RunFacts.Summary.ComponentsExist) {
+  if (Summary.ComponentsExist) {
     const TTypeItem* type = Choices.CurrentSetupType();
     section(msgReadyMemoType, {type ? type->Description : ""});
     const TNameList components = Choices.CheckedComponentNames(true);
     if (!components.empty()) section(msgReadyMemoComponents, components);
   }
-  if (RunFacts.Summary.ShortcutsExist && !Choices.NoIcons && (HasOption(hfReadyShowsGroup) || !HasOption(hfHideGroupPage)))
+  if (Summary.ShortcutsExist && !Choices.NoIcons && (HasOption(hfReadyShowsGroup) || !HasOption(hfHideGroupPage)))
     section(msgReadyMemoGroup, {Choices.GroupValue});
   const TNameList tasks = Choices.CheckedTaskNames(true);
   if (!tasks.empty()) section(msgReadyMemoTasks, tasks);
@@ -51,7 +51,7 @@ TReadyPage::TReadyPage(const TWizardPageContext& Context) : TWizardPageContent(C
   ReadyMemo = Surface().Add<TMemo>(memo);
   ReadyMemo->SetColor(clBtnFace);
   ReadyMemo->IncTopDecHeight(
-      SetGrowingLabel(*ReadyLabel, MessageTable[NothingToSummarise() ? msgReadyLabel2b : msgReadyLabel2a]));
+      SetGrowingLabel(*ReadyLabel, MessageTable[NothingToSummarise(Facts().Summary) ? msgReadyLabel2b : msgReadyLabel2a]));
   // Enter in the summary installs, as on the rest of the page.
   SetPropA(ReadyMemo->Handle(), MemoOwnerProp, this);
   SetPropA(ReadyMemo->Handle(), "CwReadyOldProc",
@@ -74,7 +74,7 @@ LRESULT CALLBACK TReadyPage::MemoProc(HWND Window, UINT Msg, WPARAM WParam, LPAR
   return CallWindowProcA(old, Window, Msg, WParam, LParam);
 }
 
-std::string TReadyPage::Description() const { return ExpandWizardText(MessageTable[msgReadyLabel1]); }
+std::string TReadyPage::Description() const { return WizardText(MessageTable[msgReadyLabel1]); }
 
 TPageButtons TReadyPage::Buttons() const {
   TPageButtons b;
@@ -92,7 +92,7 @@ void TReadyPage::BuildReadyMemo() {
   if (ScriptEvents().HasRoutine("UpdateReadyMemo"))
     ReadyMemo->SetText(ScriptEvents().UpdateReadyMemo(space));
   else
-    ReadyMemo->SetText(ReadyMemoText(Choices(), space));
+    ReadyMemo->SetText(ReadyMemoText(Choices(), Facts().Summary, space));
   ReadyMemo->MoveToStart();
   SendMessageA(ReadyMemo->Handle(), WM_SETREDRAW, TRUE, 0);
   ReadyMemo->Invalidate();

@@ -24,7 +24,8 @@ private:
   static LRESULT CALLBACK MemoProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam);
 };
 
-// The summary of the choices, line by line, each value indented by Space.
-std::string ReadyMemoText(const TWizardChoices& Choices, const std::string& Space);
+// The summary of the choices, line by line, each value indented by Space; Summary says which
+// lists the setup has.
+std::string ReadyMemoText(const TWizardChoices& Choices, const TSetupSummary& Summary, const std::string& Space);
 
 }  // namespace cw

@@ -20,7 +20,7 @@ TSelectComponentsPage::TSelectComponentsPage(const TWizardPageContext& Context)
   auto label = Placed<TLabelArgs>("SelectComponentsLabel", {36, 8, 413, 13});
   label.WordWrap = true;
   label.AutoSize = false;
-  label.Text = ExpandWizardText(MessageTable[msgSelectComponentsLabel2]);
+  label.Text = WizardText(MessageTable[msgSelectComponentsLabel2]);
   SelectComponentsLabel = Page.Add<TLabel>(label);
   auto combo = Placed<TListArgs>("TypesCombo", {36, 32, 413, 21});
   combo.OnChange = [this] { TypesComboChange(); };

@@ -15,7 +15,7 @@ public:
   explicit TSelectComponentsPage(const TWizardPageContext& Context);
   int ID() const override { return wpSelectComponents; }
   std::string Caption() const override { return MessageTable[msgWizardSelectComponents]; }
-  std::string Description() const override { return ExpandWizardText(MessageTable[msgSelectComponentsDesc]); }
+  std::string Description() const override { return WizardText(MessageTable[msgSelectComponentsDesc]); }
   bool SkippedByRule() override { return !Facts().Summary.ComponentsExist; }
 
   // Next: enough free space on the destination's drive (or the user's yes), and the user's yes

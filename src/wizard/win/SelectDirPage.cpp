@@ -65,11 +65,11 @@ TSelectDirPage::TSelectDirPage(const TWizardPageContext& Context) : TWizardPageC
   list.OnChange = [this] { DirListChange(); };
   DirList = Surface().Add<TNewDirectoryListBox>(list);
   DiskSpaceLabel = Surface().Add<TLabel>(WizardLabelArgs("DiskSpaceLabel", {36, 224, 413, 13}));
-  const int grown = SetGrowingLabel(*SelectDirLabel, ExpandWizardText(MessageTable[msgSelectDirLabel]));
+  const int grown = SetGrowingLabel(*SelectDirLabel, WizardText(MessageTable[msgSelectDirLabel]));
   DirEdit->IncTop(grown);
   DirList->IncTopDecHeight(grown);
   // The space line grows upwards from the bottom of the page.
-  const int spaceGrown = SetGrowingLabel(*DiskSpaceLabel, ExpandWizardText(MessageTable[msgDiskSpaceMBLabel]));
+  const int spaceGrown = SetGrowingLabel(*DiskSpaceLabel, WizardText(MessageTable[msgDiskSpaceMBLabel]));
   DiskSpaceLabel->SetTop(DiskSpaceLabel->Top() - spaceGrown);
   DirList->SetHeight(DirList->Height() - spaceGrown);
   DriveListBounds = Form().ScaledRect(DriveListDesign);
@@ -143,7 +143,7 @@ void TSelectDirPage::DirListChange() {
     DirEdit->SetText(AddBackslash(dir) + ExtractFileName(RemoveBackslash(ExpandConstants(Header().DefaultInstallDir))));
 }
 
-std::string TSelectDirPage::Description() const { return ExpandWizardText(MessageTable[msgSelectDirDesc]); }
+std::string TSelectDirPage::Description() const { return WizardText(MessageTable[msgSelectDirDesc]); }
 
 bool TSelectDirPage::SkippedByRule() {
   return HasOption(hfHideDirPage) || !HasOption(hfCreateProductDir);

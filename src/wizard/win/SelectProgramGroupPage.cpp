@@ -102,7 +102,7 @@ TSelectProgramGroupPage::TSelectProgramGroupPage(const TWizardPageContext& Conte
   check.OnClick = [this] { NoIconsCheckClick(); };
   NoIconsCheck = Surface().Add<TCheckBox>(check);
 
-  const int grown = SetGrowingLabel(*SelectStartMenuFolderLabel, ExpandWizardText(MessageTable[msgSelectStartMenuFolderLabel]));
+  const int grown = SetGrowingLabel(*SelectStartMenuFolderLabel, WizardText(MessageTable[msgSelectStartMenuFolderLabel]));
   GroupEdit->IncTop(grown);
   GroupList->IncTopDecHeight(grown);
   // A caption too long for one line wraps; the box grows upwards, into the list.
@@ -127,7 +127,7 @@ void TSelectProgramGroupPage::Activate() {
 }
 
 std::string TSelectProgramGroupPage::Description() const {
-  return ExpandWizardText(MessageTable[msgSelectStartMenuFolderDesc]);
+  return WizardText(MessageTable[msgSelectStartMenuFolderDesc]);
 }
 
 void TSelectProgramGroupPage::FillGroupList() {

@@ -13,7 +13,7 @@ TSelectTasksPage::TSelectTasksPage(const TWizardPageContext& Context)
   label.Bounds = {36, 8, 413, 13};
   label.WordWrap = true;
   label.AutoSize = false;
-  label.Text = ExpandWizardText(MessageTable[msgSelectTasksLabel2]);
+  label.Text = WizardText(MessageTable[msgSelectTasksLabel2]);
   SelectTasksLabel = Page.Add<TLabel>(label);
   TLabelArgs base;
   base.Name = "BaseTaskLabel";

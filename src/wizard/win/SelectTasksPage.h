@@ -17,7 +17,7 @@ public:
   explicit TSelectTasksPage(const TWizardPageContext& Context);
   int ID() const override { return wpSelectTasks; }
   std::string Caption() const override { return MessageTable[msgWizardSelectTasks]; }
-  std::string Description() const override { return ExpandWizardText(MessageTable[msgSelectTasksDesc]); }
+  std::string Description() const override { return WizardText(MessageTable[msgSelectTasksDesc]); }
   // No task applies to the components checked at this moment.
   bool SkippedByRule() override;
 

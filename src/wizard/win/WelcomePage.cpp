@@ -12,13 +12,13 @@ TWelcomePage::TWelcomePage(const TWizardPageContext& Context) : TWizardPageConte
   ApplyFontSetting(title, fonts.WelcomeFontName, fonts.WelcomeFontSize, "Arial", 12);
   title.Bold = true;
   WelcomeTitleLabel->SetFont(title);
-  SetGrowingLabel(*WelcomeTitleLabel, ExpandWizardText(MessageTable[msgWelcomeLabel1]) + "\r\n");
+  SetGrowingLabel(*WelcomeTitleLabel, WizardText(MessageTable[msgWelcomeLabel1]) + "\r\n");
   // The greeting starts right below the title, wherever that ends.
   const int bottom = WelcomeTextLabel->Top() + WelcomeTextLabel->Height();
   const int top = WelcomeTitleLabel->Top() + WelcomeTitleLabel->Height();
   WelcomeTextLabel->SetBounds(WelcomeTextLabel->Left(), top, WelcomeTextLabel->Width(), std::max(0, bottom - top));
   // It reaches the bottom of the page: a text longer than that ends in "...".
-  WelcomeTextLabel->SetTextWithin(ExpandWizardText(MessageTable[msgWelcomeLabel2]) + "\r\n\r\n" +
+  WelcomeTextLabel->SetTextWithin(WizardText(MessageTable[msgWelcomeLabel2]) + "\r\n\r\n" +
                                MessageTable[msgClickNextModern]);
 }
 

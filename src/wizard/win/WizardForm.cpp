@@ -63,7 +63,7 @@ TWizardForm::TWizardForm(TWizardHost& Host, const TRunFacts& Facts) : Host(Host)
   BuildFrame();
   NoteStep("wizard frame built");
   Choices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::From(Facts),
-                                             ReadPreviousChoices());
+                                             ReadPreviousChoices(Facts.Summary));
   CheckedComponentNames = [this] { return Choices->CheckedComponentNames(); };
   ScriptValues = std::make_unique<TChoiceWizardValues>(*Choices);
   SetWizardValues(ScriptValues.get());

@@ -85,6 +85,10 @@ protected:
   TPanel& Surface() const { return Context.Surface; }
   TWizardForm& Form() const { return Context.Form; }
   int Scaled(int Design) const;
+  // Text through ExpandWizardText with the setup's required disk space.
+  std::string WizardText(const std::string& Text) const {
+    return ExpandWizardText(Text, Facts().Summary.RequiredDiskSpace);
+  }
 
   TWizardPageContext Context;
 };

@@ -104,7 +104,6 @@ protected:
     SetShellFolderLookup(nullptr);
     ClearShellFolderCache();
     SetScriptEvents(nullptr);
-    RunFacts.Summary.ScriptPresent = false;
     SetupData = TSetupData();
     MessageTable.Texts[msgErrorInternal].clear();
   }
@@ -246,7 +245,6 @@ TEST_F(ConstantExpansion, Param) {
 
 TEST_F(ConstantExpansion, Code) {
   EXPECT_EQ(ExpandConstants("{code:GetDir|{app}}"), "C:\\App");  // no script: the parameter
-  RunFacts.Summary.ScriptPresent = true;
   std::vector<std::string> calls;
   TTestScriptEvents script;
   script.OnCode = [&](const std::string& F, const std::string& P) {

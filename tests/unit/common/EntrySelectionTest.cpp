@@ -12,7 +12,6 @@ namespace {
 class EntrySelection : public ::testing::Test {
 protected:
   void SetUp() override {
-    RunFacts.Summary.ScriptPresent = true;
     Script.OnCheck = [this](const std::string& Name) {
       Calls.push_back(Name);
       return Name == "IsTrue";
@@ -20,7 +19,6 @@ protected:
     SetScriptEvents(&Script);
   }
   void TearDown() override {
-    RunFacts.Summary.ScriptPresent = false;
     SetScriptEvents(nullptr);
     SetupData.InstallHeader.QuietLevel = qlNormal;
   }
@@ -62,7 +60,7 @@ TEST_F(EntrySelection, CheckRunsOnlyWhenTheSelectionPasses) {
 }
 
 TEST_F(EntrySelection, WithoutAScriptACheckIsTrue) {
-  RunFacts.Summary.ScriptPresent = false;
+  SetScriptEvents(nullptr);
   EXPECT_TRUE(ShouldProcessEntry(nullptr, nullptr, "", "", "IsFalse"));
   EXPECT_TRUE(Calls.empty());
 }

@@ -20,11 +20,11 @@ protected:
   void SetUp() override {
     MessageTable.Texts[msgSourceIsCorrupted] = CorruptText;
     SetupData.InstallHeader.SliceBaseName = "app";
-    RunFacts.Start.SetupSourceDir = "C:\\media\\DISK1";
-    RunFacts.Start.SetupProgramFile = "C:\\media\\DISK1\\setup.exe";
-    RunFacts.Start.FileDataOffset = 0;
+    Extractor.Start.SetupSourceDir = "C:\\media\\DISK1";
+    Extractor.Start.SetupProgramFile = "C:\\media\\DISK1\\setup.exe";
+    Extractor.Start.FileDataOffset = 0;
     NewDiskPrompt = nullptr;
-    Extractor.LastSliceDir = RunFacts.Start.SetupSourceDir;
+    Extractor.LastSliceDir = Extractor.Start.SetupSourceDir;
     Extractor.Progress = &Progress;
     Progress.ResetGauge(1 << 30);
   }
@@ -72,7 +72,7 @@ TEST_F(FileExtractTest, ExtractsARecordWithinOneSlice) {
   B.AddFile(PatternBytes(100, 7));
   const TBytes Contents = PatternBytes(200000, 3);
   const TFileDataItem L = B.AddFile(Contents);
-  PlaceSlice(B.Finish(), 1, RunFacts.Start.SetupSourceDir);
+  PlaceSlice(B.Finish(), 1, Extractor.Start.SetupSourceDir);
 
   Extractor.ProgressOnRead = true;
   EXPECT_EQ(Contents, Extract(L));
@@ -82,7 +82,7 @@ TEST_F(FileExtractTest, ExtractsARecordWithinOneSlice) {
 TEST_F(FileExtractTest, EmptyFileExtractsToNothing) {
   TSliceBuilder B(1 << 20);
   const TFileDataItem L = B.AddFile({});
-  PlaceSlice(B.Finish(), 1, RunFacts.Start.SetupSourceDir);
+  PlaceSlice(B.Finish(), 1, Extractor.Start.SetupSourceDir);
   EXPECT_TRUE(Extract(L).empty());
 }
 
@@ -130,7 +130,7 @@ TEST_F(FileExtractTest, AsksForADiskThatIsNowhereToBeFound) {
   const TBytes Contents = PatternBytes(60000, 5);
   const TFileDataItem L = B.AddFile(Contents);
   const auto Slices = B.Finish();
-  PlaceSlice(Slices, 1, RunFacts.Start.SetupSourceDir);
+  PlaceSlice(Slices, 1, Extractor.Start.SetupSourceDir);
   PlaceSlice(Slices, 2, "E:\\disk2");
 
   NewDiskPrompt = TestPrompt;
@@ -145,7 +145,7 @@ TEST_F(FileExtractTest, AsksForADiskThatIsNowhereToBeFound) {
 }
 
 TEST_F(FileExtractTest, CancelledOrMissingDiskPromptAbortsSilently) {
-  Extractor.LastSliceDir = RunFacts.Start.SetupSourceDir;
+  Extractor.LastSliceDir = Extractor.Start.SetupSourceDir;
   EXPECT_THROW(Extractor.LocateSliceFile(4), EAbort);  // no prompt installed
   NewDiskPrompt = TestPrompt;
   PromptAnswer = false;
@@ -180,7 +180,7 @@ TEST_F(FileExtractTest, ReportsEveryKindOfDamageAsACorruptedSource) {
     auto Slices = B.Finish();
     C.Damage(Slices, L);
     FS.Files.clear();
-    PlaceSlice(Slices, 1, RunFacts.Start.SetupSourceDir);
+    PlaceSlice(Slices, 1, Extractor.Start.SetupSourceDir);
     ExpectCorrupted(L);
   }
 }
@@ -190,21 +190,21 @@ TEST_F(FileExtractTest, DamagedSecondSliceIsReportedAfterTheSwitch) {
   const TFileDataItem L = B.AddFile(PatternBytes(60000, 5));
   auto Slices = B.Finish();
   Slices[1][0] = 'X';
-  PlaceSlice(Slices, 1, RunFacts.Start.SetupSourceDir);
-  PlaceSlice(Slices, 2, RunFacts.Start.SetupSourceDir);
+  PlaceSlice(Slices, 1, Extractor.Start.SetupSourceDir);
+  PlaceSlice(Slices, 2, Extractor.Start.SetupSourceDir);
   ExpectCorrupted(L);
 }
 
 TEST_F(FileExtractTest, LoaderModeReadsFromTheProgramFileWithoutSliceHeaders) {
-  // The loader's file: a prefix, then the records back to back from RunFacts.Start.FileDataOffset.
+  // The loader's file: a prefix, then the records back to back from the FileDataOffset.
   const TBytes Contents = PatternBytes(30000, 2);
   const TBytes Stream = ZlibCompress(Contents);
   TBytes File(777 + 4 + Stream.size(), 0xCC);
-  RunFacts.Start.FileDataOffset = 777;
+  Extractor.Start.FileDataOffset = 777;
   const uint8_t Tag[] = {'z', 'l', 'b', 0x1A};
   std::copy(std::begin(Tag), std::end(Tag), File.begin() + 777);
   std::copy(Stream.begin(), Stream.end(), File.begin() + 781);
-  FS.Files[RunFacts.Start.SetupProgramFile] = File;
+  FS.Files[Extractor.Start.SetupProgramFile] = File;
 
   TFileDataItem L;
   L.FirstSliceNo = L.LastSliceNo = 1;
@@ -212,7 +212,7 @@ TEST_F(FileExtractTest, LoaderModeReadsFromTheProgramFileWithoutSliceHeaders) {
   L.CompressedSize = static_cast<int32_t>(Stream.size());
   L.UncompressedSize = static_cast<int32_t>(Contents.size());
   L.DataChecksum = static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), Contents.data(), static_cast<uInt>(Contents.size())));
-  EXPECT_EQ(RunFacts.Start.SetupProgramFile, Extractor.LocationSourceName(L));
+  EXPECT_EQ(Extractor.Start.SetupProgramFile, Extractor.LocationSourceName(L));
   EXPECT_EQ(Contents, Extract(L));
 
   // A record claiming to run past the end of the loader's file is damaged, not a missing disk.
@@ -224,7 +224,7 @@ TEST_F(FileExtractTest, LoaderModeReadsFromTheProgramFileWithoutSliceHeaders) {
 TEST_F(FileExtractTest, CancelTakesEffectAtTheNextBlock) {
   TSliceBuilder B(1 << 22);
   const TFileDataItem L = B.AddFile(PatternBytes(3 << 20, 4));
-  PlaceSlice(B.Finish(), 1, RunFacts.Start.SetupSourceDir);
+  PlaceSlice(B.Finish(), 1, Extractor.Start.SetupSourceDir);
   int Pumps = 0;
   Progress.PumpInterval = std::chrono::milliseconds(0);
   Progress.SetMessagePump([&] {
@@ -244,8 +244,8 @@ TEST_F(FileExtractTest, KeepsTheSliceOpenFromRecordToRecord) {
   const auto Slices = B.Finish();
   ASSERT_EQ(1, LC.FirstSliceNo);
   ASSERT_EQ(2, LD.LastSliceNo);
-  PlaceSlice(Slices, 1, RunFacts.Start.SetupSourceDir);
-  PlaceSlice(Slices, 2, RunFacts.Start.SetupSourceDir);
+  PlaceSlice(Slices, 1, Extractor.Start.SetupSourceDir);
+  PlaceSlice(Slices, 2, Extractor.Start.SetupSourceDir);
 
   auto ExtractKeepingSource = [&](const TFileDataItem& L) {
     TBytes Out;
@@ -262,7 +262,7 @@ TEST_F(FileExtractTest, KeepsTheSliceOpenFromRecordToRecord) {
   EXPECT_EQ(2u, FS.Opened.size());
 
   // Slice 2 is open now; a record of slice 1 closes it before slice 1 is located.
-  FS.Files.erase(RunFacts.Start.SetupSourceDir + "\\app-1.bin");
+  FS.Files.erase(Extractor.Start.SetupSourceDir + "\\app-1.bin");
   EXPECT_THROW(Extractor.LocationSourceName(LA), EAbort);
   EXPECT_FALSE(Extractor.SourceOpen());
 }
@@ -283,6 +283,7 @@ class SolidExtractTest : public FileExtractTest, public ::testing::WithParamInte
 protected:
   void SetUp() override {
     FileExtractTest::SetUp();
+    Threaded.Start = Extractor.Start;
     Threaded.Progress = &Progress;
   }
   TFileExtractor& X() { return GetParam() ? Threaded : Extractor; }
@@ -331,7 +332,7 @@ TEST_P(SolidExtractTest, TakesTheFilesOfABlockAcrossSlices) {
   const std::vector<TFileDataItem> L = B.AddSolidBlock(Files);
   const auto Slices = B.Finish();
   ASSERT_EQ(2, L[0].LastSliceNo);
-  PlaceSlice(Slices, 1, RunFacts.Start.SetupSourceDir);
+  PlaceSlice(Slices, 1, Extractor.Start.SetupSourceDir);
   PlaceSlice(Slices, 2, "D:\\second");
   static int Prompts;
   Prompts = 0;
@@ -381,7 +382,7 @@ TEST_P(SolidExtractTest, ReportsADamagedBlockAsACorruptedSource) {
     auto Slices = B.Finish();
     C.Damage(Slices[0], L[1]);
     FS.Files.clear();
-    PlaceSlice(Slices, 1, RunFacts.Start.SetupSourceDir);
+    PlaceSlice(Slices, 1, Extractor.Start.SetupSourceDir);
     ExpectTakeCorrupted(L[1]);
   }
 }
@@ -391,7 +392,7 @@ TEST_P(SolidExtractTest, ReportsADamagedBlockAsACorruptedSource) {
 TEST_P(SolidExtractTest, CancelStopsTheDecodingThread) {
   TSliceBuilder B(1 << 24);
   const std::vector<TFileDataItem> L = B.AddSolidBlock({PatternBytes(6 << 20, 8), PatternBytes(1000, 9)});
-  PlaceSlice(B.Finish(), 1, RunFacts.Start.SetupSourceDir);
+  PlaceSlice(B.Finish(), 1, Extractor.Start.SetupSourceDir);
   int Pumps = 0;
   TInstallProgress Cancelled;
   Cancelled.PumpInterval = std::chrono::milliseconds(0);

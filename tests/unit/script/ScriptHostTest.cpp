@@ -22,7 +22,7 @@ protected:
     SetScriptHostServices({[this](const std::string& Text) { Shown.push_back(Text); },
                            [this] { ++MessageRounds; }, [this] { ++PagesClosed; },
                            [this] { ++Releases; }, {}});
-    InstallPortableScriptFunctions();
+    InstallPortableScriptFunctions(Facts);
     SetupData.InstallHeader.QuietLevel = qlNormal;
   }
   void TearDown() override {
@@ -34,6 +34,7 @@ protected:
     ASSERT_TRUE(ScriptReady()) << (Shown.empty() ? "" : Shown[0]);
   }
 
+  TRunFacts Facts;  // the run's facts the support functions read
   TScriptHostEvents Events;
   std::vector<std::string> Shown;
   int MessageRounds = 0, PagesClosed = 0, Releases = 0;

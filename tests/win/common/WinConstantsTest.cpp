@@ -21,6 +21,7 @@ protected:
     MessageTable.Texts[msgErrorInternal] = "Internal error: %1";
     ClearShellFolderCache();
     LoadShellFolderLibrary();
+    SetConstantRunFacts(&Facts);
   }
   void TearDown() override {
     UnloadShellFolderLibrary();
@@ -28,7 +29,10 @@ protected:
     Platform.UsingNewGUI = true;
     Platform.UserIsAdmin = Platform.PerMachine = IsAdminLoggedOn();
     SetConstantWindowHandles(nullptr, nullptr);
+    SetConstantRunFacts(nullptr);
   }
+  // The run's facts behind the folder constants.
+  TRunFacts Facts;
 };
 
 TEST_F(WinConstants, MachineValues) {
@@ -80,16 +84,14 @@ TEST_F(WinConstants, UserProgramFiles) {
   Platform.UsingNewGUI = true;
   const std::string Folder = UserProgramFilesFolder();
   EXPECT_EQ(PathCombine(GetShellFolder(false, sfLocalAppData), "Programs"), Folder);
-  const std::string Saved = RunFacts.Dirs.UserProgramFilesDir;
-  RunFacts.Dirs.UserProgramFilesDir = Folder;
+  Facts.Dirs.UserProgramFilesDir = Folder;
   EXPECT_EQ(Folder + "\\App", ExpandConstants("{userpf}\\App"));
-  RunFacts.Dirs.UserProgramFilesDir = Saved;
 }
 
 TEST_F(WinConstants, WithoutTheLibraryFoldersAreUnknown) {
   UnloadShellFolderLibrary();
   ClearShellFolderCache();
-  RunFacts.Dirs.FontsFallbackDir = "C:\\fallback";
+  Facts.Dirs.FontsFallbackDir = "C:\\fallback";
   EXPECT_EQ(ExpandConstants("{fonts}"), "C:\\fallback");
   EXPECT_THROW(ExpandConstants("{userdesktop}"), Exception);
 }

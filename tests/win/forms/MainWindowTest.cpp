@@ -76,10 +76,12 @@ protected:
     FreeForms();
     test::ResetRunState();
   }
+  // The run's facts the main window is made with.
+  TRunFacts Facts;
 };
 
 TEST_F(MainWindowTest, WithoutBackgroundTheWindowStaysHiddenAndDialogsCentreOnTheScreen) {
-  CreateMainForm();
+  CreateMainForm(Facts);
   EXPECT_FALSE(MainForm->Visible());
   EXPECT_FALSE(MainForm->GradientPalette) << "equal colours need no palette";
   test::TTestForm dialog(300, 200);
@@ -99,7 +101,7 @@ TEST_F(MainWindowTest, BackgroundCoversTheScreenWithAGradientPalette) {
   SetupData.InstallHeader.BackgroundColor2 = 0;
   SetupData.InstallHeader.ProductName = "Gradient Test";
   test::SetMessage(msgSetupWindowTitle, "%1 Setup");
-  CreateMainForm();
+  CreateMainForm(Facts);
   EXPECT_TRUE(MainForm->Visible());
   EXPECT_EQ(MainForm->Width(), GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(MainForm->Height(), GetSystemMetrics(SM_CYSCREEN));
@@ -114,10 +116,10 @@ TEST_F(MainWindowTest, BackgroundCoversTheScreenWithAGradientPalette) {
 
 TEST_F(MainWindowTest, DialogsGoWithTheMinimizedApplicationExceptThoseKeptHidden) {
   SetupData.InstallHeader.Options.Include(hfBackgroundVisible);
-  CreateMainForm();
-  TWizardForm shown(*MainForm, RunFacts);
+  CreateMainForm(Facts);
+  TWizardForm shown(*MainForm, Facts);
   shown.Show();
-  TWizardForm kept(*MainForm, RunFacts);
+  TWizardForm kept(*MainForm, Facts);
   kept.KeepHidden = true;
   Application.Minimize();
   EXPECT_TRUE(MainForm->AppMinimized);
@@ -130,7 +132,7 @@ TEST_F(MainWindowTest, DialogsGoWithTheMinimizedApplicationExceptThoseKeptHidden
 
 TEST_F(MainWindowTest, ClosingAsksBeforeTheInstallationAndCancelsDuringIt) {
   test::SetMessage(msgExitSetupMessage, "Quit now?");
-  CreateMainForm();
+  CreateMainForm(Facts);
   MainForm->CurStep = csWizard;
   {
     test::TBoxAnswerer answers({IDNO});
@@ -155,7 +157,7 @@ TEST_F(MainWindowTest, ClosingAsksBeforeTheInstallationAndCancelsDuringIt) {
 }
 
 TEST_F(MainWindowTest, ClosingAfterTheInstallationDoesNotAskAndWhileEntriesRunIsRefused) {
-  CreateMainForm();
+  CreateMainForm(Facts);
   MainForm->CurStep = csCopy;
   MainForm->EntriesRunning = true;
   MainForm->Close();  // a box would block here
@@ -173,9 +175,10 @@ struct TStepRecorder {
   bool WizardShownOnInstallingPage = false;
   bool HadDisplay = false;
   TRunHooks Hooks;
+  TRunFacts Facts;
 
   TStepRecorder() {
-    RunFacts.Summary.ScriptPresent = true;
+    Facts.Summary.ScriptPresent = true;  // a very silent run with a script has its windows
     test::TestScript.OnCurStepChanged = [this](TCurStep Step) { Steps.push_back(Step); };
     Hooks.RunInstallation = [this](const TInstallChoices&, TInstallProgress& Progress) {
       HadDisplay = Progress.HasDisplay();
@@ -185,7 +188,7 @@ struct TStepRecorder {
     };
   }
   bool Run() {
-    CreateMainForm(Hooks);
+    CreateMainForm(Facts, Hooks);
     ScriptEvents().CurStepChanged(csStart);
     MainForm->AdvanceStep();
     for (int i = 0; i < 100; ++i) {
@@ -211,8 +214,8 @@ TEST_F(MainWindowTest, VerySilentRunGoesThroughEveryStepWithoutShowingTheWizard)
 TEST_F(MainWindowTest, SilentRunShowsTheWizardFromTheInstallingPageOn) {
   SetupData.InstallHeader.QuietLevel = qlSilent;
   RunOutcome.RestartNeeded = true;
-  RunFacts.Switches.CmdNoRestart = true;
   TStepRecorder run;
+  run.Facts.Switches.CmdNoRestart = true;
   ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.Steps.size(), 5u);
   EXPECT_TRUE(run.WizardShownOnInstallingPage);

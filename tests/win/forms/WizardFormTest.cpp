@@ -26,7 +26,7 @@ protected:
     test::SetMessage(msgButtonFinish, "Finish");
     test::SetMessage(msgInstallingLabel, "Installing [name]");
     SetupData.InstallHeader.ProductName = "Demo";
-    CreateMainForm();
+    CreateMainForm(Facts);
   }
   void TearDown() override {
     Wizard.reset();
@@ -34,10 +34,12 @@ protected:
     test::ResetRunState();
   }
   TWizardForm& MakeWizard() {
-    Wizard = std::make_unique<TWizardForm>(*MainForm, RunFacts);
+    Wizard = std::make_unique<TWizardForm>(*MainForm, Facts);
     WizardForm = Wizard.get();
     return *Wizard;
   }
+  // The run's facts the main window and the wizard are made with.
+  TRunFacts Facts;
   // A WM_NEXTSTEP waiting for the main window, taken out of the queue.
   static bool NextStepPosted() {
     MSG msg;
@@ -97,23 +99,23 @@ TEST_F(WizardFormTest, LicensePageAsksYesOrNoAndEnterDoesNotAccept) {
 }
 
 TEST_F(WizardFormTest, BackPassesOverAPasswordOnceAccepted) {
-  RunFacts.Summary.PasswordNeeded = true;
+  Facts.Summary.PasswordNeeded = true;
   SetupData.InstallHeader.Options.Include(hfPassword);
   SetupData.InstallHeader.PasswordChecksum = CRC32Of("secret", 6);
   SetupData.InstallHeader.PreInstallDoc = "read me";
   TWizardForm& w = MakeWizard();
   w.NextButtonClick();
   ASSERT_EQ(w.CurPageID(), wpPassword);
-  dynamic_cast<TPasswordPage&>(*w.FindPage(wpPassword)).PasswordEdit->SetText("secret");
+  auto& page = dynamic_cast<TPasswordPage&>(*w.FindPage(wpPassword));
+  page.PasswordEdit->SetText("secret");
   w.NextButtonClick();
-  EXPECT_FALSE(RunFacts.Summary.PasswordNeeded);
+  EXPECT_TRUE(page.PasswordGiven());
   ASSERT_EQ(w.CurPageID(), wpInfoBefore);
   w.BackButtonClick();
   EXPECT_EQ(w.CurPageID(), wpWelcome);
 }
 
 TEST_F(WizardFormTest, TheScriptSeesEveryPageAndCanSkipOrHoldPages) {
-  RunFacts.Summary.ScriptPresent = true;
   std::vector<int> shown;
   test::TestScript.OnCurPageChanged = [&](TWizardPage Page) { shown.push_back(Page); };
   test::TestScript.OnSkipCurPage = [](TWizardPage Page) { return Page == wpLicense; };

@@ -77,6 +77,7 @@ void DrainQuitMessage() {
 
 class Driver : public ::testing::Test {
 protected:
+  TTestFacts Facts;
   TTestChoices Choices;
   TInstallProgress Progress;
   void SetUp() override {
@@ -87,12 +88,12 @@ protected:
     H.ProductIdent = "DriverTest";
     Root = Dir.File("machine");
     CreateDirectoryA(Root.c_str(), nullptr);
-    RunFacts.Start.SetupSourceDir = Dir.File("media");
-    CreateDirectoryA(RunFacts.Start.SetupSourceDir.c_str(), nullptr);
+    Facts.Start.SetupSourceDir = Dir.File("media");
+    CreateDirectoryA(Facts.Start.SetupSourceDir.c_str(), nullptr);
     Choices.Dir = Root + "\\Program\\App";
     Choices.Components.clear();
     Choices.Tasks.clear();
-    RunFacts.Start.FileDataOffset = 0;
+    Facts.Start.FileDataOffset = 0;
     RunOutcome.RestartNeeded = false;
     RunOutcome.FilesToDeleteAtEnd.clear();
     RunOutcome.DirsToDeleteAtEnd.clear();
@@ -140,7 +141,7 @@ protected:
   void WriteSlices() {
     TSliceBuilder Copy = Builder;
     const auto Slices = Copy.Finish();
-    WriteFileBytes(RunFacts.Start.SetupSourceDir + "\\data-1.bin", Slices[0].data(), Slices[0].size());
+    WriteFileBytes(Facts.Start.SetupSourceDir + "\\data-1.bin", Slices[0].data(), Slices[0].size());
   }
   static void SetSharedCount(const std::string& File, DWORD Count) {
     TRegKey Key;
@@ -154,7 +155,7 @@ protected:
   // Runs the installation; true when it succeeded.
   bool Run() {
     WriteSlices();
-    const bool Installed = RunInstallation(Choices, Progress) == TInstallOutcome::Installed;
+    const bool Installed = RunInstallation(Facts, Choices, Progress) == TInstallOutcome::Installed;
     DrainQuitMessage();
     return Installed;
   }

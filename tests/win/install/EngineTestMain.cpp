@@ -1,6 +1,5 @@
 // The run state the install engine's Windows-side tests start from: the detected platform, the
-// common functions' Windows layer, COM, message texts that name their message, and the Windows
-// directory.
+// common functions' Windows layer, COM and message texts that name their message.
 #include <gtest/gtest.h>
 #include <objbase.h>
 
@@ -21,7 +20,6 @@ public:
     cw::Platform.UserIsAdmin = cw::Platform.PerMachine = cw::IsAdminLoggedOn();
     cw::InitCommonFunctions();
     cw::test::UseMessageNamesAsTexts();
-    cw::RunFacts.Dirs.WindowsDir = cw::GetWinDir();
     cw::Randomize();
   }
 };

@@ -17,6 +17,7 @@
 #include "common/PathNames.h"
 #include "common/RunState.h"
 #include "common/TestSupport.h"
+#include "common/win/FileSystem.h"
 #include "common/win/Handles.h"
 #include "common/win/WinConstantHost.h"
 #include "install/InstallProgress.h"
@@ -30,6 +31,19 @@ inline void UseMessageNamesAsTexts() {
   for (int I = 0; I < SetupMessageCount; ++I)
     MessageTable.Texts[I] = std::string(SetupMessageNames[I]) + "[%1|%2|%3]";
 }
+
+// The run's facts a test installs with; {src}, {tmp}, {win} and the others read them while they
+// live.
+// The Windows folder is the system's, as startup finds it.
+struct TTestFacts : TRunFacts {
+  TTestFacts() {
+    Dirs.WindowsDir = GetWinDir();
+    SetConstantRunFacts(this);
+  }
+  ~TTestFacts() { SetConstantRunFacts(nullptr); }
+  TTestFacts(const TTestFacts&) = delete;
+  TTestFacts& operator=(const TTestFacts&) = delete;
+};
 
 // The install choices a test installs with; {app} and {group} stand for them while they live.
 struct TTestChoices : TInstallChoices {

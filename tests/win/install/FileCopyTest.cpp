@@ -32,16 +32,17 @@ struct TRecord {
 
 class FileCopy : public ::testing::Test {
 protected:
+  TTestFacts Facts;
   TTestChoices Choices;
   TInstallProgress Progress;
   void SetUp() override {
     SetupData = TSetupData{};
     SetupData.InstallHeader.SliceBaseName = "data";
-    RunFacts.Start.SetupSourceDir = Dir.File("src");
+    Facts.Start.SetupSourceDir = Dir.File("src");
     Choices.Dir = Dir.File("app");
-    CreateDirectoryA(RunFacts.Start.SetupSourceDir.c_str(), nullptr);
+    CreateDirectoryA(Facts.Start.SetupSourceDir.c_str(), nullptr);
     CreateDirectoryA(Choices.Dir.c_str(), nullptr);
-    RunFacts.Start.FileDataOffset = 0;
+    Facts.Start.FileDataOffset = 0;
     RunOutcome.RestartNeeded = false;
     RunOutcome.FilesToDeleteAtEnd.clear();
     Progress.ResetGauge(int64_t(1) << 40);
@@ -65,7 +66,7 @@ protected:
   void WriteSlices() {
     TSliceBuilder Copy = Builder;
     const auto Slices = Copy.Finish();
-    WriteFileBytes(RunFacts.Start.SetupSourceDir + "\\data-1.bin", Slices[0].data(), Slices[0].size());
+    WriteFileBytes(Facts.Start.SetupSourceDir + "\\data-1.bin", Slices[0].data(), Slices[0].size());
   }
   TFileItem Entry(const std::string& Target, int32_t DataIndex) {
     TFileItem E;
@@ -76,7 +77,7 @@ protected:
   // One file as InstallFiles installs it; the slice it keeps open is closed afterwards, as the
   // step does at its end.
   void Install(const TFileItem& E) {
-    FileExtractor().LastSliceDir = RunFacts.Start.SetupSourceDir;
+    FileExtractor().LastSliceDir = Facts.Start.SetupSourceDir;
     try {
       InstallOneFile(State, E, "", "", Extracted);
     } catch (...) {
@@ -98,7 +99,7 @@ protected:
 
   TTempDir Dir;
   TSliceBuilder Builder{1 << 24};
-  TInstallState State{Win32UndoOperations(), Choices, Progress};
+  TInstallState State{Win32UndoOperations(), Facts, Choices, Progress};
   TExtractedList Extracted;
 };
 
@@ -286,7 +287,7 @@ TEST_F(FileCopy, SecondEntryOfALocationCopiesTheInstalledFile) {
   const int32_t Data = AddData(NewContents);
   Install(Entry(App("first.txt"), Data));
   // Without the slice the next entries can only copy the first one's file.
-  const std::string Slice = RunFacts.Start.SetupSourceDir + "\\data-1.bin";
+  const std::string Slice = Facts.Start.SetupSourceDir + "\\data-1.bin";
   MoveFileA(Slice.c_str(), (Slice + ".away").c_str());
   Install(Entry(App("second.txt"), Data));
   EXPECT_EQ(NewContents, ReadFileText(App("second.txt")));
@@ -360,14 +361,14 @@ TEST_F(FileCopy, UninstallerAndRegistrationProgramKinds) {
   Registrar.FileKind = fkRegistrarExe;
   Install(Registrar);  // no registrations pending: nothing at all
   EXPECT_TRUE(State.RegistrarExeName.empty());
-  const std::string SavedWindowsDir = RunFacts.Dirs.WindowsDir;
-  RunFacts.Dirs.WindowsDir = Dir.File("windows");
-  CreateDirectoryA(RunFacts.Dirs.WindowsDir.c_str(), nullptr);
+  const std::string SavedWindowsDir = Facts.Dirs.WindowsDir;
+  Facts.Dirs.WindowsDir = Dir.File("windows");
+  CreateDirectoryA(Facts.Dirs.WindowsDir.c_str(), nullptr);
   State.PendingRegistrations.push_back({App("x.dll"), false, false});
   RunOutcome.RestartNeeded = true;
   Install(Registrar);
   const std::string Name = State.RegistrarExeName;
-  RunFacts.Dirs.WindowsDir = SavedWindowsDir;
+  Facts.Dirs.WindowsDir = SavedWindowsDir;
   EXPECT_EQ(Dir.File("windows") + "\\", Name.substr(0, Dir.File("windows").size() + 1));
   EXPECT_EQ(NewContents, ReadFileText(Name));
   const auto R = Records();

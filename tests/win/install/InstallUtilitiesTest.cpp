@@ -85,16 +85,15 @@ TEST(Win98Child, RestartReplaceThroughWinInit) {
   if (!Dir) GTEST_SKIP() << "only run by RestartReplaceOnWindows98UsesWinInit";
   DetectWindowsVersion();
   ASSERT_FALSE(Platform.OnNTPlatform);
-  RunFacts.Dirs.WindowsDir = Dir;
   const std::string WinInit = PathCombine(Dir, "WININIT.INI");
-  RestartReplace(PathCombine(Dir, "first.tmp"), PathCombine(Dir, "first.dll"));
+  RestartReplace(PathCombine(Dir, "first.tmp"), PathCombine(Dir, "first.dll"), Dir);
   CopyFileA(WinInit.c_str(), PathCombine(Dir, "result1.ini").c_str(), FALSE);
   const std::string Existing = "[rename]\r\nA=B\r\n[other]\r\nx=1\r\n";
   WriteFileBytes(WinInit, Existing.data(), Existing.size());
-  RestartReplace(PathCombine(Dir, "second.tmp"), PathCombine(Dir, "second.dll"));
+  RestartReplace(PathCombine(Dir, "second.tmp"), PathCombine(Dir, "second.dll"), Dir);
   CopyFileA(WinInit.c_str(), PathCombine(Dir, "result2.ini").c_str(), FALSE);
   DeleteFileA(WinInit.c_str());
-  RestartReplace(PathCombine(Dir, "third.tmp"), "");
+  RestartReplace(PathCombine(Dir, "third.tmp"), "", Dir);
   CopyFileA(WinInit.c_str(), PathCombine(Dir, "result3.ini").c_str(), FALSE);
 }
 

@@ -85,6 +85,7 @@ std::string Line(uint16_t Typ, int32_t Flags, const std::string& Strings) {
 
 class Shortcuts : public ::testing::Test {
 protected:
+  TTestFacts Facts;
   TTestChoices Choices;
   TInstallProgress Progress;
   void SetUp() override {
@@ -130,7 +131,7 @@ protected:
 
   TTempDir Dir;
   std::string Target;
-  TInstallState State{Win32UndoOperations(), Choices, Progress};
+  TInstallState State{Win32UndoOperations(), Facts, Choices, Progress};
   std::vector<std::string> Shown;
 };
 

@@ -19,12 +19,13 @@ protected:
   void SetUp() override {
     SetupData = TSetupData{};
     SetupData.InstallHeader.SliceBaseName = "data";
-    RunFacts.Start.FileDataOffset = 0;
+    Facts.Start.FileDataOffset = 0;
     Media = Dir.File("media");
     CreateDirectoryA(Media.c_str(), nullptr);
     for (const char* Disk : {"\\DISK1", "\\DISK2", "\\DISK3", "\\elsewhere"})
       CreateDirectoryA((Media + Disk).c_str(), nullptr);
-    RunFacts.Start.SetupSourceDir = Media + "\\DISK1";
+    Facts.Start.SetupSourceDir = Media + "\\DISK1";
+    FileExtractor().Start = Facts.Start;
   }
   void TearDown() override { SetupData = TSetupData{}; }
 
@@ -56,6 +57,7 @@ protected:
 
   TTempDir Dir;
   std::string Media;
+  TTestFacts Facts;
 };
 
 std::string AsText(const TBytes& B) { return std::string(B.begin(), B.end()); }
@@ -100,8 +102,8 @@ TEST_F(SliceFiles, DisksBesideTheLastLocatedSliceAreFoundToo) {
 TEST_F(SliceFiles, AMissingSliceEndsSilentlyWithoutAPrompt) {
   TSliceBuilder B(30000);
   const TFileDataItem L = B.AddFile(PatternBytes(50000, 23));
-  PlaceSlice(B.Finish(), 1, RunFacts.Start.SetupSourceDir);
-  FileExtractor().LastSliceDir = RunFacts.Start.SetupSourceDir;
+  PlaceSlice(B.Finish(), 1, Facts.Start.SetupSourceDir);
+  FileExtractor().LastSliceDir = Facts.Start.SetupSourceDir;
   EXPECT_THROW(Extract(L), EAbort);
 }
 
@@ -118,8 +120,8 @@ TEST_F(SliceFiles, DamagedAndCutShortSlicesAreReportedAsCorrupted) {
       Slices[0].resize(Slices[0].size() - 10);
       PutLE32(Slices[0], 8, static_cast<uint32_t>(Slices[0].size()));
     }
-    PlaceSlice(Slices, 1, RunFacts.Start.SetupSourceDir);
-    FileExtractor().LastSliceDir = RunFacts.Start.SetupSourceDir;
+    PlaceSlice(Slices, 1, Facts.Start.SetupSourceDir);
+    FileExtractor().LastSliceDir = Facts.Start.SetupSourceDir;
     try {
       Extract(L);
       ADD_FAILURE() << "no error";
@@ -132,13 +134,13 @@ TEST_F(SliceFiles, DamagedAndCutShortSlicesAreReportedAsCorrupted) {
 }
 
 TEST_F(SliceFiles, ExtractsNamedFilesIntoTheTemporaryDirectory) {
-  RunFacts.Dirs.RunTempDir = Dir.File("tmp");
-  CreateDirectoryA(RunFacts.Dirs.RunTempDir.c_str(), nullptr);
+  Facts.Dirs.RunTempDir = Dir.File("tmp");
+  CreateDirectoryA(Facts.Dirs.RunTempDir.c_str(), nullptr);
   TSliceBuilder B(1 << 20);
   const TBytes First = PatternBytes(3000, 1), Second = PatternBytes(4000, 2), Other = PatternBytes(10, 3);
   SetupData.ItemLists.FileData = {B.AddFile(First), B.AddFile(Second), B.AddFile(Other)};
   SetupData.ItemLists.FileData[1].FileTime = 130000000000000000ULL;
-  PlaceSlice(B.Finish(), 1, RunFacts.Start.SetupSourceDir);
+  PlaceSlice(B.Finish(), 1, Facts.Start.SetupSourceDir);
   auto Entry = [](const char* Target, int32_t Index) {
     TFileItem E;
     E.TargetName = Target;
@@ -147,23 +149,22 @@ TEST_F(SliceFiles, ExtractsNamedFilesIntoTheTemporaryDirectory) {
   };
   SetupData.ItemLists.Files = {Entry("{app}\\Help.txt", 0), Entry("{app}\\sub\\help.TXT", 1), Entry("{app}\\other.dat", 2)};
   SetupData.ItemLists.Files[1].Attributes = FILE_ATTRIBUTE_READONLY;
-  FileExtractor().LastSliceDir = RunFacts.Start.SetupSourceDir;
+  FileExtractor().LastSliceDir = Facts.Start.SetupSourceDir;
 
-  EXPECT_TRUE(ExtractTemporaryFiles("nothing.txt"));
-  EXPECT_FALSE(Exists(RunFacts.Dirs.RunTempDir + "\\other.dat"));
+  EXPECT_TRUE(ExtractTemporaryFiles(Facts.Start, "nothing.txt"));
+  EXPECT_FALSE(Exists(Facts.Dirs.RunTempDir + "\\other.dat"));
   // Both entries named help.txt go to the same temporary name; the second one wins.
-  EXPECT_TRUE(ExtractTemporaryFiles("HELP.TXT"));
-  EXPECT_EQ(AsText(Second), ReadFileText(RunFacts.Dirs.RunTempDir + "\\help.TXT"));
-  EXPECT_TRUE(GetFileAttributesA((RunFacts.Dirs.RunTempDir + "\\help.TXT").c_str()) & FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(130000000000000000ULL, UtcToLocal(LastWriteTime(RunFacts.Dirs.RunTempDir + "\\help.TXT")));
-  SetFileAttributesA((RunFacts.Dirs.RunTempDir + "\\help.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_TRUE(ExtractTemporaryFiles(Facts.Start, "HELP.TXT"));
+  EXPECT_EQ(AsText(Second), ReadFileText(Facts.Dirs.RunTempDir + "\\help.TXT"));
+  EXPECT_TRUE(GetFileAttributesA((Facts.Dirs.RunTempDir + "\\help.TXT").c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(130000000000000000ULL, UtcToLocal(LastWriteTime(Facts.Dirs.RunTempDir + "\\help.TXT")));
+  SetFileAttributesA((Facts.Dirs.RunTempDir + "\\help.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
 
   // A slice that cannot be found (and no disk given) makes the result false, without a message.
-  DeleteFileA((RunFacts.Start.SetupSourceDir + "\\data-1.bin").c_str());
+  DeleteFileA((Facts.Start.SetupSourceDir + "\\data-1.bin").c_str());
   TBoxAnswerer None;
-  EXPECT_FALSE(ExtractTemporaryFiles("other.dat"));
+  EXPECT_FALSE(ExtractTemporaryFiles(Facts.Start, "other.dat"));
   EXPECT_EQ(0u, None.Count());
-  RunFacts.Dirs.RunTempDir.clear();
 }
 
 }  // namespace

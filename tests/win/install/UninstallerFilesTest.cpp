@@ -35,6 +35,7 @@ void WriteText(const std::string& Name, const std::string& Text) { WriteFileByte
 
 class UninstallerFiles : public ::testing::Test {
 protected:
+  TTestFacts Facts;
   TTestChoices Choices;
   TInstallProgress Progress;
   void SetUp() override {
@@ -42,12 +43,8 @@ protected:
     SetupData.InstallHeader.ProductIdent = "UninstallerFilesTest";
     SetupData.InstallHeader.UninstallerDir = Dir.File("app");
     SetupData.InstallHeader.Options.Include(hfUninstallable);
-    RunFacts.Switches.CmdDetachedMsg = false;
   }
-  void TearDown() override {
-    SetupData = TSetupData{};
-    RunFacts.Switches.CmdDetachedMsg = false;
-  }
+  void TearDown() override { SetupData = TSetupData{}; }
   std::string App(const std::string& Name) const { return Dir.File("app\\" + Name); }
   // An uninstall data file of the product Ident.
   void WriteDataFile(const std::string& Name, const std::string& Ident) {
@@ -58,7 +55,7 @@ protected:
   }
 
   TTempDir Dir;
-  TInstallState State{Win32UndoOperations(), Choices, Progress};
+  TInstallState State{Win32UndoOperations(), Facts, Choices, Progress};
 };
 
 TEST_F(UninstallerFiles, FileNumbers) {
@@ -103,7 +100,7 @@ TEST_F(UninstallerFiles, EachLogAppendMode) {
     WriteDataFile(Case.File("unins001.dat"), C.Ident);
     Case.Write("unins12x.dat", "");
     Case.Write("unins1234.dat", "");
-    TInstallState S(Win32UndoOperations(), Choices, Progress);
+    TInstallState S(Win32UndoOperations(), Facts, Choices, Progress);
     PrepareUninstallerFiles(S);
     EXPECT_EQ(Case.File(std::string("unins") + C.Number + ".dat"), S.UninstallerDataPath);
     EXPECT_EQ(Case.File(std::string("unins") + C.Number + ".exe"), S.UninstallerExePath);
@@ -134,7 +131,7 @@ TEST_F(UninstallerFiles, AllThousandNumbersUsed) {
   Application.ShowException = [&](const std::string& Text) { Shown.push_back(Text); };
   {
     TBoxAnswerer Boxes;
-    RunInstallation(Choices, Progress);
+    RunInstallation(Facts, Choices, Progress);
     MSG Msg;
     while (PeekMessageA(&Msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
@@ -203,7 +200,7 @@ TEST_F(UninstallerFiles, DetachedMessagesFile) {
   State.UninstallerMsgPath = App("unins000.msg");
   WriteText(State.UninstallerExePath, "MZ");
   State.UninstallExeStatus = uxReplaced;
-  RunFacts.Switches.CmdDetachedMsg = true;
+  Facts.Switches.CmdDetachedMsg = true;
   MessageTable.RawData = {'d', 'a', 't', 'a'};
   SetupData.WindowFontSettings.DialogFontName = "Sans";
   SetupData.WindowFontSettings.DialogFontSize = 8;
@@ -280,7 +277,7 @@ class UninstallKey : public UninstallerFiles {
 protected:
   void SetUp() override {
     UninstallerFiles::SetUp();
-    RunFacts.Summary.UninstallKeyName = "CW Key Test " + UniqueSuffix();
+    Facts.Summary.UninstallKeyName = "CW Key Test " + UniqueSuffix();
     Root = Platform.PerMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
     TInstallHeader& H = SetupData.InstallHeader;
     H.Options.Include(hfUninstallRegKey);
@@ -292,21 +289,16 @@ protected:
     Choices.Dir = "C:\\Program Files\\Key Test";
     Choices.Group = "Key Test";
     Choices.SetupType = nullptr;
-    RunFacts.Summary.TasksExist = false;
     State.UninstallerExePath = "C:\\Program Files\\Key Test\\unins000.exe";
   }
   void TearDown() override {
     for (HKEY R : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
       for (const char* Suffix : {"_cw1", "_cw2", "_cw12", "_cw123", "_cw1234", "_cw"})
         RegDeleteKeyTree(R, Key(Suffix));
-    Choices.SetupType = nullptr;
-    RunFacts.Summary.TasksExist = false;
-    Choices.Components.clear();
-    Choices.Tasks.clear();
     UninstallerFiles::TearDown();
   }
-  static std::string Key(const std::string& Suffix) {
-    return std::string(UninstallRegKeyPath) + "\\" + RunFacts.Summary.UninstallKeyName + Suffix;
+  std::string Key(const std::string& Suffix) const {
+    return std::string(UninstallRegKeyPath) + "\\" + Facts.Summary.UninstallKeyName + Suffix;
   }
   static void CreateKey(HKEY R, const std::string& Name) {
     TRegKey K;
@@ -402,7 +394,7 @@ TEST_F(UninstallKey, ChosenTypeComponentsAndTasks) {
   Choices.SetupType = &SetupData.ItemLists.Types[0];
   Choices.Components = {"main", "help files", "other"};
   Choices.Tasks = {"desktop"};
-  RunFacts.Summary.TasksExist = true;
+  Facts.Summary.TasksExist = true;
   State.UninstallerExePath = "C:\\App\\unins000.exe";
 
   WriteUninstallKey(State);

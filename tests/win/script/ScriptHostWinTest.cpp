@@ -21,12 +21,15 @@ protected:
   void SetUp() override {
     DetectWindowsVersion();
     InitCommonFunctions();
-    InstallScriptHost();
+    InstallScriptHost(Facts);
     // Errors are collected instead of shown, so a failing test cannot wait for a click.
     SetScriptHostServices({[this](const std::string& Text) { Shown.push_back(Text); },
                            [] { Application.ProcessMessages(); }, {}, {}, {}});
   }
   void TearDown() override { StopScript(); }
+
+  // The run's facts the support functions read.
+  TRunFacts Facts;
 
   // Compiles Body as the function "function Probe: String;" and returns its result.
   std::string Probe(const std::string& Declarations, const std::string& Body) {
@@ -69,7 +72,7 @@ end;
 
 TEST_F(ScriptHostWin, SetupProgramFileIsRefused) {
   Temp.Write("setup.exe", "MZ");
-  RunFacts.Start.SetupProgramFile = Temp.File("SETUP.EXE");  // another letter case: still the same file
+  Facts.Start.SetupProgramFile = Temp.File("SETUP.EXE");  // another letter case: still the same file
   const std::string Copy = Quoted(Temp.File("copy.exe"));
   const std::string Result = Probe("", R"(
 var Code: Integer;
@@ -82,7 +85,6 @@ begin
     Result := Result + 'noexec' + IntToStr(Code);
 end;
 )");
-  RunFacts.Start.SetupProgramFile.clear();
   EXPECT_EQ(Result, "nocopy norename noexec5");
   EXPECT_FALSE(FileExistsNotDir(Temp.File("copy.exe")));
 }

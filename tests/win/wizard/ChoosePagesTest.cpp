@@ -62,8 +62,8 @@ protected:
                         Component("samples", "Full", 300 * 1024), Component("extras", "", 20 * 1024)};
     lists.Tasks = {Task("desktop", "", false), Task("openA", "Open with:", true), Task("openB", "Open with:", true),
                    Task("single", "Only one:", true)};
-    RunFacts.Summary.ComponentsExist = RunFacts.Summary.TasksExist = true;
-    CreateMainForm();
+    Facts.Summary.ComponentsExist = Facts.Summary.TasksExist = true;
+    CreateMainForm(Facts);
   }
   void TearDown() override {
     Wizard.reset();
@@ -72,7 +72,7 @@ protected:
   }
   TWizardForm& MakeWizard(std::initializer_list<THeaderFlag> Options = {}) {
     for (THeaderFlag f : Options) SetupData.InstallHeader.Options.Include(f);
-    Wizard = std::make_unique<TWizardForm>(*MainForm, RunFacts);
+    Wizard = std::make_unique<TWizardForm>(*MainForm, Facts);
     WizardForm = Wizard.get();
     // The two pages are made when something first asks for them.
     Wizard->FindPage(wpSelectComponents);
@@ -95,6 +95,7 @@ protected:
     test::PumpUntilQuit();
     test::SaveWindowPicture(Wizard->Handle(), std::string(folder) + "\\" + Picture);
   }
+  TRunFacts Facts;  // the run's facts the main window and the wizard are made with
   std::unique_ptr<TWizardForm> Wizard;
 };
 

@@ -19,13 +19,12 @@ using TValues = std::vector<std::pair<std::string, std::string>>;
 class PreviousChoices : public ::testing::Test {
 protected:
   void SetUp() override {
-    RunFacts.Summary.UninstallKeyName = "CwPrevChoicesTest" + std::to_string(GetCurrentProcessId());
-    SubKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + RunFacts.Summary.UninstallKeyName + "_cw1";
+    Summary.UninstallKeyName = "CwPrevChoicesTest" + std::to_string(GetCurrentProcessId());
+    SubKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + Summary.UninstallKeyName + "_cw1";
   }
   void TearDown() override {
     RegDeleteKeyTree(HKEY_CURRENT_USER, SubKey);
     RegDeleteKeyTree(HKEY_LOCAL_MACHINE, SubKey);
-    RunFacts.Summary.UninstallKeyName.clear();
   }
   void Write(HKEY Root, const TValues& Values) {
     HKEY key = nullptr;
@@ -37,6 +36,7 @@ protected:
                      static_cast<DWORD>(value.size() + 1));
     RegCloseKey(key);
   }
+  TSetupSummary Summary;
   std::string SubKey;
 };
 
@@ -48,7 +48,7 @@ TEST_F(PreviousChoices, AllSevenValues) {
                              {"Cobaltwise: Deselected Components", "help"},
                              {"Cobaltwise: Selected Tasks", "desktop"},
                              {"Cobaltwise: Deselected Tasks", "quick,startup"}});
-  const TPreviousChoices prev = ReadPreviousChoices();
+  const TPreviousChoices prev = ReadPreviousChoices(Summary);
   EXPECT_EQ(prev.AppDir, "C:\\Apps\\Old");
   EXPECT_EQ(prev.Group, "Old Group");
   EXPECT_EQ(prev.SetupType, "custom");
@@ -61,13 +61,13 @@ TEST_F(PreviousChoices, AllSevenValues) {
 TEST_F(PreviousChoices, CurrentUserKeyWinsEvenWithoutValues) {
   Write(HKEY_LOCAL_MACHINE, {{"Cobaltwise: App Path", "C:\\Machine"}});
   Write(HKEY_CURRENT_USER, {{"Cobaltwise: Icon Group", "User Group"}});
-  const TPreviousChoices prev = ReadPreviousChoices();
+  const TPreviousChoices prev = ReadPreviousChoices(Summary);
   EXPECT_EQ(prev.Group, "User Group");
   EXPECT_EQ(prev.AppDir, "");  // HKLM is not looked at
 }
 
 TEST_F(PreviousChoices, NoKeyLeavesEverythingEmpty) {
-  const TPreviousChoices prev = ReadPreviousChoices();
+  const TPreviousChoices prev = ReadPreviousChoices(Summary);
   EXPECT_EQ(prev.AppDir, "");
   EXPECT_EQ(prev.Group, "");
   EXPECT_EQ(prev.SetupType, "");
