@@ -7,6 +7,4 @@ TOSVersionInfo CurrentOSVersion() { return Platform; }
 
 TSetupData SetupData;
 
-TRunOutcome RunOutcome;
-
 }  // namespace cw

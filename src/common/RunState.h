@@ -102,7 +102,9 @@ enum TSetupExitCode : int {
   ecPasswordRejected = 6,        // a run without the password page had no right /PASSWORD=
 };
 
-// How the run ends, filled in by its steps and acted on at shutdown.
+// How the run ends: the program entry owns it and hands it to the steps that decide it (startup,
+// the main window, the installation, the [Run] entries); shutdown acts on it and the process
+// exits with its code.
 struct TRunOutcome {
   TSetupExitCode ExitCode = ecStartupFailed;
   bool RestartNeeded = false;     // a file or the setup needs Windows restarted
@@ -128,8 +130,5 @@ TOSVersionInfo CurrentOSVersion();
 // every layer; written only by startup, which reads it and filters its entry lists.
 extern TSetupData SetupData;
 
-// Process-wide: how the run ends, written by the steps that decide it (the install step, the
-// main window, the file copy's restart needs) and acted on by shutdown and the exit code.
-extern TRunOutcome RunOutcome;
 
 }  // namespace cw

@@ -15,7 +15,9 @@ enum class TInstallOutcome {
 };
 
 // Installs what Choices select, from the setup data and into the folders Facts name, showing
-// through Progress and stopping when it is cancelled.
-TInstallOutcome RunInstallation(const TRunFacts& Facts, const TInstallChoices& Choices, TInstallProgress& Progress);
+// through Progress and stopping when it is cancelled; the exit code, the restart need and what
+// to delete at the end go into Outcome.
+TInstallOutcome RunInstallation(const TRunFacts& Facts, TRunOutcome& Outcome, const TInstallChoices& Choices,
+                                TInstallProgress& Progress);
 
 }  // namespace cw

@@ -1,6 +1,6 @@
 #pragma once
 // The state of one installation run (RunInstallation), created when it starts and shared by its
-// steps: the run's facts, the choices it installs, the progress channel, the uninstall log, the uninstaller and registration program files, the registrations
+// steps: the run's facts and outcome, the choices it installs, the progress channel, the uninstall log, the uninstaller and registration program files, the registrations
 // to do after the copy, and whether the installation has been committed.
 #include <cstdint>
 #include <string>
@@ -20,15 +20,17 @@ enum TUninstallExeStatus : uint8_t {
 };
 
 struct TInstallState {
-  TInstallState(TUndoOperations& Ops, const TRunFacts& Facts, const TInstallChoices& Choices,
+  TInstallState(TUndoOperations& Ops, const TRunFacts& Facts, TRunOutcome& Outcome, const TInstallChoices& Choices,
                 TInstallProgress& Progress)
-      : Facts(Facts), Choices(Choices), Progress(Progress), InstallLog(Ops) {}
+      : Facts(Facts), Outcome(Outcome), Choices(Choices), Progress(Progress), InstallLog(Ops) {}
 
   // What startup found: where the setup's data is, the switches, the folders, the summary.
   const TRunFacts& Facts;
   // The registry view and file system of the installation's entries: 64-bit in 64-bit install
   // mode.
   TView View() const { return InstallView(Facts.Summary.Is64BitInstallMode); }
+  // How the run ends: the exit code, the restart needed, what to delete at the end.
+  TRunOutcome& Outcome;
   // What the wizard chose: {app}, {group}, no icons, the setup type, components and tasks.
   const TInstallChoices& Choices;
   // What the steps show, their message pump and the user's cancel.

@@ -49,8 +49,8 @@ bool RunsWithoutWindows(const TRunFacts& Facts) {
   return Header().QuietLevel == qlVerySilent && !Facts.Summary.ScriptPresent;
 }
 
-TMainForm::TMainForm(const TRunFacts& Facts, TRunHooks Hooks)
-    : Facts(Facts), Hooks(std::move(Hooks)), Windowless(RunsWithoutWindows(Facts)) {
+TMainForm::TMainForm(const TRunFacts& Facts, TRunOutcome& Outcome, TRunHooks Hooks)
+    : Facts(Facts), Outcome(Outcome), Hooks(std::move(Hooks)), Windowless(RunsWithoutWindows(Facts)) {
   if (!Windowless) MakeWindow();
 }
 
@@ -191,7 +191,7 @@ bool TMainForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Resul
       FormKeyDown();
       return true;
     case WM_ENDSESSION:
-      if (WParam) RunOutcome.SessionEnding = true;
+      if (WParam) Outcome.SessionEnding = true;
       return false;
   }
   return false;
@@ -201,7 +201,7 @@ void TMainForm::OnNextStep() {
   try {
     AdvanceStep();
   } catch (...) {
-    if (RunOutcome.ExitCode == ecCompleted) RunOutcome.ExitCode = ecFailedAfterInstall;
+    if (Outcome.ExitCode == ecCompleted) Outcome.ExitCode = ecFailedAfterInstall;
     Application.HandleException(std::current_exception());
     try {
       ScriptEvents().CurStepChanged(csTerminate);
@@ -317,8 +317,8 @@ void TMainForm::CenterDialog(TForm& Form) const {
 
 // ---- lifetime ----
 
-void CreateMainForm(const TRunFacts& Facts, TRunHooks Hooks) {
-  TheMainForm = std::make_unique<TMainForm>(Facts, std::move(Hooks));
+void CreateMainForm(const TRunFacts& Facts, TRunOutcome& Outcome, TRunHooks Hooks) {
+  TheMainForm = std::make_unique<TMainForm>(Facts, Outcome, std::move(Hooks));
   MainForm = TheMainForm.get();
   // A slice found nowhere is asked for; giving up asks the exit question first.
   UseDiskPrompt(ConfirmExitSetup);

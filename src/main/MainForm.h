@@ -24,12 +24,15 @@ namespace cw {
 constexpr UINT WM_NEXTSTEP = WM_USER + 3900;
 class TMainForm : public TForm, public TWizardHost {
 public:
-  // Facts must outlive the main window: its steps, the wizard and the installation read them.
-  TMainForm(const TRunFacts& Facts, TRunHooks Hooks);
+  // Facts and Outcome must outlive the main window: its steps, the wizard and the installation
+  // read the facts, and the steps decide the outcome.
+  TMainForm(const TRunFacts& Facts, TRunOutcome& Outcome, TRunHooks Hooks);
   ~TMainForm() override;
 
   // What startup found: the switches, the folders, the summary of the setup.
   const TRunFacts& Facts;
+  // How the run ends: the exit code, the restart needed and requested, the session's end.
+  TRunOutcome& Outcome;
   // The work of other subsystems the steps call.
   TRunHooks Hooks;
 
@@ -116,9 +119,9 @@ extern TMainForm* MainForm;
 // Whether this run has no windows: very silent, without a script.
 bool RunsWithoutWindows(const TRunFacts& Facts);
 
-// Creates the main form for the run's Facts (and makes it the application's main form);
-// FreeForms destroys the wizard and the main form at the end of the program.
-void CreateMainForm(const TRunFacts& Facts, TRunHooks Hooks = {});
+// Creates the main form for the run's Facts and Outcome (and makes it the application's main
+// form); FreeForms destroys the wizard and the main form at the end of the program.
+void CreateMainForm(const TRunFacts& Facts, TRunOutcome& Outcome, TRunHooks Hooks = {});
 void FreeForms();
 
 // The exit question (msgExitSetupMessage, Yes / No with No as default); true for Yes.

@@ -158,13 +158,13 @@ void TMainForm::RunEntriesAfterInstall() {
 
 bool TMainForm::EnterFinishedStep() {
   if (Windowless) {
-    if (!RunOutcome.RestartNeeded)
+    if (!Outcome.RestartNeeded)
       for (const TRunItem& entry : SetupData.ItemLists.Runs)
         if (OfferedAfterInstall(&Choices.Components, &Choices.Tasks, entry) && !entry.Options.Contains(rnUnchecked))
           WindowlessRunEntries.push_back(&entry);
     return true;
   }
-  if (RunOutcome.RestartNeeded) {
+  if (Outcome.RestartNeeded) {
     WizardForm->ShowRestartChoice(
         ExpandWizardText(MessageTable[msgFinishedRestartLabel], Facts.Summary.RequiredDiskSpace));
   } else {
@@ -176,7 +176,7 @@ bool TMainForm::EnterFinishedStep() {
     WizardForm->LoadInfoAfter();
     nextPage = wpInfoAfter;
   } else {
-    const bool skipped = (!RunOutcome.RestartNeeded && HasOption(hfHideFinishedPage)) || ScriptEvents().SkipCurPage(wpFinished);
+    const bool skipped = (!Outcome.RestartNeeded && HasOption(hfHideFinishedPage)) || ScriptEvents().SkipCurPage(wpFinished);
     if (skipped) return true;
   }
   Application.Restore();
@@ -188,13 +188,13 @@ bool TMainForm::EnterFinishedStep() {
 }
 
 void TMainForm::LeaveFinishedStep() {
-  if (!RunOutcome.RestartNeeded) {
+  if (!Outcome.RestartNeeded) {
     TFlagScope running(EntriesRunning);
     for (const TRunItem* entry : Windowless ? WindowlessRunEntries : WizardForm->CheckedRunEntries())
       if (Hooks.RunEntry) Hooks.RunEntry(*entry);
     return;
   }
-  RunOutcome.RestartRequested = DecideRestart(
+  Outcome.RestartRequested = DecideRestart(
       Header().QuietLevel, Facts.Switches.CmdNoRestart, [] { return WizardForm->RestartChosen(); },
       [this] {
         const std::string question =
@@ -234,7 +234,8 @@ TInstallOutcome TMainForm::Install() {
 }
 
 bool RunEndRequested() {
-  return (MainForm && MainForm->InstallCancelRequested()) || RunOutcome.SessionEnding || Application.Terminated();
+  return (MainForm && (MainForm->InstallCancelRequested() || MainForm->Outcome.SessionEnding)) ||
+         Application.Terminated();
 }
 
 }  // namespace cw

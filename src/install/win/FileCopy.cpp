@@ -218,7 +218,7 @@ bool TFileInstaller::ChooseDestPath() {
       DestPath = State.UninstallerExePath;
       return true;
     case fkRegistrarExe:
-      if (State.PendingRegistrations.empty() || !RunOutcome.RestartNeeded) return false;
+      if (State.PendingRegistrations.empty() || !State.Outcome.RestartNeeded) return false;
       DestPath = RegistrarExeName();
       return true;
     default:
@@ -344,7 +344,7 @@ void TFileInstaller::PutInPlace(TCopySource Source) {
       const bool InUse = Code == ERROR_ACCESS_DENIED || Code == ERROR_SHARING_VIOLATION;
       if (!Entry.Options.Contains(ffRestartReplace) || !InUse) RaiseWin32Error(Code);
       LastOperation = msgErrorRestartReplace;
-      RunOutcome.RestartNeeded = true;
+      State.Outcome.RestartNeeded = true;
       RestartReplace(TempFile, DestPath, State.Facts.Dirs.WindowsDir);
       ReplaceOnRestart = true;
     }
@@ -370,7 +370,7 @@ void TFileInstaller::PutInPlace(TCopySource Source) {
   TempCreated = false;
   TempFile.clear();
   if (FromCompressedData) Extracted.Set(Entry.DataIndex, FullDestPath);
-  if (Entry.Options.Contains(ffDeleteAtEnd)) RunOutcome.FilesToDeleteAtEnd.push_back(DestPath);
+  if (Entry.Options.Contains(ffDeleteAtEnd)) State.Outcome.FilesToDeleteAtEnd.push_back(DestPath);
 }
 
 // An existing registration program file is the empty one that reserved its name.

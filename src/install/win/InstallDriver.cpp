@@ -55,16 +55,16 @@ void StartLog(TInstallState& State) {
 }
 
 // Steps 4 to 6: the script, the selected components and the selected tasks may ask for a restart.
-void DecideRestartNeeded(const TInstallChoices& Choices, TInstallProgress& Progress) {
-  if (!RunOutcome.RestartNeeded) RunOutcome.RestartNeeded = ScriptEvents().NeedRestart();
+void DecideRestartNeeded(const TInstallChoices& Choices, TInstallProgress& Progress, bool& RestartNeeded) {
+  if (!RestartNeeded) RestartNeeded = ScriptEvents().NeedRestart();
   Progress.PumpEvents();
   for (const TComponentItem& Component : SetupData.ItemLists.Components)
     if (Component.Options.Contains(cpRestart) && ShouldProcessEntry(&Choices.Components, nullptr, Component.Name, "", ""))
-      RunOutcome.RestartNeeded = true;
+      RestartNeeded = true;
   Progress.PumpEvents();
   for (const TTaskItem& Task : SetupData.ItemLists.Tasks)
     if (Task.Options.Contains(tsRestart) && ShouldProcessEntry(nullptr, &Choices.Tasks, "", Task.Name, ""))
-      RunOutcome.RestartNeeded = true;
+      RestartNeeded = true;
   Progress.PumpEvents();
 }
 
@@ -128,7 +128,8 @@ void RecordUninstallRunEntries(TUninstallLog& Log, const TInstallChoices& Choice
                    UninstallRunFlags(*It) | ViewRecordFlag(ViewOfEntry(Is64BitInstallMode, It->Options.Contains(rnOtherView))));
 }
 
-void CreateDirectories(TUninstallLog& Log, const TInstallChoices& Choices, TView View) {
+void CreateDirectories(TUninstallLog& Log, const TInstallChoices& Choices, TView View,
+                       std::vector<std::string>& DeleteAtEnd) {
   {
     TFsRedirection inView(View);
     CreateInstallDir(Log, Choices.Dir, 0);
@@ -141,7 +142,7 @@ void CreateDirectories(TUninstallLog& Log, const TInstallChoices& Choices, TView
     if (Entry.Options.Contains(drAlwaysUninstall)) Options |= cdoAlwaysUninstall;
     const std::string dir = ExpandConstants(Entry.Name);
     TFsRedirection inView(View);
-    CreateInstallDir(Log, dir, Options);
+    CreateInstallDir(Log, dir, Options, &DeleteAtEnd);
   }
 }
 
@@ -167,7 +168,7 @@ void PerformInstallation(TInstallState& State) {
   TSetupUninstallLog& Log = State.InstallLog;
   Progress.InitGauge(Choices.Components, Choices.Tasks);
   StartLog(State);
-  DecideRestartNeeded(Choices, Progress);
+  DecideRestartNeeded(Choices, Progress, State.Outcome.RestartNeeded);
 
   ProcessInstallDeleteEntries(Choices, State.View());
   Progress.PumpEvents();
@@ -177,7 +178,7 @@ void PerformInstallation(TInstallState& State) {
   Progress.PumpEvents();
 
   Progress.SetStatus(msgStatusCreateDirs);
-  CreateDirectories(Log, Choices, State.View());
+  CreateDirectories(Log, Choices, State.View(), State.Outcome.DirsToDeleteAtEnd);
   Progress.PumpEvents();
 
   if (Header().Options.Contains(hfUninstallable)) {
@@ -210,7 +211,7 @@ void PerformInstallation(TInstallState& State) {
 
   if (!State.PendingRegistrations.empty()) {
     Progress.SetStatus(msgStatusRegisterFiles);
-    RegisterFiles(State.PendingRegistrations, State.RegistrarExeName, Progress);
+    RegisterFiles(State.PendingRegistrations, State.RegistrarExeName, State.Outcome.RestartNeeded, Progress);
     Progress.PumpEvents();
   }
 
@@ -218,7 +219,7 @@ void PerformInstallation(TInstallState& State) {
 
   State.InstallCommitted = true;
   TraceInstall("Step", "the installation is complete");
-  RunOutcome.ExitCode = ecCompleted;
+  State.Outcome.ExitCode = ecCompleted;
   Log.ClearEntries();
   CommitRollbackJournal();
   if (Header().Options.Contains(hfChangesAssociations)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
@@ -277,8 +278,9 @@ TSetupExitCode FailureExitCode(const TInstallState& State, bool Cancelled) {
 //     as the progress object says), and RollBack undoes the uninstall log and, through the
 //     rollback journal of this scope, puts back what was replaced, newest first.
 //  5. RunInstallation returns Aborted; the main window's step machine ends the run.
-TInstallOutcome RunInstallation(const TRunFacts& Facts, const TInstallChoices& Choices, TInstallProgress& Progress) {
-  TInstallState State(Win32UndoOperations(), Facts, Choices, Progress);
+TInstallOutcome RunInstallation(const TRunFacts& Facts, TRunOutcome& Outcome, const TInstallChoices& Choices,
+                                TInstallProgress& Progress) {
+  TInstallState State(Win32UndoOperations(), Facts, Outcome, Choices, Progress);
   TInstallOutcome outcome = TInstallOutcome::Aborted;
   TRollbackJournal Journal(Win32RollbackOperations());
   Journal.BackupDir = Facts.Dirs.RunTempDir;
@@ -291,10 +293,10 @@ TInstallOutcome RunInstallation(const TRunFacts& Facts, const TInstallChoices& C
     TraceInstall("Error", "the installation was cancelled");
     // A confirmed cancel (also Cancel at the disk prompt), or Abort after an error.
     const bool cancelled = Progress.CancelRequested() || dynamic_cast<const EUserCancelled*>(&E);
-    RunOutcome.ExitCode = FailureExitCode(State, cancelled);
+    Outcome.ExitCode = FailureExitCode(State, cancelled);
   } catch (...) {
     outcome = TInstallOutcome::Failed;
-    RunOutcome.ExitCode = FailureExitCode(State, false);
+    Outcome.ExitCode = FailureExitCode(State, false);
     TraceInstall("Error", "the installation failed: " + ErrorTextOf(std::current_exception()));
     try {
       ReportFailure(std::current_exception());

@@ -33,7 +33,8 @@ bool AskAbortRetryIgnore(TInstallProgress& Progress, const std::string& Text1, c
   }
 }
 
-void CreateInstallDir(TUninstallLog& Log, const std::string& DirName, TCreateDirOptions Options) {
+void CreateInstallDir(TUninstallLog& Log, const std::string& DirName, TCreateDirOptions Options,
+                      std::vector<std::string>* DeleteAtEnd) {
   std::string Dir = RemoveBackslash(DirName);
   const std::string Parent = ExtractFilePath(Dir);
   if (Dir.empty() || Dir.back() == ':' || Parent == Dir) return;
@@ -41,7 +42,7 @@ void CreateInstallDir(TUninstallLog& Log, const std::string& DirName, TCreateDir
   if (DirExists(Dir)) {
     if (!(Options & cdoAlwaysUninstall)) return;
   } else {
-    CreateInstallDir(Log, Parent, Options & ~cdoAlwaysUninstall);
+    CreateInstallDir(Log, Parent, Options & ~cdoAlwaysUninstall, DeleteAtEnd);
     Dir = ExpandFileName(Dir);
     if (!CreateDirectoryA(Dir.c_str(), nullptr)) throw Exception(FormatMsg1(msgErrorCreatingDir, Dir));
     if (Options & cdoNotifyShell) NotifyDirCreated(Dir, Parent);
@@ -49,12 +50,13 @@ void CreateInstallDir(TUninstallLog& Log, const std::string& DirName, TCreateDir
     if (Options & (cdoNeverUninstall | cdoDeleteAfterInstall)) NoteDirCreated(Dir);
   }
 
-  if (Options & cdoDeleteAfterInstall)
-    RunOutcome.DirsToDeleteAtEnd.push_back(Dir);
-  else if (!(Options & cdoNeverUninstall))
+  if (Options & cdoDeleteAfterInstall) {
+    if (DeleteAtEnd) DeleteAtEnd->push_back(Dir);
+  } else if (!(Options & cdoNeverUninstall)) {
     Log.AddEntry(utDeleteDirOrPattern, {Dir},
                  DeleteDirFlag::IsDir | ((Options & cdoNotifyShell) ? DeleteDirFlag::NotifyShell : 0) |
                      ViewRecordFlag(CurrentFileView()));
+  }
 }
 
 std::string ExpandFileName(const std::string& Name) {

@@ -2,6 +2,7 @@
 // The install steps' shared Windows routines: the Abort/Retry/Ignore question and the creation
 // of directories with their uninstall records.
 #include <string>
+#include <vector>
 
 #include "install/InstallProgress.h"
 #include "install/UninstallLog.h"
@@ -23,9 +24,11 @@ enum TCreateDirOption : unsigned {
 using TCreateDirOptions = unsigned;
 
 // Creates Dir and its missing parents, parents first. Each directory created is logged for
-// removal (or queued for deletion at the end with cdoDeleteAfterInstall); an existing one only
-// with cdoAlwaysUninstall, which parents never inherit. A failure raises msgErrorCreatingDir.
-void CreateInstallDir(TUninstallLog& Log, const std::string& Dir, TCreateDirOptions Options);
+// removal (or, with cdoDeleteAfterInstall, added to DeleteAtEnd, the folders the run deletes at
+// its end); an existing one only with cdoAlwaysUninstall, which parents never inherit. A failure
+// raises msgErrorCreatingDir.
+void CreateInstallDir(TUninstallLog& Log, const std::string& Dir, TCreateDirOptions Options,
+                      std::vector<std::string>* DeleteAtEnd = nullptr);
 
 // The full path of Name (GetFullPathName); Name itself when the system cannot give one.
 std::string ExpandFileName(const std::string& Name);

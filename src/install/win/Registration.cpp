@@ -311,9 +311,9 @@ bool UnregisterTypeLibrary(const std::string& Filename) {
   return SUCCEEDED(Result);
 }
 
-void RegisterFiles(const TPendingRegistrations& Items, const std::string& RegistrarExeName,
+void RegisterFiles(const TPendingRegistrations& Items, const std::string& RegistrarExeName, bool RestartNeeded,
                    TInstallProgress& Progress) {
-  if (RunOutcome.RestartNeeded) {
+  if (RestartNeeded) {
     PrepareRegistrationAfterRestart(Items, RegistrarExeName);
     return;
   }

@@ -27,9 +27,10 @@ void RegisterTypeLibrary(const std::string& Filename);
 // Unregisters the type library contained in the file; false on any failure, without a message.
 bool UnregisterTypeLibrary(const std::string& Filename);
 
-// Registers the items in order, or, when RestartNeeded is set, writes the list file beside
-// RegistrarExeName and the RunOnce value that starts it at the next logon (HKLM, else HKCU).
-void RegisterFiles(const TPendingRegistrations& Items, const std::string& RegistrarExeName,
+// Registers the items in order, or, when the run needs a restart (RestartNeeded), writes the
+// list file beside RegistrarExeName and the RunOnce value that starts it at the next logon (HKLM,
+// else HKCU).
+void RegisterFiles(const TPendingRegistrations& Items, const std::string& RegistrarExeName, bool RestartNeeded,
                    TInstallProgress& Progress);
 
 }  // namespace cw

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/Architecture.h"
 #include "common/RunState.h"
 #include "install/InstallProgress.h"
 #include "install/UninstallLog.h"

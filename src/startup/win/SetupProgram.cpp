@@ -49,23 +49,23 @@ template <typename F> void Protected(F Body) {
 
 // After startup: the main form takes the first step at once; every later step starts from the
 // message loop.
-void StartRun(const TRunFacts& Facts) {
+void StartRun(const TRunFacts& Facts, TRunOutcome& Outcome) {
   Application.SetTitle(Facts.ApplicationTitle);
   TRunHooks Hooks;
-  Hooks.RunInstallation = [&Facts](const TInstallChoices& Choices, TInstallProgress& Progress) {
+  Hooks.RunInstallation = [&Facts, &Outcome](const TInstallChoices& Choices, TInstallProgress& Progress) {
     NoteStep("wizard step done, installation begins");
-    const TInstallOutcome Outcome = RunInstallation(Facts, Choices, Progress);
+    const TInstallOutcome installed = RunInstallation(Facts, Outcome, Choices, Progress);
     NoteStep("installation done");
-    return Outcome;
+    return installed;
   };
-  Hooks.RunEntry = [&Facts](const TRunItem& Entry) {
-    int32_t ErrorCode = 0;
+  Hooks.RunEntry = [&Facts, &Outcome](const TRunItem& Entry) {
+    int32_t errorCode = 0;
     // A program of a completed installation that does not start makes the run's code 5.
     const TView view = ViewOfEntry(Facts.Summary.Is64BitInstallMode, Entry.Options.Contains(rnOtherView));
-    if (!ExecuteRunItem(Entry, ErrorCode, view) && RunOutcome.ExitCode == ecCompleted)
-      RunOutcome.ExitCode = ecFailedAfterInstall;
+    if (!ExecuteRunItem(Entry, errorCode, view) && Outcome.ExitCode == ecCompleted)
+      Outcome.ExitCode = ecFailedAfterInstall;
   };
-  CreateMainForm(Facts, std::move(Hooks));
+  CreateMainForm(Facts, Outcome, std::move(Hooks));
   NoteStep("main window created");
   ScriptEvents().CurStepChanged(csStart);
   MainForm->AdvanceStep();
@@ -76,29 +76,30 @@ int RunProgram() {
   SetCommandLine(GetCommandLineA(), OwnProgramFile());
   DetectWindowsVersion();
   InitCommonFunctions();
-  // The run's facts: startup fills them, everything after it reads them.
+  // The run's facts (startup fills them, everything after it reads them) and how it ends.
   TRunFacts facts;
+  TRunOutcome outcome;
   InstallScriptHost(facts, RunEndRequested);
   InstallSelectDirFunction();
   InstallScriptDlgPageFunctions();
   NoteStep("Windows version, script functions");
   bool started = false;
   Protected([&] {
-    RunStartup(facts);
+    RunStartup(facts, outcome);
     // A run with windows has COM from the start (the shell's controls use it); a windowless
     // one starts it when it first makes a shell link, registers a file or starts a program.
     if (!RunsWithoutWindows(facts)) UseCom();
-    RunOutcome.ExitCode = ecStoppedBeforeInstall;
-    StartRun(facts);
+    outcome.ExitCode = ecStoppedBeforeInstall;
+    StartRun(facts, outcome);
     started = true;
   });
   if (started) Application.Run();
   NoteStep("message loop ended");
-  Protected([&] { RunShutdown(facts); });
+  Protected([&] { RunShutdown(facts, outcome); });
   FreeForms();
   EndComUse();
   NoteStep("program ends (windows destroyed, COM ended)");
-  return RunOutcome.ExitCode;
+  return outcome.ExitCode;
 }
 
 }  // namespace

@@ -146,25 +146,25 @@ std::optional<unsigned long> RunThisProgramElevated() {
 // user, or hands over to an elevated run and ends with its exit code, or stops because
 // administrator rights are needed and none were given. A scope this program does not know is
 // data of a newer format.
-void DecideScopeAndElevation() {
+void DecideScopeAndElevation(TRunOutcome& Outcome) {
   const std::optional<TInstallScope> scope = InstallScopeOf(SetupData.Settings);
   if (!scope) ShowStartupError(msgSetupFileCorruptOrWrongVer);
-  const TScopeOutcome outcome = DecideInstallScope(
+  const TScopeOutcome decision = DecideInstallScope(
       {*scope, Header().Options.Contains(hfAdminRequired), Platform.TokenRights, ElevationExists()},
       RunThisProgramElevated);
-  switch (outcome.Kind) {
-    case TScopeOutcome::Install: Platform.PerMachine = outcome.PerMachine; return;
+  switch (decision.Kind) {
+    case TScopeOutcome::Install: Platform.PerMachine = decision.PerMachine; return;
     case TScopeOutcome::ElevatedRunEnded:
-      RunOutcome.ExitCode = static_cast<TSetupExitCode>(outcome.ExitCode);
+      Outcome.ExitCode = static_cast<TSetupExitCode>(decision.ExitCode);
       throw EAbort();
     case TScopeOutcome::Refused: ShowStartupError(msgAdminPrivilegesRequired);
   }
 }
 
-void CheckAdminAndRestart(TRunFacts& Facts) {
+void CheckAdminAndRestart(TRunFacts& Facts, TRunOutcome& Outcome) {
   Facts.Summary.PasswordNeeded = Header().Options.Contains(hfPassword);
-  DecideScopeAndElevation();
-  RunOutcome.RestartNeeded = Header().Options.Contains(hfAlwaysRestart);
+  DecideScopeAndElevation(Outcome);
+  Outcome.RestartNeeded = Header().Options.Contains(hfAlwaysRestart);
 }
 
 // ANSI texts (of a code page the system knows) that a UTF-8 process would show garbled are converted
@@ -229,7 +229,7 @@ uint32_t UserInterfaceLanguage() {
 
 // Picks the language (switch, interface language, dialog) and makes it the run's: its messages,
 // its documents where it has its own, the message boxes' captions and the title.
-void ChooseSetupLanguage(TRunFacts& Facts) {
+void ChooseSetupLanguage(TRunFacts& Facts, TRunOutcome& Outcome) {
   const std::optional<TLanguageDialog> dialog = LanguageDialogOf(SetupData.Settings);
   if (!dialog) ShowStartupError(msgSetupFileCorruptOrWrongVer);
   std::vector<TOfferedLanguage> offered;
@@ -248,7 +248,7 @@ void ChooseSetupLanguage(TRunFacts& Facts) {
     throw EAbort();
   }
   if (choice.ShowDialog && !AskForLanguage(choice.Index)) {
-    RunOutcome.ExitCode = ecStoppedBeforeInstall;
+    Outcome.ExitCode = ecStoppedBeforeInstall;
     throw EAbort();
   }
   SelectMessageLanguage(choice.Index);
@@ -271,17 +271,17 @@ void DecideArchitecture(TRunFacts& Facts) {
   Facts.Summary.Is64BitInstallMode = Is64BitInstallMode(*architecture, Platform.IsWin64);
 }
 
-void ReadSetupData(TRunFacts& Facts, TFile& File, TSetupDataKind Kind) {
+void ReadSetupData(TRunFacts& Facts, TRunOutcome& Outcome, TFile& File, TSetupDataKind Kind) {
   try {
     TSetupDataReader reader(File, Kind);
     reader.ReadInstallHeader(SetupData);
     const uint32_t ansiCodePage = CodePageToConvertFrom();
     ConvertHeaderAndMessages(ansiCodePage);
-    ChooseSetupLanguage(Facts);
+    ChooseSetupLanguage(Facts, Outcome);
     DecideArchitecture(Facts);
     ReadPasswordHash(SetupData.Settings);  // a damaged hash is damaged data, found before anything runs
     CheckWholeSetupVersion();
-    CheckAdminAndRestart(Facts);
+    CheckAdminAndRestart(Facts, Outcome);
     reader.ReadRest(SetupData, KeepEntriesFor(CurrentOSVersion()));
     ConvertEntries(ansiCodePage);
     ExpandShownCustomMessages(SetupData);
@@ -312,11 +312,11 @@ void DecideInstallMode(const TRunFacts& Facts) {
 
 // ---- Step 15: running application ----
 
-void CheckRunningApplication() {
+void CheckRunningApplication(TRunOutcome& Outcome) {
   while (CheckForMutexes(Header().ProductMutexes)) {
     if (MsgBox(FormatMsg1(msgSetupAppRunningError, Header().ProductName),
                MessageTable[msgSetupAppTitle], mbError, MB_OKCANCEL) != IDOK) {
-      RunOutcome.ExitCode = ecStoppedBeforeInstall;
+      Outcome.ExitCode = ecStoppedBeforeInstall;
       throw EAbort();
     }
   }
@@ -392,7 +392,7 @@ void ComputeDirectoryValues(TRunFacts& Facts) {
 
 // ---- Steps 20 and 21: script and check filters ----
 
-void StartScriptIfPresent(TRunFacts& Facts) {
+void StartScriptIfPresent(TRunFacts& Facts, TRunOutcome& Outcome) {
   Facts.Summary.ScriptPresent = !Header().ScriptText.empty();
   if (!Facts.Summary.ScriptPresent) return;
   UseCom();  // the script may make shell links or register files from its first event on
@@ -402,7 +402,7 @@ void StartScriptIfPresent(TRunFacts& Facts) {
   if (script.HasRoutine("CheckPassword"))
     Facts.Summary.PasswordNeeded = true;
   if (!script.InitializeSetup()) {
-    RunOutcome.ExitCode = ecStoppedBeforeInstall;
+    Outcome.ExitCode = ecStoppedBeforeInstall;
     throw EAbort();
   }
 }
@@ -420,7 +420,7 @@ void CheckChoiceSwitches(const TRunFacts& Facts) {
 // A right /PASSWORD= spares the wizard's password page. A run that shows no pages must have one:
 // without it the run ends before anything is installed (exit code 6), rather than installing a
 // setup its author meant to be closed.
-void TakePasswordSwitch(TRunFacts& Facts) {
+void TakePasswordSwitch(TRunFacts& Facts, TRunOutcome& Outcome) {
   if (!Facts.Summary.PasswordNeeded) return;
   const std::optional<std::string>& password = Facts.Switches.CmdPassword;
   if (password && PasswordAccepted(*password)) {
@@ -432,7 +432,7 @@ void TakePasswordSwitch(TRunFacts& Facts) {
   TraceInstall("Error", password ? "the password of /PASSWORD= is not this setup's"
                                  : "this setup needs a password, and /PASSWORD= was not given");
   MsgBox(MessageTable[msgIncorrectPassword], "", mbCriticalError, MB_OK);
-  RunOutcome.ExitCode = ecPasswordRejected;
+  Outcome.ExitCode = ecPasswordRejected;
   throw EAbort();
 }
 
@@ -515,7 +515,7 @@ void ShowVersionError(TSetupMessageID MsgID, const std::string& PlatformName, ui
   throw EAbort();
 }
 
-void RunStartup(TRunFacts& Facts) {
+void RunStartup(TRunFacts& Facts, TRunOutcome& Outcome) {
   SetConstantRunFacts(&Facts);
   Facts.Start = DetermineStartMode();
   LoadMessages(Facts);
@@ -532,21 +532,21 @@ void RunStartup(TRunFacts& Facts) {
   {
     TSetupDataKind kind;
     auto file = OpenSetupData(Facts, kind);
-    ReadSetupData(Facts, *file, kind);
+    ReadSetupData(Facts, Outcome, *file, kind);
   }
   NoteStep("setup data read");
   DecideInstallMode(Facts);
-  CheckRunningApplication();
+  CheckRunningApplication(Outcome);
   FindWindowsDirectories(Facts);
   NoteStep("running application checked, Windows directories found");
   CreateRunTempDir(Facts);
   NoteStep("temporary directory created");
   ComputeDirectoryValues(Facts);
   NoteStep("directory values computed");
-  StartScriptIfPresent(Facts);
+  StartScriptIfPresent(Facts, Outcome);
   NoteStep("script started");
   CheckChoiceSwitches(Facts);
-  TakePasswordSwitch(Facts);
+  TakePasswordSwitch(Facts, Outcome);
   RemoveFailingChecks(SetupData.ItemLists.Types);
   RemoveFailingChecks(SetupData.ItemLists.Components);
   RemoveFailingChecks(SetupData.ItemLists.Tasks);
@@ -557,13 +557,13 @@ void RunStartup(TRunFacts& Facts) {
   NoteStep("start-up done (checks, summary, disk space)");
 }
 
-void RunShutdown(TRunFacts& Facts) {
+void RunShutdown(TRunFacts& Facts, TRunOutcome& Outcome) {
   NoteStep("shutdown begins");
   ScriptEvents().DeInitializeSetup();
-  for (const std::string& f : RunOutcome.FilesToDeleteAtEnd) DeleteFileA(f.c_str());
-  for (const std::string& d : RunOutcome.DirsToDeleteAtEnd) RemoveDirectoryA(d.c_str());
-  RunOutcome.FilesToDeleteAtEnd.clear();
-  RunOutcome.DirsToDeleteAtEnd.clear();
+  for (const std::string& f : Outcome.FilesToDeleteAtEnd) DeleteFileA(f.c_str());
+  for (const std::string& d : Outcome.DirsToDeleteAtEnd) RemoveDirectoryA(d.c_str());
+  Outcome.FilesToDeleteAtEnd.clear();
+  Outcome.DirsToDeleteAtEnd.clear();
   ScriptEvents().Stop();
   UnloadShellFolderLibrary();
   if (!Facts.Dirs.RunTempDir.empty()) {
@@ -572,8 +572,8 @@ void RunShutdown(TRunFacts& Facts) {
   }
   NoteStep("shutdown done (script ended, temporary directory removed)");
   CloseInstallTrace();
-  if (RunOutcome.RestartRequested) {
-    RunOutcome.RestartRequested = false;
+  if (Outcome.RestartRequested) {
+    Outcome.RestartRequested = false;
     if (Facts.Start.LoaderMode)
       SendMessageA(reinterpret_cast<HWND>(Facts.Start.LoaderWindow), WM_LOADER_RESTART, 10000, 0);
     else

@@ -9,12 +9,13 @@
 namespace cw {
 
 // Everything from the messages to the disk space: fills Facts as it goes (the constants read
-// them from the start). The caller owns Facts: when start-up fails, what it made so far (the
-// temporary folder, the script) is still there for RunShutdown to end.
-void RunStartup(TRunFacts& Facts);
-// Ends the script, deletes the temporary folder and what the run left to delete, and restarts
+// them from the start), and sets in Outcome the exit code of a run it stops and the restart
+// that the setup always needs. The caller owns both: when start-up fails, what it made so far
+// (the temporary folder, the script) is still there for RunShutdown to end.
+void RunStartup(TRunFacts& Facts, TRunOutcome& Outcome);
+// Ends the script, deletes the temporary folder and what Outcome lists for the end, and restarts
 // Windows when the run asked for it.
-void RunShutdown(TRunFacts& Facts);
+void RunShutdown(TRunFacts& Facts, TRunOutcome& Outcome);
 
 // A critical error box with the message (%1 = Arg), then the silent abort.
 [[noreturn]] void ShowStartupError(TSetupMessageID MsgID, const std::string& Arg = "");

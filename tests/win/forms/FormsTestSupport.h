@@ -118,11 +118,10 @@ struct TTestScriptEvents : TScriptEvents {
 inline TTestScriptEvents TestScript;
 
 // Every test starts a fresh run: the process-wide values of a run made anew as whole values (the
-// setup data, the run's outcome, the messages), the test's script as the script, and
+// setup data, the messages), the test's script as the script, and
 // the application's defaults. Nothing is left of an earlier test, whatever it changed.
 inline void ResetRunState() {
   SetupData = TSetupData{};
-  RunOutcome = TRunOutcome{};
   MessageTable = TMessageTable{};
   TestScript = TTestScriptEvents{};
   SetScriptEvents(&TestScript);

@@ -76,12 +76,13 @@ protected:
     FreeForms();
     test::ResetRunState();
   }
-  // The run's facts the main window is made with.
+  // The run's facts and outcome the main window is made with.
   TRunFacts Facts;
+  TRunOutcome Outcome;
 };
 
 TEST_F(MainWindowTest, WithoutBackgroundTheWindowStaysHiddenAndDialogsCentreOnTheScreen) {
-  CreateMainForm(Facts);
+  CreateMainForm(Facts, Outcome);
   EXPECT_FALSE(MainForm->Visible());
   EXPECT_FALSE(MainForm->GradientPalette) << "equal colours need no palette";
   test::TTestForm dialog(300, 200);
@@ -101,7 +102,7 @@ TEST_F(MainWindowTest, BackgroundCoversTheScreenWithAGradientPalette) {
   SetupData.InstallHeader.BackgroundColor2 = 0;
   SetupData.InstallHeader.ProductName = "Gradient Test";
   test::SetMessage(msgSetupWindowTitle, "%1 Setup");
-  CreateMainForm(Facts);
+  CreateMainForm(Facts, Outcome);
   EXPECT_TRUE(MainForm->Visible());
   EXPECT_EQ(MainForm->Width(), GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(MainForm->Height(), GetSystemMetrics(SM_CYSCREEN));
@@ -116,7 +117,7 @@ TEST_F(MainWindowTest, BackgroundCoversTheScreenWithAGradientPalette) {
 
 TEST_F(MainWindowTest, DialogsGoWithTheMinimizedApplicationExceptThoseKeptHidden) {
   SetupData.InstallHeader.Options.Include(hfBackgroundVisible);
-  CreateMainForm(Facts);
+  CreateMainForm(Facts, Outcome);
   TWizardForm shown(*MainForm, Facts);
   shown.Show();
   TWizardForm kept(*MainForm, Facts);
@@ -132,7 +133,7 @@ TEST_F(MainWindowTest, DialogsGoWithTheMinimizedApplicationExceptThoseKeptHidden
 
 TEST_F(MainWindowTest, ClosingAsksBeforeTheInstallationAndCancelsDuringIt) {
   test::SetMessage(msgExitSetupMessage, "Quit now?");
-  CreateMainForm(Facts);
+  CreateMainForm(Facts, Outcome);
   MainForm->CurStep = csWizard;
   {
     test::TBoxAnswerer answers({IDNO});
@@ -157,7 +158,7 @@ TEST_F(MainWindowTest, ClosingAsksBeforeTheInstallationAndCancelsDuringIt) {
 }
 
 TEST_F(MainWindowTest, ClosingAfterTheInstallationDoesNotAskAndWhileEntriesRunIsRefused) {
-  CreateMainForm(Facts);
+  CreateMainForm(Facts, Outcome);
   MainForm->CurStep = csCopy;
   MainForm->EntriesRunning = true;
   MainForm->Close();  // a box would block here
@@ -176,6 +177,7 @@ struct TStepRecorder {
   bool HadDisplay = false;
   TRunHooks Hooks;
   TRunFacts Facts;
+  TRunOutcome Outcome;
 
   TStepRecorder() {
     Facts.Summary.ScriptPresent = true;  // a very silent run with a script has its windows
@@ -188,7 +190,7 @@ struct TStepRecorder {
     };
   }
   bool Run() {
-    CreateMainForm(Facts, Hooks);
+    CreateMainForm(Facts, Outcome, Hooks);
     ScriptEvents().CurStepChanged(csStart);
     MainForm->AdvanceStep();
     for (int i = 0; i < 100; ++i) {
@@ -201,25 +203,25 @@ struct TStepRecorder {
 
 TEST_F(MainWindowTest, VerySilentRunGoesThroughEveryStepWithoutShowingTheWizard) {
   SetupData.InstallHeader.QuietLevel = qlVerySilent;
-  RunOutcome.RestartNeeded = true;  // and no /NoRestart: restart without asking
   TStepRecorder run;
+  run.Outcome.RestartNeeded = true;  // and no /NoRestart: restart without asking
   ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.Steps, (std::vector<int>{csStart, csWizard, csCopy, csFinished, csTerminate}));
   EXPECT_TRUE(run.Installed);
   EXPECT_FALSE(WizardForm->Visible());
   EXPECT_FALSE(run.HadDisplay) << "no display in very silent runs";
-  EXPECT_TRUE(RunOutcome.RestartRequested);
+  EXPECT_TRUE(run.Outcome.RestartRequested);
 }
 
 TEST_F(MainWindowTest, SilentRunShowsTheWizardFromTheInstallingPageOn) {
   SetupData.InstallHeader.QuietLevel = qlSilent;
-  RunOutcome.RestartNeeded = true;
   TStepRecorder run;
+  run.Outcome.RestartNeeded = true;
   run.Facts.Switches.CmdNoRestart = true;
   ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.Steps.size(), 5u);
   EXPECT_TRUE(run.WizardShownOnInstallingPage);
-  EXPECT_FALSE(RunOutcome.RestartRequested) << "/NoRestart: silent mode does not ask";
+  EXPECT_FALSE(run.Outcome.RestartRequested) << "/NoRestart: silent mode does not ask";
 }
 
 TEST_F(MainWindowTest, AnErrorInAStepIsShownAndEndsTheRun) {

@@ -26,7 +26,7 @@ protected:
     test::SetMessage(msgButtonFinish, "Finish");
     test::SetMessage(msgInstallingLabel, "Installing [name]");
     SetupData.InstallHeader.ProductName = "Demo";
-    CreateMainForm(Facts);
+    CreateMainForm(Facts, Outcome);
   }
   void TearDown() override {
     Wizard.reset();
@@ -38,8 +38,9 @@ protected:
     WizardForm = Wizard.get();
     return *Wizard;
   }
-  // The run's facts the main window and the wizard are made with.
+  // The run's facts and outcome the main window and the wizard are made with.
   TRunFacts Facts;
+  TRunOutcome Outcome;
   // A WM_NEXTSTEP waiting for the main window, taken out of the queue.
   static bool NextStepPosted() {
     MSG msg;

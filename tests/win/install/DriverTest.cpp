@@ -78,6 +78,7 @@ void DrainQuitMessage() {
 class Driver : public ::testing::Test {
 protected:
   TTestFacts Facts;
+  TRunOutcome Outcome;
   TTestChoices Choices;
   TInstallProgress Progress;
   void SetUp() override {
@@ -94,9 +95,6 @@ protected:
     Choices.Components.clear();
     Choices.Tasks.clear();
     Facts.Start.FileDataOffset = 0;
-    RunOutcome.RestartNeeded = false;
-    RunOutcome.FilesToDeleteAtEnd.clear();
-    RunOutcome.DirsToDeleteAtEnd.clear();
     SetEnvironmentVariableA("CW_FIXTURE_LOG", Dir.File("registrations.log").c_str());
 
     // Already on the machine: a folder with a shared file of the same version, used once.
@@ -125,7 +123,6 @@ protected:
     SetEnvironmentVariableA("CW_FIXTURE_FAIL", nullptr);
     SetSharedCount(Root + "\\Common\\tool.exe", 0);
     SetupData = TSetupData{};
-    RunOutcome.RestartNeeded = false;
     DrainQuitMessage();
   }
 
@@ -155,7 +152,7 @@ protected:
   // Runs the installation; true when it succeeded.
   bool Run() {
     WriteSlices();
-    const bool Installed = RunInstallation(Facts, Choices, Progress) == TInstallOutcome::Installed;
+    const bool Installed = RunInstallation(Facts, Outcome, Choices, Progress) == TInstallOutcome::Installed;
     DrainQuitMessage();
     return Installed;
   }

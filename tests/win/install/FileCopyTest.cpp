@@ -33,6 +33,7 @@ struct TRecord {
 class FileCopy : public ::testing::Test {
 protected:
   TTestFacts Facts;
+  TRunOutcome Outcome;
   TTestChoices Choices;
   TInstallProgress Progress;
   void SetUp() override {
@@ -43,15 +44,9 @@ protected:
     CreateDirectoryA(Facts.Start.SetupSourceDir.c_str(), nullptr);
     CreateDirectoryA(Choices.Dir.c_str(), nullptr);
     Facts.Start.FileDataOffset = 0;
-    RunOutcome.RestartNeeded = false;
-    RunOutcome.FilesToDeleteAtEnd.clear();
     Progress.ResetGauge(int64_t(1) << 40);
   }
-  void TearDown() override {
-    SetupData = TSetupData{};
-    RunOutcome.RestartNeeded = false;
-    RunOutcome.FilesToDeleteAtEnd.clear();
-  }
+  void TearDown() override { SetupData = TSetupData{}; }
 
   // A file location holding Contents, with an optional version; returns its index.
   int32_t AddData(const std::string& Contents, bool HasVersion = false, uint32_t VersionMS = 0) {
@@ -99,7 +94,7 @@ protected:
 
   TTempDir Dir;
   TSliceBuilder Builder{1 << 24};
-  TInstallState State{Win32UndoOperations(), Facts, Choices, Progress};
+  TInstallState State{Win32UndoOperations(), Facts, Outcome, Choices, Progress};
   TExtractedList Extracted;
 };
 
@@ -231,7 +226,7 @@ TEST_F(FileCopy, LockedFileIsReplacedAtTheNextRestart) {
     ASSERT_TRUE(Lock.Valid());
     Install(E);
   }
-  EXPECT_TRUE(RunOutcome.RestartNeeded);
+  EXPECT_TRUE(Outcome.RestartNeeded);
   EXPECT_EQ("old", ReadFileText(App("locked.dll")));
   const auto R = Records();
   ASSERT_EQ(1u, R.size());
@@ -259,7 +254,7 @@ TEST_F(FileCopy, LockedFileWithoutRestartReplaceIsAnErrorOfThatFile) {
   ASSERT_EQ(1u, Answers.Count());
   EXPECT_TRUE(Contains(Answers.Boxes()[0], App("locked.dll") + "\r\n\r\nmsgErrorReplacingExistingFile"));
   EXPECT_TRUE(Contains(Answers.Boxes()[0], "msgFileAbortRetryIgnore"));
-  EXPECT_FALSE(RunOutcome.RestartNeeded);
+  EXPECT_FALSE(Outcome.RestartNeeded);
   // The temporary file is gone and nothing was logged.
   WIN32_FIND_DATAA Found;
   EXPECT_FALSE(TFindHandle(FindFirstFileA(App("cw-*.tmp").c_str(), &Found)).Valid());
@@ -331,7 +326,7 @@ TEST_F(FileCopy, RecordsAndFlagsOfInstalledFiles) {
   EXPECT_EQ(utReleaseSharedFile, R[3].Typ);
   EXPECT_EQ(App("sharedkept.dll"), R[3].D[0]);
   EXPECT_EQ(App("atend.txt"), R[4].D[0]);
-  EXPECT_EQ(std::vector<std::string>{App("atend.txt")}, RunOutcome.FilesToDeleteAtEnd);
+  EXPECT_EQ(std::vector<std::string>{App("atend.txt")}, Outcome.FilesToDeleteAtEnd);
   // One registration, as a type library.
   ASSERT_EQ(1u, State.PendingRegistrations.size());
   EXPECT_TRUE(State.PendingRegistrations[0].TypeLib);
@@ -365,7 +360,7 @@ TEST_F(FileCopy, UninstallerAndRegistrationProgramKinds) {
   Facts.Dirs.WindowsDir = Dir.File("windows");
   CreateDirectoryA(Facts.Dirs.WindowsDir.c_str(), nullptr);
   State.PendingRegistrations.push_back({App("x.dll"), false, false});
-  RunOutcome.RestartNeeded = true;
+  Outcome.RestartNeeded = true;
   Install(Registrar);
   const std::string Name = State.RegistrarExeName;
   Facts.Dirs.WindowsDir = SavedWindowsDir;

@@ -13,8 +13,6 @@ namespace {
 
 class CreateDirs : public ::testing::Test {
 protected:
-  void SetUp() override { RunOutcome.DirsToDeleteAtEnd.clear(); }
-  void TearDown() override { RunOutcome.DirsToDeleteAtEnd.clear(); }
   // "<path> <flags>" of every record.
   std::vector<std::string> Logged() {
     std::vector<std::string> Lines;
@@ -47,9 +45,10 @@ TEST_F(CreateDirs, ExistingDirectoryIsLoggedOnlyWhenAlwaysUninstalledAndParentsN
 
 TEST_F(CreateDirs, NeverUninstallAndDeleteAtEnd) {
   CreateInstallDir(Log, Dir.File("kept"), cdoNeverUninstall);
-  CreateInstallDir(Log, Dir.File("scratch\\x"), cdoDeleteAfterInstall);
+  std::vector<std::string> deleteAtEnd;
+  CreateInstallDir(Log, Dir.File("scratch\\x"), cdoDeleteAfterInstall, &deleteAtEnd);
   EXPECT_TRUE(Logged().empty());
-  EXPECT_EQ((std::vector<std::string>{Dir.File("scratch"), Dir.File("scratch\\x")}), RunOutcome.DirsToDeleteAtEnd);
+  EXPECT_EQ((std::vector<std::string>{Dir.File("scratch"), Dir.File("scratch\\x")}), deleteAtEnd);
 }
 
 TEST_F(CreateDirs, EmptyPathsAndDriveRootsAreLeftAlone) {

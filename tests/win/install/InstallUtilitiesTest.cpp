@@ -256,12 +256,10 @@ protected:
     CopyFixture("cwfix_server.dll", Server);
     CopyFixture("cwfix_noexport.dll", NoExport);
     CopyFixture("cwfix_lib.tlb", TypeLib);
-    RunOutcome.RestartNeeded = false;
   }
   void TearDown() override {
     SetEnvironmentVariableA("CW_FIXTURE_LOG", nullptr);
     SetEnvironmentVariableA("CW_FIXTURE_FAIL", nullptr);
-    RunOutcome.RestartNeeded = false;
   }
   std::string Calls() { return ReadFileText(Dir.File("calls.log")); }
 
@@ -331,7 +329,7 @@ TEST_F(Registration, RegistersAndUnregistersATypeLibrary) {
 TEST_F(Registration, RegisterFilesNowInOrderWithQuietFailures) {
   Dir.Write("bad.tlb", "junk");
   TBoxAnswerer None;
-  RegisterFiles({{Server, false, false}, {TypeLib, true, false}, {Dir.File("bad.tlb"), true, true}}, "", Progress);
+  RegisterFiles({{Server, false, false}, {TypeLib, true, false}, {Dir.File("bad.tlb"), true, true}}, "", false, Progress);
   EXPECT_EQ(0u, None.Count());
   EXPECT_EQ("register " + Server + "\n", Calls());
   EXPECT_TRUE(TypeLibRegistered());
@@ -339,7 +337,7 @@ TEST_F(Registration, RegisterFilesNowInOrderWithQuietFailures) {
 }
 
 TEST_F(Registration, RegisterFilesAfterRestartWritesTheListAndRunOnce) {
-  RunOutcome.RestartNeeded = true;
+  constexpr bool RestartNeeded = true;
   const char* const RunOnce = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
   int Free = 1;
   auto Name = [](int N) {
@@ -351,8 +349,8 @@ TEST_F(Registration, RegisterFilesAfterRestartWritesTheListAndRunOnce) {
 
   const std::string Registrar = Dir.File("cw-REG01.exe"), Spaced = Dir.File("with space\\cw-REG02.exe");
   CreateDirectoryA(Dir.File("with space").c_str(), nullptr);
-  RegisterFiles({{Server, false, false}, {TypeLib, true, false}}, Registrar, Progress);
-  RegisterFiles({{Server, false, false}}, Spaced, Progress);
+  RegisterFiles({{Server, false, false}, {TypeLib, true, false}}, Registrar, RestartNeeded, Progress);
+  RegisterFiles({{Server, false, false}}, Spaced, RestartNeeded, Progress);
   EXPECT_EQ("<missing>", ReadFileText(Dir.File("calls.log")));  // nothing registered now
   EXPECT_EQ("* List of files to be registered on the next reboot. DO NOT EDIT! *\r\n\r\n[s]" + Server + "\r\n[t]" +
                 TypeLib + "\r\n",
@@ -365,7 +363,7 @@ TEST_F(Registration, RegisterFilesAfterRestartWritesTheListAndRunOnce) {
   RegDeleteValueA(Key.Get(), Name(Free + 1).c_str());
 
   try {
-    RegisterFiles({{Server, false, false}}, "", Progress);
+    RegisterFiles({{Server, false, false}}, "", RestartNeeded, Progress);
     FAIL() << "no error";
   } catch (const Exception& E) {
     EXPECT_TRUE(Contains(E.what(), "msgErrorInternal[R100"));

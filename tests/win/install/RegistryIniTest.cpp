@@ -47,6 +47,7 @@ std::string RecordText(const TUndoRecord& Rec) {
 class RegistryIni : public ::testing::Test {
 protected:
   TTestFacts Facts;
+  TRunOutcome Outcome;
   TTestChoices Choices;
   TInstallProgress Progress;
   RegistryIni() : Log(Win32UndoOperations()), Subkey("Software\\CwTest\\RegistryIni_" + UniqueSuffix()) {}
@@ -423,7 +424,7 @@ TEST_F(IniEntries, DriverWritesIniThenRegistryEntriesEachWithItsStatus) {
   SetupData.ItemLists.Registry = {Value};
   TRecordingDisplay Display;
   Progress.SetDisplay(&Display);
-  RunInstallation(Facts, Choices, Progress);
+  RunInstallation(Facts, Outcome, Choices, Progress);
   EXPECT_EQ(GetIniString("Settings", "Home", "", Choices.Dir + "\\app.ini"), Choices.Dir);
   EXPECT_EQ(RegString(HKEY_CURRENT_USER, Subkey, "Home"), Choices.Dir);
   const auto& S = Display.Statuses;

@@ -86,6 +86,7 @@ std::string Line(uint16_t Typ, int32_t Flags, const std::string& Strings) {
 class Shortcuts : public ::testing::Test {
 protected:
   TTestFacts Facts;
+  TRunOutcome Outcome;
   TTestChoices Choices;
   TInstallProgress Progress;
   void SetUp() override {
@@ -131,7 +132,7 @@ protected:
 
   TTempDir Dir;
   std::string Target;
-  TInstallState State{Win32UndoOperations(), Facts, Choices, Progress};
+  TInstallState State{Win32UndoOperations(), Facts, Outcome, Choices, Progress};
   std::vector<std::string> Shown;
 };
 

@@ -36,6 +36,7 @@ void WriteText(const std::string& Name, const std::string& Text) { WriteFileByte
 class UninstallerFiles : public ::testing::Test {
 protected:
   TTestFacts Facts;
+  TRunOutcome Outcome;
   TTestChoices Choices;
   TInstallProgress Progress;
   void SetUp() override {
@@ -55,7 +56,7 @@ protected:
   }
 
   TTempDir Dir;
-  TInstallState State{Win32UndoOperations(), Facts, Choices, Progress};
+  TInstallState State{Win32UndoOperations(), Facts, Outcome, Choices, Progress};
 };
 
 TEST_F(UninstallerFiles, FileNumbers) {
@@ -100,7 +101,7 @@ TEST_F(UninstallerFiles, EachLogAppendMode) {
     WriteDataFile(Case.File("unins001.dat"), C.Ident);
     Case.Write("unins12x.dat", "");
     Case.Write("unins1234.dat", "");
-    TInstallState S(Win32UndoOperations(), Facts, Choices, Progress);
+    TInstallState S(Win32UndoOperations(), Facts, Outcome, Choices, Progress);
     PrepareUninstallerFiles(S);
     EXPECT_EQ(Case.File(std::string("unins") + C.Number + ".dat"), S.UninstallerDataPath);
     EXPECT_EQ(Case.File(std::string("unins") + C.Number + ".exe"), S.UninstallerExePath);
@@ -131,7 +132,7 @@ TEST_F(UninstallerFiles, AllThousandNumbersUsed) {
   Application.ShowException = [&](const std::string& Text) { Shown.push_back(Text); };
   {
     TBoxAnswerer Boxes;
-    RunInstallation(Facts, Choices, Progress);
+    RunInstallation(Facts, Outcome, Choices, Progress);
     MSG Msg;
     while (PeekMessageA(&Msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }

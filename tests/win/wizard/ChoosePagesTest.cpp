@@ -63,7 +63,7 @@ protected:
     lists.Tasks = {Task("desktop", "", false), Task("openA", "Open with:", true), Task("openB", "Open with:", true),
                    Task("single", "Only one:", true)};
     Facts.Summary.ComponentsExist = Facts.Summary.TasksExist = true;
-    CreateMainForm(Facts);
+    CreateMainForm(Facts, Outcome);
   }
   void TearDown() override {
     Wizard.reset();
@@ -95,7 +95,9 @@ protected:
     test::PumpUntilQuit();
     test::SaveWindowPicture(Wizard->Handle(), std::string(folder) + "\\" + Picture);
   }
-  TRunFacts Facts;  // the run's facts the main window and the wizard are made with
+  // The run's facts and outcome the main window and the wizard are made with.
+  TRunFacts Facts;
+  TRunOutcome Outcome;
   std::unique_ptr<TWizardForm> Wizard;
 };
 
