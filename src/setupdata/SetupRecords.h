@@ -50,7 +50,7 @@ struct TFlagSet {
 
 #define CW_DIR_FLAGS(X) X(drNeverUninstall) X(drDeleteAtEnd) X(drAlwaysUninstall)
 
-// ffOtherView, scOtherView, rgOtherView and rnOtherView: the entry is made in the other registry
+// ffOtherView, scOtherView, ieOtherView, rgOtherView and rnOtherView: the entry is made in the other registry
 // view and file system than its setup's architecture's own (the 32-bit ones in an x64 setup, the
 // 64-bit ones in an x86 setup; cwbuild sets them from "32bit" and "64bit"). One bit each, as the
 // file and run records have room for just one more.
@@ -64,7 +64,7 @@ struct TFlagSet {
 #define CW_SHORTCUT_FLAGS(X) X(scNeverUninstall) X(scOnlyIfTargetExists) X(scUseAppPaths) X(scOtherView)
 
 #define CW_INI_FLAGS(X) X(ieCreateKeyIfMissing) X(ieUninstallDeleteKey) \
-  X(ieUninstallDeleteSection) X(ieUninstallDeleteEmptySection) X(ieHasValue)
+  X(ieUninstallDeleteSection) X(ieUninstallDeleteEmptySection) X(ieHasValue) X(ieOtherView)
 
 #define CW_REGISTRY_FLAGS(X) X(rgCreateValueIfMissing) X(rgUninstallDeleteValue) \
   X(rgUninstallClearValue) X(rgUninstallDeleteKey) X(rgUninstallDeleteEmptyKey) \

@@ -58,6 +58,10 @@ def x64_setup(name: str, extra_registry=()):
                   {"Source": "payload.txt", "TargetName": "{sys}\\" + SYS32_FILE, "32bit": True},
                   {"Source": "server64.dll", "TargetName": "{app}\\server64.dll", "Options": ["ffRegisterServer"]}],
         "Shortcuts": [{"ShortcutName": "{group}\\X64 Tool", "Filename": "{app}\\tool.txt"}],
+        "Ini": [{"Filename": "{sys}\\cwtest-x64-mode-64.ini", "Section": "S", "KeyName": "K", "Value": "{sys}",
+                 "Options": ["ieUninstallDeleteSection"]},
+                {"Filename": "{sys}\\cwtest-x64-mode-32.ini", "Section": "S", "KeyName": "K", "Value": "{sys}",
+                 "Options": ["ieUninstallDeleteSection"], "32bit": True}],
         "Registry": [{"RootKey": "HKLM", "Subkey": "Software\\CwTest X64", "ValueName": "Folder", "Typ": "string",
                       "ValueData": "{app}", "Options": ["rgUninstallDeleteKey"]},
                      {"RootKey": "HKLM", "Subkey": "Software\\CwTest X64", "ValueName": "System", "Typ": "string",
@@ -86,8 +90,8 @@ def clean(drive: Path):
             subprocess.run(["wine", "reg", "delete", key, "/f", f"/reg:{view}"], capture_output=True,
                            stdin=subprocess.DEVNULL)
     for folder in ("system32", "syswow64"):
-        for name in (SYS_FILE, SYS32_FILE):
-            (drive / "windows" / folder / name).unlink(missing_ok=True)
+        for name in (drive / "windows" / folder).glob("cwtest-x64-mode*"):
+            name.unlink()
 
 
 def machine(drive: Path) -> dict:
@@ -122,7 +126,9 @@ def test_an_x64_setup_installs_natively_and_uninstalls_to_an_identical_snapshot(
     assert not app32.exists()
     assert (drive / "Program Files (x86)" / (NAME + " 32") / "old.txt").is_file()
     assert sorted(p.relative_to(drive / "windows").as_posix().lower() for p in
-                  (drive / "windows").glob("*/cwtest-x64-mode*")) == [f"system32/{SYS_FILE}", f"syswow64/{SYS32_FILE}"]
+                  (drive / "windows").glob("*/cwtest-x64-mode*")) == [
+        "system32/cwtest-x64-mode-64.ini", f"system32/{SYS_FILE}", "syswow64/cwtest-x64-mode-32.ini",
+        f"syswow64/{SYS32_FILE}"]
     assert (group / "X64 Tool.lnk").is_file()
     assert (app / "arch.txt").read_text().strip() == "AMD64"
 

@@ -529,6 +529,7 @@ void ReadEntryViews(const TJsonField& Root, TSetupData& Setup) {
   TItemLists& lists = Setup.ItemLists;
   ReadEntryViews(Root, "Files", lists.Files, ffOtherView, x64);
   ReadEntryViews(Root, "Shortcuts", lists.Shortcuts, scOtherView, x64);
+  ReadEntryViews(Root, "Ini", lists.Ini, ieOtherView, x64);
   ReadEntryViews(Root, "Registry", lists.Registry, rgOtherView, x64);
   ReadEntryViews(Root, "Run", lists.Runs, rnOtherView, x64);
   ReadEntryViews(Root, "UninstallRun", lists.UninstallRuns, rnOtherView, x64);
@@ -642,7 +643,7 @@ const std::vector<TDescriptionRecord>& DescriptionRecords() {
              {"Source", "External", "FileTime", "DestDir", "Recurse", "CreateAllSubdirs", "Excludes", "SkipIfNoMatch",
               "32bit", "64bit"})},
       {"Shortcuts", &LayoutOf<TShortcutItem>(), true, rules({"ShortcutName", "Filename"}, {}, {"32bit", "64bit"})},
-      {"Ini", &LayoutOf<TIniItem>(), true, rules({"Section"})},
+      {"Ini", &LayoutOf<TIniItem>(), true, rules({"Section"}, {}, {"32bit", "64bit"})},
       {"Registry", &LayoutOf<TRegistryItem>(), true, rules({"RootKey", "Subkey"}, {}, {"ValueData", "32bit", "64bit"})},
       {"InstallDelete", &LayoutOf<TDeleteItem>(), true, rules({"Name"})},
       {"UninstallDelete", &LayoutOf<TDeleteItem>(), true, rules({"Name"})},

@@ -82,6 +82,7 @@ std::string FlagMeaning(const std::string& Flag) {
       {"ieUninstallDeleteSection", "delete the whole section at uninstall"},
       {"ieUninstallDeleteEmptySection", "delete the section at uninstall when it is empty"},
       {"ieHasValue", "the entry writes its Value (set by cwbuild when Value is given)"},
+      {"ieOtherView", "the INI file is in the other view than the setup's architecture's (set by \"32bit\" or \"64bit\")"},
       // Registry
       {"rgCreateValueIfMissing", "write only when the value does not exist yet"},
       {"rgUninstallDeleteValue", "delete the value at uninstall"},

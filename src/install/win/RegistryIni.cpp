@@ -182,7 +182,7 @@ std::string ExpandRegistryValueData(const TRegistryItem& Entry, const std::strin
 }
 
 void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry, TInstallProgress& Progress, bool Is64BitInstallMode) {
-  const TView View = InstallView(Is64BitInstallMode);
+  const TView View = ViewOfEntry(Is64BitInstallMode, Entry.Options.Contains(ieOtherView));
   const std::string Section = ExpandConstants(Entry.Section);
   const std::string Key = ExpandConstants(Entry.KeyName);
   const std::string Value = ExpandConstants(Entry.Value);

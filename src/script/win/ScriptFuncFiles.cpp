@@ -21,15 +21,6 @@ namespace {
 
 TFindHandle FileSearch;
 
-// A function on files: in 64-bit install mode the script's names mean the native files, as the
-// installation's own do. Redirection is off for the call only, never while the script runs.
-void SetFileFunction(const TRunFacts& Facts, const char* Name, TScriptFunctionHandler Handler) {
-  SetScriptFunction(Name, [&Facts, Handler = std::move(Handler)](TPasCallArgs& Args) {
-    TFsRedirection inView(InstallView(Facts.Summary.Is64BitInstallMode));
-    Handler(Args);
-  });
-}
-
 bool IsSetupProgram(const TRunFacts& Facts, const std::string& Name) {
   return ComparePaths(Name, Facts.Start.SetupProgramFile) == 0;
 }
@@ -197,6 +188,13 @@ void InstallFileSearch(const TRunFacts& Facts) {
 }
 
 }  // namespace
+
+void SetFileFunction(const TRunFacts& Facts, const char* Name, TScriptFunctionHandler Handler) {
+  SetScriptFunction(Name, [&Facts, Handler = std::move(Handler)](TPasCallArgs& Args) {
+    TFsRedirection inView(InstallView(Facts.Summary.Is64BitInstallMode));
+    Handler(Args);
+  });
+}
 
 void CloseScriptFileSearch() { FileSearch.Reset(); }
 

@@ -23,6 +23,7 @@
 #include "install/win/SliceFiles.h"
 #include "install/win/SystemNames.h"
 #include "script/ScriptFunctions.h"
+#include "script/win/ScriptFuncFiles.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -97,8 +98,8 @@ void InstallInstallUtilities(const TRunFacts& Facts) {
     A.Result().SetBoolean(ExtractTemporaryFiles(Facts.Start, A[0].GetString()));
   });
   SetScriptFunction("CheckForMutexes", [](TPasCallArgs& A) { A.Result().SetBoolean(CheckForMutexes(A[0].GetString())); });
-  SetScriptFunction("DelayDeleteFile", [](TPasCallArgs& A) { DelayDeleteFile(A[0].GetString(), A[1].GetLongint()); });
-  SetScriptFunction("DelTree", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "DelayDeleteFile", [](TPasCallArgs& A) { DelayDeleteFile(A[0].GetString(), A[1].GetLongint()); });
+  SetFileFunction(Facts, "DelTree", [](TPasCallArgs& A) {
     A.Result().SetBoolean(DelTree(A[0].GetString(), A[1].GetBoolean(), A[2].GetBoolean(), A[3].GetBoolean()));
   });
   SetScriptFunction("GenerateUniqueName", [](TPasCallArgs& A) {
@@ -106,7 +107,7 @@ void InstallInstallUtilities(const TRunFacts& Facts) {
   });
   SetScriptFunction("GetComputerNameString", [](TPasCallArgs& A) { A.Result().SetString(GetComputerNameString()); });
   SetScriptFunction("GetUserNameString", [](TPasCallArgs& A) { A.Result().SetString(GetUserNameString()); });
-  SetScriptFunction("GetVersionNumbers", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "GetVersionNumbers", [](TPasCallArgs& A) {
     uint32_t MS, LS;
     const bool Ok = GetVersionNumbers(A[0].GetString(), MS, LS);
     if (Ok) {
@@ -115,7 +116,7 @@ void InstallInstallUtilities(const TRunFacts& Facts) {
     }
     A.Result().SetBoolean(Ok);
   });
-  SetScriptFunction("GetVersionNumbersString", [](TPasCallArgs& A) {
+  SetFileFunction(Facts, "GetVersionNumbersString", [](TPasCallArgs& A) {
     uint32_t MS, LS;
     const bool Ok = GetVersionNumbers(A[0].GetString(), MS, LS);
     if (Ok)
@@ -123,7 +124,9 @@ void InstallInstallUtilities(const TRunFacts& Facts) {
                      std::to_string(LS >> 16) + "." + std::to_string(LS & 0xFFFF));
     A.Result().SetBoolean(Ok);
   });
-  SetScriptFunction("IncrementSharedCount", [](TPasCallArgs& A) { IncrementSharedCount(A[0].GetString(), A[1].GetBoolean()); });
+  SetScriptFunction("IncrementSharedCount", [&Facts](TPasCallArgs& A) {
+    IncrementSharedCount(A[0].GetString(), A[1].GetBoolean(), InstallView(Facts.Summary.Is64BitInstallMode));
+  });
   SetScriptFunction("InstExec", [&Facts](TPasCallArgs& A) {
     int32_t Code = 0;
     bool Ok = false;
@@ -131,7 +134,7 @@ void InstallInstallUtilities(const TRunFacts& Facts) {
       Code = ErrorAccessDenied;
     else
       Ok = InstExec(A[0].GetString(), A[1].GetString(), A[2].GetString(), A[3].GetBoolean(), A[4].GetBoolean(),
-                    A[5].GetLongint(), ProcessMessagesForWait, Code);
+                    A[5].GetLongint(), ProcessMessagesForWait, Code, InstallView(Facts.Summary.Is64BitInstallMode));
     A[6].SetInt(Ok ? 0 : Code);
     A.Result().SetBoolean(Ok);
   });
@@ -141,12 +144,13 @@ void InstallInstallUtilities(const TRunFacts& Facts) {
     if (IsSetupProgram(Facts, A[0].GetString()))
       Code = ErrorAccessDenied;
     else
-      Ok = InstShellExec(A[0].GetString(), A[1].GetString(), A[2].GetString(), A[3].GetLongint(), Code);
+      Ok = InstShellExec(A[0].GetString(), A[1].GetString(), A[2].GetString(), A[3].GetLongint(), Code,
+                         InstallView(Facts.Summary.Is64BitInstallMode));
     A[4].SetInt(Ok ? 0 : Code);
     A.Result().SetBoolean(Ok);
   });
   SetScriptFunction("ModifyPifFile", [](TPasCallArgs& A) { A.Result().SetBoolean(ModifyPifFile(A[0].GetString(), A[1].GetBoolean())); });
-  SetScriptFunction("RestartReplace", [](TPasCallArgs& A) { RestartReplace(A[0].GetString(), A[1].GetString()); });
+  SetFileFunction(Facts, "RestartReplace", [](TPasCallArgs& A) { RestartReplace(A[0].GetString(), A[1].GetString()); });
   SetScriptFunction("CreateShellLink", [](TPasCallArgs& A) {
     A.Result().SetBoolean(CreateShellLink(A[0].GetString(), A[1].GetString(), A[2].GetString(), A[3].GetString(),
                                           A[4].GetString(), A[5].GetString(), A[6].GetLongint(), A[7].GetLongint(), 0));

@@ -446,6 +446,7 @@ template <typename TEntry> void RemoveFailingChecks(std::vector<TEntry>& List) {
 // that is what OtherView means).
 bool WantsOtherView(const TFileItem& Entry) { return Entry.Options.Contains(ffOtherView); }
 bool WantsOtherView(const TShortcutItem& Entry) { return Entry.Options.Contains(scOtherView); }
+bool WantsOtherView(const TIniItem& Entry) { return Entry.Options.Contains(ieOtherView); }
 bool WantsOtherView(const TRegistryItem& Entry) { return Entry.Options.Contains(rgOtherView); }
 bool WantsOtherView(const TRunItem& Entry) { return Entry.Options.Contains(rnOtherView); }
 template <typename TEntry> bool WantsOtherView(const TEntry&) { return false; }

@@ -196,12 +196,13 @@ TEST_F(DescriptionTest, AnEntryOfTheOtherViewGetsItsFlag) {
                                "Registry": [{"RootKey": "HKCU", "Subkey": "K", )" + view +
                                R"(}], "Run": [{"Name": "x.exe", )" + view + R"(}], "UninstallRun": [{"Name": "y.exe", )" +
                                view + R"(}], "Shortcuts": [{"ShortcutName": "{group}\\s", "Filename": "x.exe", )" + view +
-                               R"(}]})");
+                               R"(}], "Ini": [{"Filename": "{sys}\\a.ini", "Section": "S", )" + view + R"(}]})");
     const TItemLists& lists = d.Setup.ItemLists;
     EXPECT_EQ(lists.Registry[0].Options.Contains(rgOtherView), c.OtherView) << c.Architecture << " " << c.View;
     EXPECT_EQ(lists.Runs[0].Options.Contains(rnOtherView), c.OtherView) << c.Architecture << " " << c.View;
     EXPECT_EQ(lists.UninstallRuns[0].Options.Contains(rnOtherView), c.OtherView) << c.Architecture << " " << c.View;
     EXPECT_EQ(lists.Shortcuts[0].Options.Contains(scOtherView), c.OtherView) << c.Architecture << " " << c.View;
+    EXPECT_EQ(lists.Ini[0].Options.Contains(ieOtherView), c.OtherView) << c.Architecture << " " << c.View;
   }
   WriteFile("a.txt", "a");
   TBuildDescription files = Load(R"({"Setup": {"ProductName": "T", "Architecture": "x64"},
