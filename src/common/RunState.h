@@ -24,11 +24,15 @@ struct TStartMode {
   int FirstSwitchParam = 1;  // the first parameter that is a user switch
 };
 
+// The setting of a setup made only for deployment: "1" runs it as with /UNATTENDED.
+constexpr char UnattendedSetting[] = "Unattended";
+
 // The user's switches, as the command-line parser returns them (and a /LoadInf= file changes
 // them before anyone reads them).
 struct TCommandLine {
   bool CmdSilent = false, CmdVerySilent = false, CmdNoRestart = false, CmdNoIcons = false,
        CmdDetachedMsg = false;
+  bool CmdUnattended = false;  // "/UNATTENDED", or the setup's Unattended setting: no box waits
   std::vector<std::string> CmdComponents;
   std::optional<std::vector<std::string>> CmdTasks;  // "/TASKS=": exactly these tasks (none when empty)
   std::string CmdType;                                // "/TYPE=": the setup type's name

@@ -12,4 +12,25 @@ TText SetupCommandLine(const char* SetupProgram, uintptr_t LoaderWindow, const c
   return Line;
 }
 
+bool NamesUnattendedSwitch(const char* UserSwitches) {
+  static const char Switch[] = "/UNATTENDED";
+  const char* p = UserSwitches;
+  while (*p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    bool quoted = false, same = true;
+    unsigned length = 0;
+    for (; *p && (quoted || (*p != ' ' && *p != '\t')); ++p) {
+      if (*p == '"') {
+        quoted = !quoted;
+        continue;
+      }
+      const char upper = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
+      same = same && length < sizeof Switch - 1 && upper == Switch[length];
+      ++length;
+    }
+    if (same && length == sizeof Switch - 1) return true;
+  }
+  return false;
+}
+
 }  // namespace cw

@@ -11,4 +11,8 @@ namespace cw {
 TText SetupCommandLine(const char* SetupProgram, uintptr_t LoaderWindow, const char* LoaderFile,
                        const TLoaderTrailer& Trailer, const char* UserSwitches);
 
+// Whether one of the user's switches is "/UNATTENDED" (any case, quotes ignored): then the
+// loader's own errors wait for nobody either.
+bool NamesUnattendedSwitch(const char* UserSwitches);
+
 }  // namespace cw

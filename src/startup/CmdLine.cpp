@@ -63,6 +63,10 @@ const std::vector<TCmdSwitch>& CmdSwitches() {
       {"/Silent", "no wizard; the progress window is shown", [](TCommandLine& S, const std::string&) { S.CmdSilent = true; }},
       {"/VerySilent", "no wizard and no progress window (\"/Silent\" wins when both are given)",
        [](TCommandLine& S, const std::string&) { S.CmdVerySilent = true; }},
+      {"/UNATTENDED", "nobody is there to answer: no box or dialog waits, each question takes its documented "
+                      "answer (the README's table), the errors go to the /LOG trace and the exit code; runs as "
+                      "\"/Silent\" unless \"/VerySilent\" is given",
+       [](TCommandLine& S, const std::string&) { S.CmdUnattended = true; }},
       {"/NoRestart", "never restart the computer at the end, even when a file needs it",
        [](TCommandLine& S, const std::string&) { S.CmdNoRestart = true; }},
       {"/NoIcons", "tick the wizard's box for no Start Menu folder", [](TCommandLine& S, const std::string&) { S.CmdNoIcons = true; }},
@@ -106,6 +110,12 @@ TCommandLine ScanSwitches(int FirstSwitchParam) {
     }
   }
   return Switches;
+}
+
+bool UnattendedSwitchGiven() {
+  for (int i = 1; i <= CmdLineParamCount(); ++i)
+    if (EqualsIgnoreCase(CmdLineParam(i), "/UNATTENDED")) return true;
+  return false;
 }
 
 std::string TracedParameters() {

@@ -25,6 +25,10 @@ const std::vector<TCmdSwitch>& CmdSwitches();
 // that matches counts, a later parameter overrides an earlier one.
 TCommandLine ScanSwitches(int FirstSwitchParam);
 
+// Whether any parameter is "/UNATTENDED": known before the start mode and the messages, so that
+// even their errors wait for nobody.
+bool UnattendedSwitchGiven();
+
 // The parameters as the install trace shows them: each quoted when it has a space, the value of
 // /PASSWORD= replaced by "***", so that the password never reaches a file.
 std::string TracedParameters();

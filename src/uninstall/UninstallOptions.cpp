@@ -32,6 +32,8 @@ TUninstallSwitches ParseUninstallSwitches(const std::vector<std::string>& Params
   for (const std::string& P : Params) {
     if (SameTextAscii(P, "/SILENT")) S.Silent = true;
     else if (SameTextAscii(P, "/VERYSILENT")) S.VerySilent = true;
+    else if (SameTextAscii(P, "/UNATTENDED")) S.Unattended = true;
+    else if (TakeValue(P, "/LOG", Value)) S.Log = Value;
     else if (TakeValue(P, "/FINISH", Value)) {
       char* End = nullptr;
       const unsigned long Handle = std::strtoul(Value.c_str(), &End, 16);
@@ -42,7 +44,7 @@ TUninstallSwitches ParseUninstallSwitches(const std::vector<std::string>& Params
     } else if (TakeValue(P, "/EXE", Value)) S.FinishExe = Value;
     else if (TakeValue(P, "/DIR", Value)) S.FinishDirs.push_back(Value);
   }
-  if (S.VerySilent) S.Silent = true;
+  if (S.VerySilent || S.Unattended) S.Silent = true;
   // A finishing copy without its uninstaller has nothing to do.
   if (S.FinishExe.empty()) S.Finish = false;
   return S;

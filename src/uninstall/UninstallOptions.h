@@ -1,9 +1,11 @@
 #pragma once
 // The uninstaller's command line and exit codes.
 //
-//   uninsNNN.exe [/SILENT | /VERYSILENT]
+//   uninsNNN.exe [/SILENT | /VERYSILENT] [/UNATTENDED] [/LOG=file]
 //     /SILENT      no confirmation and no closing message; the progress window is shown
 //     /VERYSILENT  no window at all; error messages are still shown
+//     /UNATTENDED  no box waits (as /SILENT at least): errors go to the trace and the exit code
+//     /LOG=file    a trace of the run: every undo action and every box with its answer
 //   Other parameters are ignored. The program's temporary copy that finishes the job (deletes
 //   the uninstaller and the directories that held it) is started with /FINISH=<handle>
 //   /EXE=<uninstaller> and one /DIR=<directory> per directory still to be removed.
@@ -23,6 +25,8 @@ enum TUninstallExitCode : int {
 struct TUninstallSwitches {
   bool Silent = false;
   bool VerySilent = false;
+  bool Unattended = false;
+  std::string Log;  // the trace's file; empty: no trace
   // The finishing copy's job.
   bool Finish = false;
   uint32_t WaitHandle = 0;  // the process to wait for (an inherited handle)

@@ -11,6 +11,7 @@
 #include "common/Architecture.h"
 #include "common/InstallScope.h"
 #include "common/LanguageChoice.h"
+#include "common/RunState.h"
 #include "cwbuild/CodePage.h"
 #include "cwbuild/DefaultMessages.h"
 #include "cwbuild/DefaultPictures.h"
@@ -535,6 +536,11 @@ void ReadEntryViews(const TJsonField& Root, TSetupData& Setup) {
   ReadEntryViews(Root, "UninstallRun", lists.UninstallRuns, rnOtherView, x64);
 }
 
+// Setup.Unattended: true stores the setting; false, the default, stores nothing.
+void ReadUnattended(const TJsonField& Setup, TSetupSettings& Settings) {
+  if (auto field = Setup.Find("Unattended"); field && field->Boolean()) Settings.Set(UnattendedSetting, "1");
+}
+
 TOutputOptions ReadOutputOptions(const TJsonField& Root) {
   TOutputOptions o;
   auto output = Root.Find("Output");
@@ -625,7 +631,8 @@ const std::vector<TDescriptionRecord>& DescriptionRecords() {
     r.Hidden = std::move(Hidden);
     return r;
   };
-  std::vector<std::string> headerExtra = {"Password", "Compression", "Architecture", "InstallScope", "ShowLanguageDialog"};
+  std::vector<std::string> headerExtra = {"Password", "Compression", "Architecture", "InstallScope", "ShowLanguageDialog",
+                                          "Unattended"};
   for (const auto& [fileKey, field] : DocumentFileFields) headerExtra.push_back(fileKey);
   static const std::vector<TDescriptionRecord> records = {
       {"Setup", &LayoutOf<TInstallHeader>(), false,
@@ -715,6 +722,7 @@ TBuildDescription LoadDescription(const fs::path& File, const std::string& Displ
     root.Collect([&] { ReadArchitecture(*setup, d.Setup.Settings); });
     if (listsRead) root.Collect([&] { ReadEntryViews(root, d.Setup); });
     root.Collect([&] { ReadInstallScope(*setup, d.Setup); });
+    root.Collect([&] { ReadUnattended(*setup, d.Setup.Settings); });
     root.Collect([&] { ReadLanguageDialog(*setup, d.Setup.Settings); });
     std::vector<std::string> customMessages;
     for (const auto& [name, text] : d.MessageLanguages.empty() ? decltype(TMessageLanguage::CustomMessages){}

@@ -64,6 +64,10 @@ const TExtraField ExtraFieldTable[] = {
      "same components and tasks into one solid block (smallest setup, fastest install); \"zlib\" compresses each "
      "file on its own, in the format older setup programs read",
      R"({"enum": ["zstd", "zlib"]})"},
+    {"Setup", "Unattended", "boolean",
+     "a setup made only for deployment (default false): every run is unattended, as with /UNATTENDED, so no box "
+     "or dialog waits and each question takes its documented answer (see setup.exe's unattended answers)",
+     R"({"type": "boolean"})"},
     {"Setup", "Architecture", "\"x86\" or \"x64\"",
      "the programs the setup installs (default \"x86\"): \"x64\" installs in 64-bit mode, where {pf}, {cf} and {sys} "
      "are the native 64-bit folders, registry entries and the uninstall key go to the registry's 64-bit view and "
@@ -202,6 +206,38 @@ const char* const ExitCodes[][2] = {
     {"5", "installed, but a later step failed (a program to run afterwards that cannot be started, for example)"},
     {"6", "a password setup ran without its password page (/SILENT, /VERYSILENT) with a wrong or no /PASSWORD=; "
           "nothing was installed"},
+};
+
+// What each question gets in an unattended run (/UNATTENDED or Setup.Unattended): box, answer, why.
+const char* const UnattendedAnswers[][3] = {
+    {"an error box with OK (start-up, damaged or missing data, a script error, a program to run that cannot start, "
+     "the failed installation's last box)",
+     "OK; the run ends with its exit code (1, 3 or 5)", "it reports, it asks nothing"},
+    {"a file in use (Abort/Retry/Ignore)",
+     "replaced at the next restart when the entry has ffRestartReplace; else tried again for 5 s, then Abort: "
+     "exit code 3, everything rolled back",
+     "never half a program"},
+    {"an existing read-only file", "replaced when the entry has ffOverwriteReadOnly; else Abort: 3, rolled back",
+     "no guessing over the user's files"},
+    {"an existing newer file", "Yes: the existing file is kept", "the safe default"},
+    {"ffConfirmOverwrite", "No: the existing file is kept", "no guessing"},
+    {"a registry or INI write, a folder or the uninstaller that cannot be written",
+     "Abort (Cancel): 3, rolled back", "incomplete otherwise"},
+    {"the disk prompt (a slice found nowhere)",
+     "not shown: the missing slice is an error, tried again for 5 s, then Abort: 3, rolled back",
+     "nobody can insert a disk"},
+    {"the application is running (setup's and the uninstaller's mutexes)",
+     "looked at again every half second for 20 s, then Cancel: 2", "it must not run alongside"},
+    {"the restart question (/SILENT)",
+     "No: no restart, exit code 0 (/VERYSILENT restarts without asking unless /NORESTART is given)",
+     "the deployment tool schedules restarts"},
+    {"the wizard's questions (disk space, no uninstall, the folder exists or is missing) and the password page",
+     "not asked: an unattended run is at least silent and shows no wizard page; the password comes from /PASSWORD= "
+     "(else exit code 6)",
+     "no guessing"},
+    {"the uninstaller's confirmation and closing message, a shared file nothing uses any more",
+     "not asked; the shared file is kept", "as in the silent modes"},
+    {"the script's MsgBox", "its default button", "the author chose it"},
 };
 
 // Markdown table cells: no line breaks, no bare vertical bars.
@@ -357,6 +393,11 @@ void SetupProgramSection(std::string& Out) {
            Cell(s.Meaning) + " |\n";
   Out += "\n### Exit codes\n\n| code | meaning |\n|---|---|\n";
   for (const auto& e : ExitCodes) Out += "| " + std::string(e[0]) + " | " + Cell(e[1]) + " |\n";
+  Out += "\n### Unattended answers\n\nWith `/UNATTENDED` (setup and uninstaller) or `Setup.Unattended` no box or "
+         "dialog waits: each question takes the answer below, chosen so that the run fails cleanly rather than "
+         "guesses, and each box goes to the `/LOG` trace with its answer.\n\n| box | unattended answer | why |\n"
+         "|---|---|---|\n";
+  for (const auto& a : UnattendedAnswers) Out += "| " + Cell(a[0]) + " | " + Cell(a[1]) + " | " + Cell(a[2]) + " |\n";
 }
 
 // What a family of support functions does beyond what its declarations say.

@@ -59,15 +59,16 @@ public:
     SaveFileAttributes(Path);
     if (!SetFileAttributesA(Path.c_str(), Attributes & ~FILE_ATTRIBUTE_READONLY)) RaiseWin32Error(GetLastError());
   }
-  bool AskKeepNewerFile() override { return AskYesNo(msgExistingFileNewer, mbError); }
-  bool AskOverwrite() override { return AskYesNo(msgFileExists, mbConfirmation); }
+  // Unattended, the existing file stays in both questions: nobody chose to replace it.
+  bool AskKeepNewerFile() override { return AskYesNo(msgExistingFileNewer, mbError, IDYES); }
+  bool AskOverwrite() override { return AskYesNo(msgFileExists, mbConfirmation, IDNO); }
   bool AskReadOnlySkip() override {
     return AskAbortRetryIgnore(Progress, Path, MessageTable[msgExistingFileReadOnly]);
   }
 
 private:
-  bool AskYesNo(TSetupMessageID Question, TMsgBoxType Type) {
-    return MsgBox(Path + "\r\n\r\n" + MessageTable[Question], "", Type, MB_YESNO) == IDYES;
+  bool AskYesNo(TSetupMessageID Question, TMsgBoxType Type, int UnattendedAnswer) {
+    return MsgBox(Path + "\r\n\r\n" + MessageTable[Question], "", Type, MB_YESNO, UnattendedAnswer) == IDYES;
   }
   const std::string& Path;
   TInstallProgress& Progress;

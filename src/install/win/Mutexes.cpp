@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include "common/InstallTrace.h"
 #include "common/TextHelpers.h"
 #include "common/win/Handles.h"
+#include "common/win/MsgBox.h"
 
 namespace cw {
 
@@ -18,6 +20,20 @@ bool CheckForMutexes(const std::string& Mutexes) {
     if (mutex) return true;
   }
   return false;
+}
+
+bool WaitWhileMutexesExist(const std::string& Mutexes, const std::function<bool()>& AskAgain) {
+  const DWORD start = GetTickCount();
+  if (BoxesAnsweredUnattended() && CheckForMutexes(Mutexes))
+    TraceInstall("Step", "the application is running (" + Mutexes + "): waiting for it to end");
+  while (CheckForMutexes(Mutexes)) {
+    if (!BoxesAnsweredUnattended() || GetTickCount() - start >= UnattendedAppWaitMs) {
+      if (!AskAgain()) return false;
+      continue;
+    }
+    Sleep(500);
+  }
+  return true;
 }
 
 }  // namespace cw

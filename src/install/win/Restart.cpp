@@ -7,6 +7,7 @@
 #include "common/PathNames.h"
 #include "common/RunState.h"
 #include "common/win/FileSystem.h"
+#include "common/win/MsgBox.h"
 #include "common/win/SystemRestart.h"
 #include "common/win/Win32File.h"
 #include "install/WinInit.h"
@@ -85,8 +86,7 @@ void RestartReplace(const std::string& TempFile, const std::string& DestFile, co
 
 void RestartWindows() {
   if (RequestSystemRestart(Platform.OnNTPlatform)) return;
-  MessageBoxA(nullptr, MessageTable[msgErrorRestartingComputer].c_str(), MessageTable[msgErrorTitle].c_str(),
-              MB_OK | MB_ICONEXCLAMATION);
+  MsgBox(MessageTable[msgErrorRestartingComputer], MessageTable[msgErrorTitle], mbError, MB_OK);
 }
 
 }  // namespace cw

@@ -25,6 +25,8 @@ constexpr WPARAM RestartRequestCode = 10000;
 bool RestartRequested = false;
 
 void ShowError(const TText& Text) {
+  // Unattended the exit code alone reports the failure.
+  if (NamesUnattendedSwitch(CmdTailStart(GetCommandLineA()))) return;
   MessageBoxA(nullptr, Text.c_str(), "Setup", MB_OK | MB_ICONSTOP | MB_SETFOREGROUND | MB_TASKMODAL);
 }
 

@@ -83,9 +83,11 @@ TMsgBoxType MsgBoxTypeOf(int32_t Typ) {
 }
 
 void InstallMessageBoxes() {
+  // Unattended, the script's own box takes its default button: the author chose it.
   SetScriptFunction("MsgBox", [](TPasCallArgs& A) {
+    const UINT buttons = A[2].GetCardinal();
     A.Result().SetInt(MsgBox(A[0].GetString(), MessageTable[msgSetupAppTitle], MsgBoxTypeOf(A[1].GetLongint()),
-                             A[2].GetCardinal()));
+                             buttons, DefaultButtonOf(buttons)));
   });
   SetScriptFunction("ExitSetupMsgBox", [](TPasCallArgs& A) {
     A.Result().SetBoolean(MsgBox(MessageTable[msgExitSetupMessage], MessageTable[msgExitSetupTitle], mbConfirmation,

@@ -10,6 +10,7 @@
 #include "common/ScriptEvents.h"
 #include "common/win/ComUse.h"
 #include "common/win/FileSystem.h"
+#include "common/win/MsgBox.h"
 #include "common/win/StepTimes.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/WinConstantHost.h"
@@ -33,8 +34,7 @@ namespace {
 
 void ShowTopLevelError(const std::string& Text) {
   // Before the messages are loaded the caption is empty.
-  MessageBoxA(nullptr, AddPeriod(Text).c_str(), MessageTable[msgErrorTitle].c_str(),
-              MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+  ShowFatalError(AddPeriod(Text), MessageTable[msgErrorTitle]);
 }
 
 // Runs Body; the silent abort ends quietly, anything else is shown.
@@ -74,6 +74,8 @@ void StartRun(const TRunFacts& Facts, TRunOutcome& Outcome) {
 int RunProgram() {
   NoteStep("program entry (process start, DLLs, run-time library)");
   SetCommandLine(GetCommandLineA(), OwnProgramFile());
+  // Known from the start, so that not even a missing messages file leaves a box waiting.
+  AnswerBoxesUnattended(UnattendedSwitchGiven());
   DetectWindowsVersion();
   InitCommonFunctions();
   // The run's facts (startup fills them, everything after it reads them) and how it ends.

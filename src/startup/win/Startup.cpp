@@ -271,10 +271,17 @@ void DecideArchitecture(TRunFacts& Facts) {
   Facts.Summary.Is64BitInstallMode = Is64BitInstallMode(*architecture, Platform.IsWin64);
 }
 
+// A setup made for deployment is unattended without the switch.
+void TakeUnattendedSetting(TRunFacts& Facts) {
+  if (SetupData.Settings.GetInt(UnattendedSetting) != 0) Facts.Switches.CmdUnattended = true;
+  AnswerBoxesUnattended(Facts.Switches.CmdUnattended);
+}
+
 void ReadSetupData(TRunFacts& Facts, TRunOutcome& Outcome, TFile& File, TSetupDataKind Kind) {
   try {
     TSetupDataReader reader(File, Kind);
     reader.ReadInstallHeader(SetupData);
+    TakeUnattendedSetting(Facts);
     const uint32_t ansiCodePage = CodePageToConvertFrom();
     ConvertHeaderAndMessages(ansiCodePage);
     ChooseSetupLanguage(Facts, Outcome);
@@ -302,23 +309,26 @@ void ReadSetupData(TRunFacts& Facts, TRunOutcome& Outcome, TFile& File, TSetupDa
 
 // ---- Step 14: install mode ----
 
+// Unattended, no wizard page waits for a click: the run is at least silent.
 void DecideInstallMode(const TRunFacts& Facts) {
   if (Facts.Switches.CmdSilent)
     Header().QuietLevel = qlSilent;
   else if (Facts.Switches.CmdVerySilent)
     Header().QuietLevel = qlVerySilent;
+  if (Facts.Switches.CmdUnattended && Header().QuietLevel == qlNormal) Header().QuietLevel = qlSilent;
   if (Header().QuietLevel != qlNormal) Header().Options.Exclude(hfBackgroundVisible);
 }
 
 // ---- Step 15: running application ----
 
 void CheckRunningApplication(TRunOutcome& Outcome) {
-  while (CheckForMutexes(Header().ProductMutexes)) {
-    if (MsgBox(FormatMsg1(msgSetupAppRunningError, Header().ProductName),
-               MessageTable[msgSetupAppTitle], mbError, MB_OKCANCEL) != IDOK) {
-      Outcome.ExitCode = ecStoppedBeforeInstall;
-      throw EAbort();
-    }
+  const bool ended = WaitWhileMutexesExist(Header().ProductMutexes, [] {
+    return MsgBox(FormatMsg1(msgSetupAppRunningError, Header().ProductName), MessageTable[msgSetupAppTitle], mbError,
+                  MB_OKCANCEL) == IDOK;
+  });
+  if (!ended) {
+    Outcome.ExitCode = ecStoppedBeforeInstall;
+    throw EAbort();
   }
 }
 

@@ -8,6 +8,7 @@
 #include "base/Exceptions.h"
 #include "common/CmdLineParams.h"
 #include "common/CmdLineTail.h"
+#include "common/InstallTrace.h"
 #include "common/PathNames.h"
 #include "common/TextHelpers.h"
 #include "common/win/AnsiDecoder.h"
@@ -111,11 +112,12 @@ void LoadLog(const TUninstallerFiles& Files, TUninstallLog& Log) {
 
 // OK waits for the application to be closed; Cancel gives up.
 bool WaitForRunningApplication(const TUninstallLog& Log) {
+  const auto askAgain = [&] {
+    return MsgBox(FormatMsg1(msgUninstallAppRunningError, Log.ProductName), MessageTable[msgUninstallAppTitle],
+                  mbError, MB_OKCANCEL) == IDOK;
+  };
   for (const std::string& Mutexes : LoggedMutexes(Log))
-    while (CheckForMutexes(Mutexes))
-      if (MsgBox(FormatMsg1(msgUninstallAppRunningError, Log.ProductName), MessageTable[msgUninstallAppTitle],
-                 mbError, MB_OKCANCEL) != IDOK)
-        return false;
+    if (!WaitWhileMutexesExist(Mutexes, askAgain)) return false;
   return true;
 }
 
@@ -205,8 +207,7 @@ int Uninstall(const TUninstallSwitches& Switches, const TUninstallerFiles& Files
 
 void ShowError(const std::string& Text) {
   // Before the messages are loaded the caption is empty.
-  MessageBoxA(nullptr, AddPeriod(Text).c_str(), MessageTable[msgUninstallAppTitle].c_str(),
-              MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+  ShowFatalError(AddPeriod(Text), MessageTable[msgUninstallAppTitle]);
 }
 
 TUninstallSwitches CommandLineSwitches(const std::string& ModuleFileName) {
@@ -222,17 +223,25 @@ int RunUninstaller(const std::string& ModuleFileName) {
   const TUninstallSwitches Switches = CommandLineSwitches(ModuleFileName);
   DetectWindowsVersion();
   if (Switches.Finish) return RunFinishingCopy(Switches);
+  AnswerBoxesUnattended(Switches.Unattended);
+  if (!Switches.Log.empty() && OpenInstallTrace(GetFullPath(Switches.Log)))
+    TraceInstall("Start", ModuleFileName + " " + GetCmdTail());
 
   const TUninstallerFiles Files = FilesOf(ModuleFileName);
   try {
     const TUninstallerMessages Messages = LoadMessages(Files);
     LoadMessageTableFromData(Messages.Data);
     SetCaptions();
-    return Uninstall(Switches, Files, Messages);
+    const int code = Uninstall(Switches, Files, Messages);
+    TraceInstall("End", "exit code " + std::to_string(code));
+    CloseInstallTrace();
+    return code;
   } catch (const EAbort&) {
+    CloseInstallTrace();
     return ueNotStarted;
   } catch (const std::exception& E) {
     ShowError(E.what());
+    CloseInstallTrace();
     return ueNotStarted;
   }
 }

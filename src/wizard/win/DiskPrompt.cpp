@@ -1,5 +1,6 @@
 #include "wizard/win/DiskPrompt.h"
 
+#include "base/Exceptions.h"
 #include "common/PathNames.h"
 #include "common/win/MsgBox.h"
 #include "install/FileExtract.h"
@@ -29,6 +30,8 @@ bool FileExists(const std::string& Name) {
 
 bool AskForSlice(int32_t SliceNumber, const std::string& SliceName, const std::string& InitialPath,
                  std::string& Path) {
+  // Unattended nobody can insert a disk: the missing slice fails the installation.
+  if (BoxesAnsweredUnattended()) throw Exception(FormatMsg1(msgSourceDoesntExist, AddBackslash(InitialPath) + SliceName));
   Path = InitialPath;
   return PromptForDisk(SliceNumber, SliceName, Path);
 }

@@ -111,13 +111,16 @@ protected:
 };
 
 TEST_F(Switches, WholeParameterSwitchesInAnyCase) {
-  Scan("setup.exe /sILENT /verysilent /NORESTART /noicons /detachedmsg");
-  EXPECT_TRUE(S.CmdSilent && S.CmdVerySilent && S.CmdNoRestart && S.CmdNoIcons && S.CmdDetachedMsg);
+  Scan("setup.exe /sILENT /verysilent /NORESTART /noicons /detachedmsg /unattended");
+  EXPECT_TRUE(S.CmdSilent && S.CmdVerySilent && S.CmdNoRestart && S.CmdNoIcons && S.CmdDetachedMsg &&
+              S.CmdUnattended);
+  EXPECT_TRUE(UnattendedSwitchGiven());
 }
 
 TEST_F(Switches, WholeParameterMatchOnly) {
-  Scan("setup.exe /Silent=1 /SilentX");
+  Scan("setup.exe /Silent=1 /SilentX /Unattended=1");
   EXPECT_FALSE(S.CmdSilent);
+  EXPECT_FALSE(S.CmdUnattended || UnattendedSwitchGiven());
 }
 
 TEST_F(Switches, PrefixSwitchesTakeTheRestAndTheLastWins) {

@@ -8,20 +8,28 @@ namespace {
 TEST(UninstallOptions, SwitchesAreReadWithoutRegardToCase) {
   struct TCase {
     std::vector<std::string> Params;
-    bool Silent, VerySilent;
+    bool Silent, VerySilent, Unattended = false;
   } Cases[] = {
       {{}, false, false},
       {{"/silent"}, true, false},
       {{"/VERYSILENT"}, true, true},  // very silent is silent too
       {{"/Silent", "/other", "file.txt"}, true, false},
       {{"/SILENTLY", "-SILENT"}, false, false},
+      {{"/unattended"}, true, false, true},  // unattended is silent at least
+      {{"/UNATTENDED", "/VerySilent"}, true, true, true},
   };
   for (const TCase& C : Cases) {
     const TUninstallSwitches S = ParseUninstallSwitches(C.Params);
     EXPECT_EQ(S.Silent, C.Silent) << testing::PrintToString(C.Params);
     EXPECT_EQ(S.VerySilent, C.VerySilent) << testing::PrintToString(C.Params);
+    EXPECT_EQ(S.Unattended, C.Unattended) << testing::PrintToString(C.Params);
     EXPECT_FALSE(S.Finish);
   }
+}
+
+TEST(UninstallOptions, TheTraceFileIsTheLogValue) {
+  EXPECT_EQ(ParseUninstallSwitches({"/log=C:\\a b\\trace.txt"}).Log, "C:\\a b\\trace.txt");
+  EXPECT_EQ(ParseUninstallSwitches({"/LOGS=x"}).Log, "");
 }
 
 TEST(UninstallOptions, FinishingCopyParametersReadBack) {

@@ -130,5 +130,32 @@ TEST(DialogFont, InstalledFontsAndHeights) {
   EXPECT_FALSE(DefaultDialogFontName().empty());
 }
 
+// Unattended, every button set gets the answer that stops rather than goes on, unless the
+// caller names one; the default button is the one MB_DEFBUTTONn picks, the first when n is past
+// the set.
+TEST(MsgBox, UnattendedAnswersAndDefaultButtons) {
+  const struct {
+    UINT Buttons;
+    int Unattended, Default;
+  } cases[] = {
+      {MB_OK, IDOK, IDOK},
+      {MB_OKCANCEL, IDCANCEL, IDOK},
+      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL, IDCANCEL},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDABORT, IDIGNORE},
+      {MB_YESNOCANCEL | MB_DEFBUTTON2, IDCANCEL, IDNO},
+      {MB_YESNO, IDNO, IDYES},
+      {MB_YESNO | MB_DEFBUTTON3, IDNO, IDYES},
+      {MB_RETRYCANCEL | MB_ICONSTOP, IDCANCEL, IDRETRY},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UnattendedAnswerOf(c.Buttons), c.Unattended) << c.Buttons;
+    EXPECT_EQ(DefaultButtonOf(c.Buttons), c.Default) << c.Buttons;
+  }
+  AnswerBoxesUnattended(true);
+  EXPECT_EQ(MsgBox("nobody sees this", "", mbConfirmation, MB_YESNO), IDNO);
+  EXPECT_EQ(MsgBox("nor this", "", mbError, MB_YESNO, IDYES), IDYES);
+  AnswerBoxesUnattended(false);
+}
+
 }  // namespace
 }  // namespace cw
