@@ -102,6 +102,11 @@ def setting_without_switch(case):
     return case.build(files=[plain_file(case)], Registry=[FAILING_ENTRY], setup={"Unattended": True}), None
 
 
+def language_dialog(case):
+    return case.build(files=[plain_file(case)], Languages=[{"Name": "en"}, {"Name": "de"}],
+                      setup={"ShowLanguageDialog": "yes"}), None
+
+
 UNATTENDED = ["/VerySilent", "/Unattended", "/NoRestart"]
 # /SILENT asks whether to restart; without /UNATTENDED the setup's own setting makes the run unattended.
 SILENT = ["/Silent", "/Unattended"]
@@ -121,6 +126,8 @@ CASES = {
     "script-boxes": (script_boxes, UNATTENDED, 0, "E2E second? -> answered unattended: Yes", True),
     "password-missing": (password_missing, UNATTENDED, 6, "answered unattended: OK", False),
     "setting-without-switch": (setting_without_switch, BY_SETTING, 3, "answered unattended: Abort", False),
+    # /UNATTENDED alone runs as /SILENT: the language dialog and the wizard's pages are not shown.
+    "language-dialog": (language_dialog, ["/Unattended", "/NoRestart"], 0, "Language  en", True),
 }
 
 

@@ -240,7 +240,7 @@ void ChooseSetupLanguage(TRunFacts& Facts, TRunOutcome& Outcome) {
   }
   const TCommandLine& switches = Facts.Switches;
   TLanguageChoice choice = ChooseLanguage(offered, UserInterfaceLanguage(), switches.CmdLang, *dialog,
-                                          switches.CmdSilent || switches.CmdVerySilent);
+                                          switches.CmdSilent || switches.CmdVerySilent || switches.CmdUnattended);
   if (choice.UnknownSwitch) {
     SelectMessageLanguage(choice.Index);
     SetMessageBoxCaptions();
