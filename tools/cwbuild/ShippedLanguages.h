@@ -38,5 +38,7 @@ extern const TTranslatedMessage GermanMessages[];
 extern const size_t GermanMessagesCount;
 extern const TTranslatedMessage FrenchMessages[];
 extern const size_t FrenchMessagesCount;
+extern const TTranslatedMessage SpanishMessages[];
+extern const size_t SpanishMessagesCount;
 
 }  // namespace cw
