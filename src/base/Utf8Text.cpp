@@ -71,6 +71,12 @@ size_t Utf8CharCount(std::string_view S) {
   return count;
 }
 
+size_t Utf16Length(std::string_view S) {
+  size_t units = 0;
+  for (size_t i = 0; i < S.size(); i += Utf8CharLength(S, i)) units += Utf8CharAt(S, i) > 0xFFFF ? 2 : 1;
+  return units;
+}
+
 size_t Utf8ByteOffset(std::string_view S, size_t Index) {
   size_t i = 0;
   for (; i < S.size() && Index > 0; --Index) i += Utf8CharLength(S, i);

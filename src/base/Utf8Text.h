@@ -16,6 +16,9 @@ uint32_t Utf8CharAt(std::string_view S, size_t I);
 void AppendUtf8(std::string& S, uint32_t Code);
 std::string Utf8Of(uint32_t Code);
 size_t Utf8CharCount(std::string_view S);
+// The number of UTF-16 units the text takes (as Windows counts a path): two for a character
+// above U+FFFF, one for every other.
+size_t Utf16Length(std::string_view S);
 // The byte offset of the character with the 0-based number Index; S.size() when S has fewer.
 size_t Utf8ByteOffset(std::string_view S, size_t Index);
 // Every byte belongs to a well-formed sequence.

@@ -5,7 +5,9 @@ installs into a /DIR= of two scripts, writes the names as the same text (UTF-8 o
 registers its uninstall key's DisplayName (cut to 63 characters, not bytes) and uninstalls to the
 snapshot it started from. A folder typed into the wizard's folder page in four scripts installs.
 ANSI data of another code page is converted as it is read: its names are installed and
-registered as the same text in UTF-8."""
+registered as the same text in UTF-8. A folder as long as the files below it allow installs; one
+character more, or 300 characters typed into the wizard, get the message that says how long it
+may be, and nothing is installed."""
 
 import json
 import subprocess
@@ -120,3 +122,48 @@ def test_a_folder_typed_into_the_wizard_in_every_script_installs():
     assert result.texts["DirEdit"]["text"] == winpath(app)
     assert winpath(app) in result.texts["ReadyMemo"]["text"]
     assert (app / FILE).read_text() == "typed"
+
+
+def folder_of_length(base: Path, units: int) -> Path:
+    """A folder below base whose Windows path has exactly units UTF-16 units, named in Cyrillic
+    (two bytes each in UTF-8), in parts a Linux file name can hold."""
+    rest = units - len(winpath(base)) - 1
+    parts = []
+    while rest > 0:
+        n = min(rest, 80)
+        if rest - n == 1:  # the next part would hold no character
+            n -= 1
+        parts.append(("Длинный" * 12)[:n])
+        rest -= n + 1
+    return base.joinpath(*parts)
+
+
+def test_a_folder_at_the_length_limit_installs_and_one_character_longer_is_refused():
+    work = cwtest.work_dir("unicode_long")
+    (work / "source.txt").write_text("long")
+    desc = {"Setup": {"ProductName": "Long Folder", "ProductIdent": "Unicode Long E2E", "DefaultInstallDir": "{pf}\\E2E",
+                      "Options": ["hfCreateProductDir", "hfUninstallable"]},
+            "Dirs": [{"Name": "{app}\\" + FOLDER}],
+            "Files": [{"Source": "source.txt", "TargetName": "{app}\\" + FOLDER + "\\" + FILE}]}
+    setup = cwtest.build_setup(desc, work / "setup", base_dir=work)
+    # The file's name takes 11 UTF-16 units (the emoji two), less than its temporary name's 12,
+    # in a folder of 13: the application folder may have 259 - (1 + 14 + 12) = 232.
+    longest = folder_of_length(work / "apps", 232)
+    assert len(winpath(longest)) == 232 and len(winpath(longest).encode()) > 260
+    assert cwtest.run_setup(setup, "/VerySilent", f"/DIR={winpath(longest)}").check().exit_code == 0
+    assert (longest / FOLDER / FILE).read_text() == "long"
+
+    too_long = folder_of_length(work / "more", 233)
+    result = cwtest.run_setup(setup, "/VerySilent", f"/DIR={winpath(too_long)}",
+                              expect=[("is too long for the files this installation puts in it. Please choose a "
+                                       "folder of at most 232 characters.", "OK"),
+                                      ("changes made so far have been undone", "OK")]).check()
+    assert result.exit_code == 3
+    assert not (work / "more").exists()
+
+    three_hundred = folder_of_length(work / "more", 300)
+    result = cwtest.run_setup(setup, timeout=90, steps=[
+        "window TWizardForm", "click NextButton", "wait DirEdit", f"type DirEdit={winpath(three_hundred)}",
+        "click NextButton", "box at most 232 characters=OK", "click CancelButton", "box *=Yes"]).check()
+    assert result.exit_code == 2
+    assert not (work / "more").exists()

@@ -191,6 +191,7 @@ const TTranslatedMessage FrenchMessages[] = {
     {msgSelectLanguageTitle, "Langue de l'installation"},
     {msgSelectLanguageLabel, "Dans quelle langue l'installation doit-elle se dérouler ?"},
     {msgUnknownLanguage, "Cette installation ne propose pas de langue nommée « %1 » (indiquée avec /LANG=). Langues disponibles : %2."},
+    {msgDirTooLong, "Le dossier « %1 » est trop long pour les fichiers que cette installation y place. Veuillez choisir un dossier d'au plus %2 caractères."},
 };
 const size_t FrenchMessagesCount = std::size(FrenchMessages);
 

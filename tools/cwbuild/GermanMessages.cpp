@@ -191,6 +191,7 @@ const TTranslatedMessage GermanMessages[] = {
     {msgSelectLanguageTitle, "Sprache für Setup"},
     {msgSelectLanguageLabel, "In welcher Sprache soll Setup arbeiten?"},
     {msgUnknownLanguage, "Dieses Setup hat keine Sprache namens „%1“ (angegeben mit /LANG=). Verfügbar sind: %2."},
+    {msgDirTooLong, "Der Ordner „%1“ ist zu lang für die Dateien, die diese Installation darin ablegt. Bitte wählen Sie einen Ordner mit höchstens %2 Zeichen."},
 };
 const size_t GermanMessagesCount = std::size(GermanMessages);
 

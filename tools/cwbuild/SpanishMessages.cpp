@@ -191,6 +191,7 @@ const TTranslatedMessage SpanishMessages[] = {
     {msgSelectLanguageTitle, "Idioma del instalador"},
     {msgSelectLanguageLabel, "¿En qué idioma debe trabajar el instalador?"},
     {msgUnknownLanguage, "Este instalador no tiene ningún idioma llamado «%1» (indicado con /LANG=). Sus idiomas son: %2."},
+    {msgDirTooLong, "La carpeta «%1» es demasiado larga para los archivos que esta instalación coloca en ella. Elija una carpeta de %2 caracteres como máximo."},
 };
 const size_t SpanishMessagesCount = std::size(SpanishMessages);
 

@@ -8,6 +8,7 @@
 #include "common/ConstantExpansion.h"
 #include "common/EntrySelection.h"
 #include "common/ErrorMessages.h"
+#include "common/FolderLength.h"
 #include "common/InstallTrace.h"
 #include "common/PathNames.h"
 #include "common/RunState.h"
@@ -165,6 +166,9 @@ void PerformInstallation(TInstallState& State) {
   const TInstallChoices& Choices = State.Choices;
   TInstallProgress& Progress = State.Progress;
   if (Choices.Dir.empty()) RaiseInternalError("no application directory");
+  // A folder whose files could not be opened is refused before anything is changed.
+  if (const std::string tooLong = AppDirLengthProblem(Choices.Dir, SetupData); !tooLong.empty())
+    throw Exception(tooLong);
   TSetupUninstallLog& Log = State.InstallLog;
   Progress.InitGauge(Choices.Components, Choices.Tasks);
   StartLog(State);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/ConstantExpansion.h"
+#include "common/FolderLength.h"
 #include "common/Locale.h"
 #include "common/PathNames.h"
 #include "common/TextHelpers.h"
@@ -172,6 +173,10 @@ bool TSelectDirPage::CheckDirectory(std::string& S) {
   const std::string forbidden = ForbiddenDirChars(Platform.UsingNewGUI);
   if (FindForbiddenChar(S, forbidden, 3) != std::string::npos)
     return Refuse(msgBadDirName32, {SpacedOut(forbidden)});
+  if (const std::string tooLong = AppDirLengthProblem(RemoveBackslashUnlessRoot(S), SetupData); !tooLong.empty()) {
+    MsgBox(tooLong, "", mbError, MB_OK);
+    return false;
+  }
   const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(S[0])));
   uint32_t free = 0;
   if (drive < 'A' || drive > 'Z' || !FreeSpaceOfDrive(drive, free))

@@ -65,6 +65,7 @@ const std::map<TSetupMessageID, int> ArgumentCounts = {
     {msgUninstallUnknownEntry, 1},
     {msgUninstallUnsupportedVer, 1},
     {msgUnknownLanguage, 2},  // the name given, the setup's languages
+    {msgDirTooLong, 2},       // the folder, the most characters it may have
     {msgWinVersionTooHighError, 2},  // platform, version
     {msgWinVersionTooLowError, 2},
 };
