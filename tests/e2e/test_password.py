@@ -1,5 +1,6 @@
 """A password setup run without its wizard page: the right /PASSWORD= installs; a wrong or missing
-one says so and ends with exit code 6 before anything is installed. The password is checked
+one says so and ends with exit code 6 before anything is installed; in the wizard the right one
+spares the password page. The password is checked
 against the salted hash cwbuild writes, against an older setup's checksum, or by the script's
 CheckPassword, and the trace (/LOG=) never holds it."""
 
@@ -9,6 +10,7 @@ import pytest
 
 import cwtest
 from cwtest import run_program, winpath
+from test_wizard_pages import built, description, leave_at_ready
 
 PASSWORD = "Tr1cky pass"
 MESSAGES = {"msgIncorrectPassword": "E2E wrong password"}
@@ -63,3 +65,16 @@ def test_a_run_without_the_password_page_needs_the_right_password(case):
     if password:
         assert password not in text and password.lower() not in text, text
     assert ("  Error  " in text) == (code != 0), text
+
+
+# The wizard with /PASSWORD=: the right one spares the password page, a wrong one leaves it to ask.
+@pytest.mark.parametrize("given,first", [(PASSWORD, "T-Ready"), ("guess", "T-Password")])
+def test_the_wizard_skips_the_password_page_for_the_right_password(given, first):
+    work = cwtest.work_dir(f"password_wizard_{'right' if given == PASSWORD else 'wrong'}")
+    setup = built(work, "setup", description("hfHideGroupPage", Password=PASSWORD))
+    steps = ["window TWizardForm", "click NextButton", f"waittext PageNameLabel={first}", "text PageNameLabel"]
+    if first == "T-Password":
+        steps += [f"type PasswordEdit={PASSWORD}", "click NextButton"]
+    steps += [*leave_at_ready()]
+    result = cwtest.run_setup(setup, f"/PASSWORD={given}", steps=steps).check()
+    assert [e["control"]["text"] for e in result.events if e["event"] == "text"] == [first]
