@@ -58,9 +58,10 @@ public:
                            const std::string& Default, const std::string& FileName) override {
     return (Section == "S" && Key == "K") ? std::string("ini value") : Default;
   }
-  const cw::TRunFacts* RunFacts() override { return &cw::RunFacts; }
+  const cw::TRunFacts* RunFacts() override { return &Facts; }
   const cw::TInstallChoices* InstallChoices() override { return &Choices; }
 
+  cw::TRunFacts Facts;
   cw::TInstallChoices Choices;
 };
 
@@ -82,7 +83,7 @@ void PrepareRunState() {
   cw::SetConstantHost(&Host);
   Host.Choices.Dir = "C:\\";
   Host.Choices.Group = "Group";
-  cw::TDirectories& dirs = cw::RunFacts.Dirs;
+  cw::TDirectories& dirs = Host.Facts.Dirs;
   dirs.WindowsDir = "C:\\WINDOWS";
   dirs.SystemDir = "C:\\WINDOWS\\SYSTEM";
   dirs.SystemDrive = "C:";
@@ -91,15 +92,15 @@ void PrepareRunState() {
   dirs.FontsFallbackDir = "C:\\WINDOWS\\SYSTEM";
   dirs.DaoDir = "C:\\Program Files\\Common Files\\Microsoft Shared\\DAO";
   dirs.RunTempDir = "C:\\Temp\\cw-abcde.tmp";
-  cw::RunFacts.Start.SetupSourceDir = "D:\\";
-  cw::RunFacts.Start.SetupProgramFile = "D:\\SETUP.EXE";
+  Host.Facts.Start.SetupSourceDir = "D:\\";
+  Host.Facts.Start.SetupProgramFile = "D:\\SETUP.EXE";
   cw::Platform.UsingNewGUI = true;
   cw::Platform.UserIsAdmin = true;
   cw::SetShellFolderLookup(FakeShellFolder);
   cw::SetCommandLine("setup.exe /SILENT /Lang=de \"/Path=C:\\a b\"", "D:\\SETUP.EXE");
-  cw::RunFacts.Start.FirstSwitchParam = 1;
+  Host.Facts.Start.FirstSwitchParam = 1;
   // A script whose {code:} functions echo their argument and whose checks alternate.
-  cw::RunFacts.Summary.ScriptPresent = true;
+  Host.Facts.Summary.ScriptPresent = true;
   static TFuzzScript Script;
   cw::SetScriptEvents(&Script);
 }

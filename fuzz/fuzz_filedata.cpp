@@ -124,9 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TBytes file{'M'};
   file.insert(file.end(), Data + HeaderSize, Data + Size);
   TOneFileSystem fileSystem(file);
-  cw::RunFacts.Start.FileDataOffset = 1;
-  cw::RunFacts.Start.SetupProgramFile = ProgramFile;
   cw::TFileExtractor extractor(fileSystem);
+  extractor.Start.FileDataOffset = 1;
+  extractor.Start.SetupProgramFile = ProgramFile;
   for (const cw::TFileDataItem& l : locations) {
     TBoundedDest dest(l.UncompressedSize);
     try {

@@ -53,7 +53,8 @@ const std::vector<TBytes>& Seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  cw::InstallPortableScriptFunctions();
+  static const cw::TRunFacts Facts;  // the script functions read the run's facts for as long as they run
+  cw::InstallPortableScriptFunctions(Facts);
   cw::fuzz::SeedEmptyCorpus(argc, argv, Seeds);
   return 0;
 }
