@@ -37,7 +37,7 @@ endfunction()
 # declares what it shares in a comment line of its own, "// Resource lock: NAME" or
 # "# Resource lock: NAME"; every test made from the file holds those locks.
 function(cw_declared_locks out file)
-  file(STRINGS ${file} lines REGEX "^(//|#) Resource lock: [a-z_]+$")
+  file(STRINGS ${file} lines REGEX "^(//|#) Resource lock: [a-z0-9_]+$")
   set(locks)
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^(//|#) Resource lock: " "" lock "${line}")

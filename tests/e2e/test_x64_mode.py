@@ -73,8 +73,11 @@ def x64_setup(name: str, extra_registry=()):
                      *extra_registry],
         # The native command processor says which processor it was made for.
         "Run": [{"Name": "{sys}\\cmd.exe", "Parameters": "/c echo %PROCESSOR_ARCHITECTURE%> \"{app}\\arch.txt\"",
-                 "ShowCmd": "hidden"}],
-        "UninstallDelete": [{"Name": "{app}\\arch.txt", "DeleteKind": "files"}],
+                 "ShowCmd": "hidden"},
+                # The shell keeps redirection on: it is given the native folder's Sysnative name.
+                {"Name": "{sys}\\cmd.exe", "Parameters": "/c echo %PROCESSOR_ARCHITECTURE%> \"{app}\\arch-shell.txt\"",
+                 "ShowCmd": "hidden", "Options": ["rnShellExec"]}],
+        "UninstallDelete": [{"Name": "{app}\\arch*.txt", "DeleteKind": "files"}],
     }
     return cwtest.build_setup(desc, work / "setup", base_dir=work)
 
@@ -131,6 +134,12 @@ def test_an_x64_setup_installs_natively_and_uninstalls_to_an_identical_snapshot(
         f"syswow64/{SYS32_FILE}"]
     assert (group / "X64 Tool.lnk").is_file()
     assert (app / "arch.txt").read_text().strip() == "AMD64"
+    shell_arch = app / "arch-shell.txt"  # the shell does not wait for the program
+    for _ in range(100):
+        if shell_arch.is_file() and shell_arch.read_text().strip():
+            break
+        time.sleep(0.1)
+    assert shell_arch.read_text().strip() == "AMD64"
 
     assert values(VALUES_KEY, "64") == {'"Folder"="C:\\\\Program Files\\\\CwTest X64 App"',
                                         '"System"="C:\\\\windows\\\\system32"', '"Mode"="64-bit"'}

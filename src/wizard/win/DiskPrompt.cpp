@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "common/PathNames.h"
+#include "common/win/FsRedirection.h"
 #include "common/win/MsgBox.h"
 #include "install/FileExtract.h"
 #include "setupdata/Messages.h"
@@ -97,6 +98,9 @@ bool TNewDiskForm::CloseQuery() {
 }
 
 bool PromptForDisk(int DiskNumber, const std::string& FileName, std::string& Path) {
+  // Asked for in the middle of a file's copy, which may have redirection off: the dialog and its
+  // folder browser load DLLs, and the slices are files of this 32-bit program's own view.
+  TFsRedirection ownFiles(TView::Bits32);
   TNewDiskForm form;
   form.FileName = FileName;
   form.SelectDiskLabel->SetText(FormatMsg(msgSelectDiskLabel2, {std::to_string(DiskNumber)}));
