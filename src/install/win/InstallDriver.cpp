@@ -126,7 +126,8 @@ void RecordUninstallRunEntries(TUninstallLog& Log, const TInstallChoices& Choice
       Log.AddEntry(utRunProgram,
                    {ExpandConstants(It->Name), ExpandConstants(It->Parameters), ExpandConstants(It->WorkingDir),
                     ExpandConstants(It->RunOnceTag)},
-                   UninstallRunFlags(*It) | ViewRecordFlag(ViewOfEntry(Is64BitInstallMode, It->Options.Contains(rnOtherView))));
+                   UninstallRunFlags(*It) |
+                       ViewRecordFlag(ViewOfEntry(Is64BitInstallMode, It->Options.Contains(rnOtherView))));
 }
 
 void CreateDirectories(TUninstallLog& Log, const TInstallChoices& Choices, TView View,
