@@ -1,8 +1,9 @@
 #pragma once
-// The run as values. Startup makes one TRunFacts (how the program was started, the switches, the
-// directory values, the summary of the loaded setup) and hands it to whoever needs it; the wizard
-// makes one TInstallChoices that the install step receives; TRunOutcome collects how the run ends.
-// What stays process-wide is marked "Process-wide" with its reason.
+// The run as values. The program entry owns one TRunFacts, which startup fills (how the program
+// was started, the switches, the directory values, the summary of the loaded setup) and which is
+// handed to whoever needs it; the wizard makes one TInstallChoices that the install step
+// receives; TRunOutcome, the program entry's too, collects how the run ends. What stays
+// process-wide is marked "Process-wide" with its reason.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -77,7 +78,7 @@ struct TSetupSummary {
   uint32_t RequiredDiskSpace = 0;
 };
 
-// The run's facts: made once by startup, read-only afterwards.
+// The run's facts: filled once by startup, read-only afterwards.
 struct TRunFacts {
   TStartMode Start;
   TCommandLine Switches;

@@ -50,7 +50,7 @@ bool RunsWithoutWindows(const TRunFacts& Facts) {
 }
 
 TMainForm::TMainForm(const TRunFacts& Facts, TRunOutcome& Outcome, TRunHooks Hooks)
-    : Facts(Facts), Outcome(Outcome), Hooks(std::move(Hooks)), Windowless(RunsWithoutWindows(Facts)) {
+    : Steps(*this, Facts, Outcome, std::move(Hooks)), Windowless(RunsWithoutWindows(Facts)) {
   if (!Windowless) MakeWindow();
 }
 
@@ -60,7 +60,7 @@ HWND TMainForm::MadeHandle() {
 }
 
 HWND TMainForm::MadeWizardHandle() {
-  if (!WizardForm && Windowless && CurStep >= csWizard && !MakingWizard) {
+  if (!WizardForm && Windowless && Steps.CurStep >= csWizard && !MakingWizard) {
     TFlagScope making(MakingWizard);  // the wizard's own start expands constants too
     MadeHandle();
     MakeWizard();
@@ -69,7 +69,7 @@ HWND TMainForm::MadeWizardHandle() {
 }
 
 void TMainForm::MakeWizard() {
-  TheWizardForm = std::make_unique<TWizardForm>(*this, Facts);
+  TheWizardForm = std::make_unique<TWizardForm>(*this, Steps.Facts);
   WizardForm = TheWizardForm.get();
 }
 
@@ -168,7 +168,7 @@ bool TMainForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Resul
   switch (Msg) {
     case WM_SYSCOMMAND:
       if (WParam != AboutSetupCommand) return false;
-      if (!EntriesRunning) ShowAboutDialog();
+      if (!Steps.EntriesRunning) ShowAboutDialog();
       return true;
     case WM_NEXTSTEP:
       OnNextStep();
@@ -191,7 +191,7 @@ bool TMainForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Resul
       FormKeyDown();
       return true;
     case WM_ENDSESSION:
-      if (WParam) Outcome.SessionEnding = true;
+      if (WParam) Steps.Outcome.SessionEnding = true;
       return false;
   }
   return false;
@@ -199,9 +199,9 @@ bool TMainForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Resul
 
 void TMainForm::OnNextStep() {
   try {
-    AdvanceStep();
+    Steps.AdvanceStep();
   } catch (...) {
-    if (Outcome.ExitCode == ecCompleted) Outcome.ExitCode = ecFailedAfterInstall;
+    if (Steps.Outcome.ExitCode == ecCompleted) Steps.Outcome.ExitCode = ecFailedAfterInstall;
     Application.HandleException(std::current_exception());
     try {
       ScriptEvents().CurStepChanged(csTerminate);
@@ -286,10 +286,10 @@ void TMainForm::FormPaint(HDC DC) {
 // ---- closing ----
 
 bool TMainForm::CloseQuery() {
-  if (EntriesRunning) return false;
-  if (CurStep >= csFinished) return true;
+  if (Steps.EntriesRunning) return false;
+  if (Steps.CurStep >= csFinished) return true;
   if (!ConfirmExitSetup()) return false;
-  if (RunningInstall) RunningInstall->RequestCancel();
+  Steps.CancelInstall();
   return true;
 }
 

@@ -21,9 +21,12 @@ bool HasOption(THeaderFlag Flag) { return Header().Options.Contains(Flag); }
 
 }  // namespace
 
+TRunSteps::TRunSteps(TMainForm& Window, const TRunFacts& Facts, TRunOutcome& Outcome, TRunHooks Hooks)
+    : Facts(Facts), Outcome(Outcome), Hooks(std::move(Hooks)), Window(Window) {}
+
 // ---- the step machine ----
 
-void TMainForm::AdvanceStep() {
+void TRunSteps::AdvanceStep() {
   // A stray WM_NEXTSTEP after the last step has nowhere to go.
   while (CurStep != csTerminate) {
     LeaveCurrentStep();
@@ -33,7 +36,7 @@ void TMainForm::AdvanceStep() {
   }
 }
 
-void TMainForm::LeaveCurrentStep() {
+void TRunSteps::LeaveCurrentStep() {
   switch (CurStep) {
     case csWizard: LeaveWizardStep(); break;
     case csCopy: RunEntriesAfterInstall(); break;
@@ -43,44 +46,47 @@ void TMainForm::LeaveCurrentStep() {
   }
 }
 
-bool TMainForm::EnterCurrentStep() {
+bool TRunSteps::EnterCurrentStep() {
   switch (CurStep) {
     case csWizard: return EnterWizardStep();
-    case csCopy:
-      if (!Windowless) {
-        Application.Restore();
-        Repaint();
-      }
-      // A failed or cancelled installation has been rolled back: the run ends.
-      if (Hooks.RunInstallation && Install() != TInstallOutcome::Installed) {
-        Application.Terminate();
-        return false;
-      }
-      // Without windows no message can come between the steps: the run goes straight on.
-      if (Windowless) return true;
-      PostNextStep();
-      return false;
+    case csCopy: return EnterCopyStep();
     case csFinished: return EnterFinishedStep();
     case csTerminate:
-      if (Windowless && !Handle())
+      if (Window.Windowless && !Window.Handle())
         Application.Terminate();
       else
-        Close();
+        Window.Close();
       return false;
     case csStart: break;
   }
   return false;
 }
 
-bool TMainForm::EnterWizardStep() {
-  if (Windowless) {
+bool TRunSteps::EnterCopyStep() {
+  if (!Window.Windowless) {
+    Application.Restore();
+    Window.Repaint();
+  }
+  // A failed or cancelled installation has been rolled back: the run ends.
+  if (Hooks.RunInstallation && Install() != TInstallOutcome::Installed) {
+    Application.Terminate();
+    return false;
+  }
+  // Without windows no message can come between the steps: the run goes straight on.
+  if (Window.Windowless) return true;
+  Window.PostNextStep();
+  return false;
+}
+
+bool TRunSteps::EnterWizardStep() {
+  if (Window.Windowless) {
     WindowlessChoices = std::make_unique<TWizardChoices>(SetupData, TChoiceSwitches::From(Facts),
                                                          ReadPreviousChoices(Facts.Summary));
     NoteStep("choices computed (no wizard)");
     return true;
   }
   Application.Restore();
-  MakeWizard();
+  Window.MakeWizard();
   NoteStep("wizard created");
   switch (Header().QuietLevel) {
     case qlNormal:
@@ -96,12 +102,12 @@ bool TMainForm::EnterWizardStep() {
   }
 }
 
-void TMainForm::LeaveWizardStep() {
-  Choices = Windowless ? WindowlessChoices->Result() : WizardForm->SaveChoices();
+void TRunSteps::LeaveWizardStep() {
+  Choices = Window.Windowless ? WindowlessChoices->Result() : WizardForm->SaveChoices();
   // From here on {app} and {group} stand for the choices the installation receives.
   SetConstantInstallChoices(&Choices);
   if (!Facts.Switches.CmdSaveInf.empty()) SaveChoicesFile(Facts.Switches.CmdSaveInf, Choices);
-  if (!Windowless) WizardForm->ReleaseDocuments();
+  if (!Window.Windowless) WizardForm->ReleaseDocuments();
 }
 
 namespace {
@@ -111,15 +117,15 @@ bool RunsAfterInstall(const TRunItem& Entry, const TInstallChoices& Choices) {
 }
 }  // namespace
 
-void TMainForm::RunEntriesWithoutWizard() {
+void TRunSteps::RunEntriesWithoutWizard() {
   TFlagScope running(EntriesRunning);
   for (const TRunItem& entry : SetupData.ItemLists.Runs)
     if (RunsAfterInstall(entry, Choices) && Hooks.RunEntry) Hooks.RunEntry(entry);
 }
 
-void TMainForm::RunEntriesAfterInstall() {
+void TRunSteps::RunEntriesAfterInstall() {
   if (SetupData.ItemLists.Runs.empty()) return;
-  if (Windowless) return RunEntriesWithoutWizard();
+  if (Window.Windowless) return RunEntriesWithoutWizard();
   bool hiddenHere = false;
   {
     WizardForm->SetEnabled(false);
@@ -156,8 +162,8 @@ void TMainForm::RunEntriesAfterInstall() {
   Application.BringToFront();
 }
 
-bool TMainForm::EnterFinishedStep() {
-  if (Windowless) {
+bool TRunSteps::EnterFinishedStep() {
+  if (Window.Windowless) {
     if (!Outcome.RestartNeeded)
       for (const TRunItem& entry : SetupData.ItemLists.Runs)
         if (OfferedAfterInstall(&Choices.Components, &Choices.Tasks, entry) && !entry.Options.Contains(rnUnchecked))
@@ -180,17 +186,17 @@ bool TMainForm::EnterFinishedStep() {
     if (skipped) return true;
   }
   Application.Restore();
-  Repaint();
+  Window.Repaint();
   WizardForm->GoToPage(nextPage);
   WizardForm->KeepHidden = false;
   WizardForm->Show();
   return false;
 }
 
-void TMainForm::LeaveFinishedStep() {
+void TRunSteps::LeaveFinishedStep() {
   if (!Outcome.RestartNeeded) {
     TFlagScope running(EntriesRunning);
-    for (const TRunItem* entry : Windowless ? WindowlessRunEntries : WizardForm->CheckedRunEntries())
+    for (const TRunItem* entry : Window.Windowless ? WindowlessRunEntries : WizardForm->CheckedRunEntries())
       if (Hooks.RunEntry) Hooks.RunEntry(*entry);
     return;
   }
@@ -214,11 +220,15 @@ bool DecideRestart(uint8_t QuietLevel, bool NoRestart, const std::function<bool(
 
 // ---- the installation ----
 
-bool TMainForm::InstallCancelRequested() const { return RunningInstall && RunningInstall->CancelRequested(); }
+bool TRunSteps::InstallCancelRequested() const { return RunningInstall && RunningInstall->CancelRequested(); }
+
+void TRunSteps::CancelInstall() {
+  if (RunningInstall) RunningInstall->RequestCancel();
+}
 
 // The installation's progress channel lives while it runs: its display is the wizard's Installing
 // page, its pump the application's message loop, and the main window asks it to cancel.
-TInstallOutcome TMainForm::Install() {
+TInstallOutcome TRunSteps::Install() {
   TInstallProgress Progress(WizardForm ? WizardForm->InstallDisplay() : nullptr);
   Progress.SetMessagePump([&Progress] {
     Application.ProcessMessages();
@@ -234,7 +244,7 @@ TInstallOutcome TMainForm::Install() {
 }
 
 bool RunEndRequested() {
-  return (MainForm && (MainForm->InstallCancelRequested() || MainForm->Outcome.SessionEnding)) ||
+  return (MainForm && (MainForm->Steps.InstallCancelRequested() || MainForm->Steps.Outcome.SessionEnding)) ||
          Application.Terminated();
 }
 

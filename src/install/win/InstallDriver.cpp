@@ -273,8 +273,9 @@ TSetupExitCode FailureExitCode(const TInstallState& State, bool Cancelled) {
 //  1. The wizard's Cancel button (TWizardForm::CancelButtonClick) closes the wizard; its
 //     CloseQuery hands the decision to the host, TMainForm::RequestClose, which closes the main
 //     window (a click on the main window's own close box starts here).
-//  2. TMainForm::CloseQuery asks the exit question (ConfirmExitSetup); on Yes it calls
-//     RequestCancel on the installation's TInstallProgress (TMainForm::RunningInstall).
+//  2. TMainForm::CloseQuery asks the exit question (ConfirmExitSetup); on Yes the step machine's
+//     TRunSteps::CancelInstall calls RequestCancel on the installation's TInstallProgress
+//     (TRunSteps::RunningInstall, made by TRunSteps::Install).
 //  3. The click was handled inside that progress object's message pump (PumpEvents or
 //     PumpEventsNow, which every install step calls): when the pump returns it sees the request
 //     and raises EAbort. A main window closed for good ends the message loop, which the pump

@@ -68,7 +68,7 @@ void StartRun(const TRunFacts& Facts, TRunOutcome& Outcome) {
   CreateMainForm(Facts, Outcome, std::move(Hooks));
   NoteStep("main window created");
   ScriptEvents().CurStepChanged(csStart);
-  MainForm->AdvanceStep();
+  MainForm->Steps.AdvanceStep();
 }
 
 int RunProgram() {

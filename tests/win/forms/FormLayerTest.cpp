@@ -140,7 +140,7 @@ TEST(FormLayer, TextScaleMovesExistingControlsAndAppliesToLaterOnes) {
 
 class ScaleFormFontTest : public ::testing::Test {
 protected:
-  void TearDown() override { test::ResetRunState(); }
+  test::TTestRun TestRun;  // the setup data's font settings start and end empty
 };
 
 TEST_F(ScaleFormFontTest, MissingDialogFontFallsBackWithTheDesignHeight) {

@@ -115,19 +115,36 @@ struct TTestScriptEvents : TScriptEvents {
     return !OnNextButtonClick || OnNextButtonClick(Page);
   }
 };
-inline TTestScriptEvents TestScript;
 
-// Every test starts a fresh run: the process-wide values of a run made anew as whole values (the
-// setup data, the messages), the test's script as the script, and
-// the application's defaults. Nothing is left of an earlier test, whatever it changed.
-inline void ResetRunState() {
-  SetupData = TSetupData{};
-  MessageTable = TMessageTable{};
-  TestScript = TTestScriptEvents{};
-  SetScriptEvents(&TestScript);
-  Application.ShowException = nullptr;
-  Application.ShowMainForm = true;
-}
+// A fresh run for one test, held by its fixture: the run's facts and outcome that the test hands
+// to the main window and the wizard, and its script, which is the script while the run lives.
+// The values a real run loads once and every layer reads (the setup data, the messages) and the
+// application's hooks start empty and are left so, whatever the test changed.
+class TTestRun {
+public:
+  TTestRun() {
+    StartEmpty();
+    SetScriptEvents(&Script);
+  }
+  ~TTestRun() {
+    SetScriptEvents(nullptr);
+    StartEmpty();
+  }
+  TTestRun(const TTestRun&) = delete;
+  TTestRun& operator=(const TTestRun&) = delete;
+
+  TRunFacts Facts;
+  TRunOutcome Outcome;
+  TTestScriptEvents Script;
+
+private:
+  static void StartEmpty() {
+    SetupData = TSetupData{};
+    MessageTable = TMessageTable{};
+    Application.ShowException = nullptr;
+    Application.ShowMainForm = true;
+  }
+};
 
 inline void SetMessage(TSetupMessageID ID, const std::string& Text) { MessageTable.Texts[ID] = Text; }
 

@@ -71,18 +71,12 @@ TEST(Restart, DecisionByQuietLevel) {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-  void SetUp() override { test::ResetRunState(); }
-  void TearDown() override {
-    FreeForms();
-    test::ResetRunState();
-  }
-  // The run's facts and outcome the main window is made with.
-  TRunFacts Facts;
-  TRunOutcome Outcome;
+  void TearDown() override { FreeForms(); }
+  test::TTestRun TestRun;
 };
 
 TEST_F(MainWindowTest, WithoutBackgroundTheWindowStaysHiddenAndDialogsCentreOnTheScreen) {
-  CreateMainForm(Facts, Outcome);
+  CreateMainForm(TestRun.Facts, TestRun.Outcome);
   EXPECT_FALSE(MainForm->Visible());
   EXPECT_FALSE(MainForm->GradientPalette) << "equal colours need no palette";
   test::TTestForm dialog(300, 200);
@@ -102,7 +96,7 @@ TEST_F(MainWindowTest, BackgroundCoversTheScreenWithAGradientPalette) {
   SetupData.InstallHeader.BackgroundColor2 = 0;
   SetupData.InstallHeader.ProductName = "Gradient Test";
   test::SetMessage(msgSetupWindowTitle, "%1 Setup");
-  CreateMainForm(Facts, Outcome);
+  CreateMainForm(TestRun.Facts, TestRun.Outcome);
   EXPECT_TRUE(MainForm->Visible());
   EXPECT_EQ(MainForm->Width(), GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(MainForm->Height(), GetSystemMetrics(SM_CYSCREEN));
@@ -117,10 +111,10 @@ TEST_F(MainWindowTest, BackgroundCoversTheScreenWithAGradientPalette) {
 
 TEST_F(MainWindowTest, DialogsGoWithTheMinimizedApplicationExceptThoseKeptHidden) {
   SetupData.InstallHeader.Options.Include(hfBackgroundVisible);
-  CreateMainForm(Facts, Outcome);
-  TWizardForm shown(*MainForm, Facts);
+  CreateMainForm(TestRun.Facts, TestRun.Outcome);
+  TWizardForm shown(*MainForm, TestRun.Facts);
   shown.Show();
-  TWizardForm kept(*MainForm, Facts);
+  TWizardForm kept(*MainForm, TestRun.Facts);
   kept.KeepHidden = true;
   Application.Minimize();
   EXPECT_TRUE(MainForm->AppMinimized);
@@ -133,8 +127,8 @@ TEST_F(MainWindowTest, DialogsGoWithTheMinimizedApplicationExceptThoseKeptHidden
 
 TEST_F(MainWindowTest, ClosingAsksBeforeTheInstallationAndCancelsDuringIt) {
   test::SetMessage(msgExitSetupMessage, "Quit now?");
-  CreateMainForm(Facts, Outcome);
-  MainForm->CurStep = csWizard;
+  CreateMainForm(TestRun.Facts, TestRun.Outcome);
+  MainForm->Steps.CurStep = csWizard;
   {
     test::TBoxAnswerer answers({IDNO});
     MainForm->Close();
@@ -143,28 +137,28 @@ TEST_F(MainWindowTest, ClosingAsksBeforeTheInstallationAndCancelsDuringIt) {
   }
   EXPECT_FALSE(test::PumpUntilQuit()) << "No: setup goes on";
 
-  MainForm->CurStep = csCopy;
+  MainForm->Steps.CurStep = csCopy;
   bool cancelRequested = false;
-  MainForm->Hooks.RunInstallation = [&](const TInstallChoices&, TInstallProgress& Progress) {
+  MainForm->Steps.Hooks.RunInstallation = [&](const TInstallChoices&, TInstallProgress& Progress) {
     test::TBoxAnswerer answers({IDYES});
     MainForm->Close();
     EXPECT_EQ(answers.Answered(), 1);
     cancelRequested = Progress.CancelRequested();
     return TInstallOutcome::Aborted;
   };
-  MainForm->Install();
+  MainForm->Steps.Install();
   EXPECT_TRUE(cancelRequested);
   EXPECT_TRUE(test::PumpUntilQuit()) << "Yes: the message loop ends";
 }
 
 TEST_F(MainWindowTest, ClosingAfterTheInstallationDoesNotAskAndWhileEntriesRunIsRefused) {
-  CreateMainForm(Facts, Outcome);
-  MainForm->CurStep = csCopy;
-  MainForm->EntriesRunning = true;
+  CreateMainForm(TestRun.Facts, TestRun.Outcome);
+  MainForm->Steps.CurStep = csCopy;
+  MainForm->Steps.EntriesRunning = true;
   MainForm->Close();  // a box would block here
   EXPECT_FALSE(test::PumpUntilQuit());
-  MainForm->EntriesRunning = false;
-  MainForm->CurStep = csFinished;
+  MainForm->Steps.EntriesRunning = false;
+  MainForm->Steps.CurStep = csFinished;
   MainForm->Close();
   EXPECT_TRUE(test::PumpUntilQuit());
 }
@@ -176,12 +170,11 @@ struct TStepRecorder {
   bool WizardShownOnInstallingPage = false;
   bool HadDisplay = false;
   TRunHooks Hooks;
-  TRunFacts Facts;
-  TRunOutcome Outcome;
+  test::TTestRun& TestRun;
 
-  TStepRecorder() {
-    Facts.Summary.ScriptPresent = true;  // a very silent run with a script has its windows
-    test::TestScript.OnCurStepChanged = [this](TCurStep Step) { Steps.push_back(Step); };
+  explicit TStepRecorder(test::TTestRun& TestRun) : TestRun(TestRun) {
+    TestRun.Facts.Summary.ScriptPresent = true;  // a very silent run with a script has its windows
+    TestRun.Script.OnCurStepChanged = [this](TCurStep Step) { Steps.push_back(Step); };
     Hooks.RunInstallation = [this](const TInstallChoices&, TInstallProgress& Progress) {
       HadDisplay = Progress.HasDisplay();
       Installed = true;
@@ -190,9 +183,9 @@ struct TStepRecorder {
     };
   }
   bool Run() {
-    CreateMainForm(Facts, Outcome, Hooks);
+    CreateMainForm(TestRun.Facts, TestRun.Outcome, Hooks);
     ScriptEvents().CurStepChanged(csStart);
-    MainForm->AdvanceStep();
+    MainForm->Steps.AdvanceStep();
     for (int i = 0; i < 100; ++i) {
       if (test::PumpUntilQuit()) return true;
       Sleep(5);
@@ -203,40 +196,40 @@ struct TStepRecorder {
 
 TEST_F(MainWindowTest, VerySilentRunGoesThroughEveryStepWithoutShowingTheWizard) {
   SetupData.InstallHeader.QuietLevel = qlVerySilent;
-  TStepRecorder run;
-  run.Outcome.RestartNeeded = true;  // and no /NoRestart: restart without asking
+  TStepRecorder run(TestRun);
+  TestRun.Outcome.RestartNeeded = true;  // and no /NoRestart: restart without asking
   ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.Steps, (std::vector<int>{csStart, csWizard, csCopy, csFinished, csTerminate}));
   EXPECT_TRUE(run.Installed);
   EXPECT_FALSE(WizardForm->Visible());
   EXPECT_FALSE(run.HadDisplay) << "no display in very silent runs";
-  EXPECT_TRUE(run.Outcome.RestartRequested);
+  EXPECT_TRUE(TestRun.Outcome.RestartRequested);
 }
 
 TEST_F(MainWindowTest, SilentRunShowsTheWizardFromTheInstallingPageOn) {
   SetupData.InstallHeader.QuietLevel = qlSilent;
-  TStepRecorder run;
-  run.Outcome.RestartNeeded = true;
-  run.Facts.Switches.CmdNoRestart = true;
+  TStepRecorder run(TestRun);
+  TestRun.Outcome.RestartNeeded = true;
+  TestRun.Facts.Switches.CmdNoRestart = true;
   ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.Steps.size(), 5u);
   EXPECT_TRUE(run.WizardShownOnInstallingPage);
-  EXPECT_FALSE(run.Outcome.RestartRequested) << "/NoRestart: silent mode does not ask";
+  EXPECT_FALSE(TestRun.Outcome.RestartRequested) << "/NoRestart: silent mode does not ask";
 }
 
 TEST_F(MainWindowTest, AnErrorInAStepIsShownAndEndsTheRun) {
   std::vector<std::string> shown;
   Application.ShowException = [&](const std::string& Text) { shown.push_back(Text); };
   SetupData.InstallHeader.QuietLevel = qlVerySilent;
-  TStepRecorder run;
-  test::TestScript.OnCurStepChanged = [&](TCurStep Step) {
+  TStepRecorder run(TestRun);
+  TestRun.Script.OnCurStepChanged = [&](TCurStep Step) {
     run.Steps.push_back(Step);
     if (Step == csFinished) throw Exception("step failed");
   };
   ASSERT_TRUE(run.Run());
   EXPECT_EQ(shown, std::vector<std::string>{"step failed"});
   EXPECT_EQ(run.Steps, (std::vector<int>{csStart, csWizard, csCopy, csFinished, csTerminate}));
-  EXPECT_EQ(MainForm->CurStep, csFinished);
+  EXPECT_EQ(MainForm->Steps.CurStep, csFinished);
 }
 
 }  // namespace

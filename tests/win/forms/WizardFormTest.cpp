@@ -17,7 +17,6 @@ namespace {
 class WizardFormTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    test::ResetRunState();
     test::SetMessage(msgButtonNext, "Next");
     test::SetMessage(msgButtonYes, "Yes");
     test::SetMessage(msgButtonNo, "No");
@@ -26,21 +25,18 @@ protected:
     test::SetMessage(msgButtonFinish, "Finish");
     test::SetMessage(msgInstallingLabel, "Installing [name]");
     SetupData.InstallHeader.ProductName = "Demo";
-    CreateMainForm(Facts, Outcome);
+    CreateMainForm(TestRun.Facts, TestRun.Outcome);
   }
   void TearDown() override {
     Wizard.reset();
     FreeForms();
-    test::ResetRunState();
   }
   TWizardForm& MakeWizard() {
-    Wizard = std::make_unique<TWizardForm>(*MainForm, Facts);
+    Wizard = std::make_unique<TWizardForm>(*MainForm, TestRun.Facts);
     WizardForm = Wizard.get();
     return *Wizard;
   }
-  // The run's facts and outcome the main window and the wizard are made with.
-  TRunFacts Facts;
-  TRunOutcome Outcome;
+  test::TTestRun TestRun;
   // A WM_NEXTSTEP waiting for the main window, taken out of the queue.
   static bool NextStepPosted() {
     MSG msg;
@@ -100,7 +96,7 @@ TEST_F(WizardFormTest, LicensePageAsksYesOrNoAndEnterDoesNotAccept) {
 }
 
 TEST_F(WizardFormTest, BackPassesOverAPasswordOnceAccepted) {
-  Facts.Summary.PasswordNeeded = true;
+  TestRun.Facts.Summary.PasswordNeeded = true;
   SetupData.InstallHeader.Options.Include(hfPassword);
   SetupData.InstallHeader.PasswordChecksum = CRC32Of("secret", 6);
   SetupData.InstallHeader.PreInstallDoc = "read me";
@@ -118,10 +114,10 @@ TEST_F(WizardFormTest, BackPassesOverAPasswordOnceAccepted) {
 
 TEST_F(WizardFormTest, TheScriptSeesEveryPageAndCanSkipOrHoldPages) {
   std::vector<int> shown;
-  test::TestScript.OnCurPageChanged = [&](TWizardPage Page) { shown.push_back(Page); };
-  test::TestScript.OnSkipCurPage = [](TWizardPage Page) { return Page == wpLicense; };
+  TestRun.Script.OnCurPageChanged = [&](TWizardPage Page) { shown.push_back(Page); };
+  TestRun.Script.OnSkipCurPage = [](TWizardPage Page) { return Page == wpLicense; };
   bool allowNext = false;
-  test::TestScript.OnNextButtonClick = [&](TWizardPage) { return allowNext; };
+  TestRun.Script.OnNextButtonClick = [&](TWizardPage) { return allowNext; };
   SetupData.InstallHeader.LicenseDoc = "terms";
   SetupData.InstallHeader.PreInstallDoc = "read me";
   TWizardForm& w = MakeWizard();

@@ -46,7 +46,6 @@ TTaskItem Task(const std::string& Name, const std::string& Group, bool Exclusive
 class ChoosePagesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    test::ResetRunState();
     test::SetMessage(msgComponentSize1, "%1 KB");
     test::SetMessage(msgComponentSize2, "%1 MB");
     test::SetMessage(msgComponentsDiskSpaceMBLabel, "At least [mb] MB of free disk space is needed.");
@@ -62,17 +61,16 @@ protected:
                         Component("samples", "Full", 300 * 1024), Component("extras", "", 20 * 1024)};
     lists.Tasks = {Task("desktop", "", false), Task("openA", "Open with:", true), Task("openB", "Open with:", true),
                    Task("single", "Only one:", true)};
-    Facts.Summary.ComponentsExist = Facts.Summary.TasksExist = true;
-    CreateMainForm(Facts, Outcome);
+    TestRun.Facts.Summary.ComponentsExist = TestRun.Facts.Summary.TasksExist = true;
+    CreateMainForm(TestRun.Facts, TestRun.Outcome);
   }
   void TearDown() override {
     Wizard.reset();
     FreeForms();
-    test::ResetRunState();
   }
   TWizardForm& MakeWizard(std::initializer_list<THeaderFlag> Options = {}) {
     for (THeaderFlag f : Options) SetupData.InstallHeader.Options.Include(f);
-    Wizard = std::make_unique<TWizardForm>(*MainForm, Facts);
+    Wizard = std::make_unique<TWizardForm>(*MainForm, TestRun.Facts);
     WizardForm = Wizard.get();
     // The two pages are made when something first asks for them.
     Wizard->FindPage(wpSelectComponents);
@@ -95,9 +93,7 @@ protected:
     test::PumpUntilQuit();
     test::SaveWindowPicture(Wizard->Handle(), std::string(folder) + "\\" + Picture);
   }
-  // The run's facts and outcome the main window and the wizard are made with.
-  TRunFacts Facts;
-  TRunOutcome Outcome;
+  test::TTestRun TestRun;
   std::unique_ptr<TWizardForm> Wizard;
 };
 

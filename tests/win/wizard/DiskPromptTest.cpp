@@ -30,7 +30,6 @@ bool CountedExitQuestion() {
 class NewDiskTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    test::ResetRunState();
     test::SetMessage(msgFileNotInDir2, "The file %1 is not in %2.");
     test::SetMessage(msgSelectDiskLabel2, "Insert disk %1.");
     test::SetMessage(msgChangeDiskTitle, "Disk needed");
@@ -38,10 +37,8 @@ protected:
     ConfirmDiskPromptCancel = CountedExitQuestion;
     ExitQuestions = 0;
   }
-  void TearDown() override {
-    ConfirmDiskPromptCancel = nullptr;
-    test::ResetRunState();
-  }
+  void TearDown() override { ConfirmDiskPromptCancel = nullptr; }
+  test::TTestRun TestRun;
   test::TTempDir Temp;
 };
 
