@@ -105,6 +105,8 @@ enum TSetupExitCode : int {
   ecInstallCancelled = 4,        // cancelled during the installation, rolled back
   ecFailedAfterInstall = 5,      // installed, but a later step of the run failed
   ecPasswordRejected = 6,        // a run without the password page had no right /PASSWORD=
+  ecAnotherRunActive = 7,        // silent: another setup or the uninstaller of this application
+                                 // still ran after the wait; nothing was done
 };
 
 // How the run ends: the program entry owns it and hands it to the steps that decide it (startup,

@@ -4,7 +4,9 @@
 
 #include "base/Exceptions.h"
 #include "common/InstallTrace.h"
+#include "common/Locale.h"
 #include "common/PathNames.h"
+#include "install/UninstallKey.h"
 #include "setupdata/Messages.h"
 
 namespace cw {
@@ -66,6 +68,12 @@ void TraceUndoRecord(uint16_t Typ, const TTexts& D) {
   for (size_t I = 0; I < D.size() && I < 3; ++I)
     if (!D[I].empty()) Line += (I == 0 ? ": " : ", ") + D[I];
   TraceInstall("Undo", Line);
+}
+
+// A key below the system's list of installed programs: the installation's uninstall key.
+bool IsUninstallKey(const std::string& Key) {
+  const std::string Parent = std::string(UninstallRegKeyPath) + "\\";
+  return Key.size() > Parent.size() && CompareText(Key.substr(0, Parent.size()), Parent) == 0;
 }
 
 }  // namespace
@@ -139,6 +147,13 @@ void TUndoWalk::UndoRecord(size_t Index, const TStrings& D) {
       if (Rec.ExtraData & IniSectionFlag::CreatedFile) Ops.DeleteIniFileIfEmpty(D[0]);
       break;
     case utRegRemoveKeyTree:
+      // The uninstaller removes the uninstall key last: killed before its end, the
+      // installation stays listed with the uninstaller that finishes the job.
+      if (CallFromUninstaller && IsUninstallKey(D[0])) {
+        DeferredUninstallKeys.push_back({static_cast<uint32_t>(Rec.ExtraData), D[0]});
+        break;
+      }
+      [[fallthrough]];
     case utRegEmptyValue:
     case utRegRemoveEmptyKey:
     case utRegRemoveValue:
@@ -291,6 +306,10 @@ void TUndoWalk::Finish(const TUninstallLog::TDeleteUninstallerFilesCallback& Del
   // What is left (the uninstaller's files, folders not yet removed) is named as this program sees it.
   Ops.SelectView(TView::Bits32);
   if (NotifyAssociations) Ops.NotifyShell(TShellChange::AssociationsChanged, "");
+  for (const auto& [Root, Key] : DeferredUninstallKeys) {
+    TraceInstall("Undo", "remove the uninstall key: " + Key);
+    if (Ops.RegKeyOpens(Root, Key, raQuery) && !Ops.RegDeleteKeyTree(Root, Key)) Result = false;
+  }
   if (DeleteUninstallerFiles) {
     DeleteUninstallerFiles();
     for (int I = 0; I < DirsNotRemoved.Count(); ++I) RemoveDirWaiting(DirsNotRemoved[I], nullptr);

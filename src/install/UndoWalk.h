@@ -3,6 +3,8 @@
 // freed as soon as it is handled, every error recorded without stopping the pass.
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "install/UninstallLog.h"
 
@@ -37,6 +39,8 @@ private:
   bool ProgmanConnected = false;
   bool KeepDirsNotRemoved = false;
   TSimpleStringList ChangeNotifyDirs, RunOnceIds, RemovedDirs, DirsNotRemoved;
+  // The uninstall keys the uninstaller removes at the end: root and subkey.
+  std::vector<std::pair<uint32_t, std::string>> DeferredUninstallKeys;
 };
 
 // Program Manager's description of a group ("name",path,count,...) says it has no items left:

@@ -33,6 +33,10 @@ void AppendLength(std::vector<uint8_t>& Out, size_t Length) {
   }
 }
 
+TUninstallLogIdentity IdentityOf(const TUninstallLog& Log) {
+  return {Log.ProductIdent, Log.ProductName, Log.Version, static_cast<uint8_t>(Log.Flags.Bits)};
+}
+
 [[noreturn]] void RaiseBadRecord() { throw Exception(FormatMsg1(msgUninstallDataCorrupted, "")); }
 
 // Reads Count bytes at Pos of Data, checked against its end.
@@ -79,6 +83,10 @@ int DecodeEntryStrings(const TUndoRecord& Rec, std::span<std::string> Data) {
   return Decoded;
 }
 
+TUninstallLog::TUninstallLog(TUndoOperations& Ops) : Ops(Ops) {}
+
+TUninstallLog::~TUninstallLog() = default;
+
 void TUninstallLog::ClearEntries() {
   Records.clear();
   ProductIdent.clear();
@@ -92,18 +100,57 @@ void TUninstallLog::AddRawEntry(uint16_t Typ, int32_t ExtraData, const void* Dat
   Rec.ExtraData = ExtraData;
   const auto* P = static_cast<const uint8_t*>(Data);
   Rec.Data.assign(P, P + DataSize);
+  if (Writer) {
+    Writer->Write(IdentityOf(*this), Records, RecordsWritten);
+    RecordsWritten = Records.size();
+  }
 }
 
 void TUninstallLog::AddEntry(uint16_t Typ, const std::vector<std::string>& Data, int32_t ExtraData) {
   std::vector<uint8_t> Encoded = EncodeEntryStrings(Data);
-  AddRawEntry(Typ, ExtraData, Encoded.data(), static_cast<uint32_t>(Encoded.size()));
+  // Raised first, so that the record written through is counted in a header of its version.
   Version = std::max(Version, UndoLogEntryVersion);
+  AddRawEntry(Typ, ExtraData, Encoded.data(), static_cast<uint32_t>(Encoded.size()));
 }
 
 void TUninstallLog::WriteToFile(const std::string& Filename, bool Append, bool UpdateAppName) {
   auto File = Ops.OpenLogFile(Filename, Append ? TLogFileAccess::OpenExclusive : TLogFileAccess::CreateExclusive);
-  TUninstallLogIdentity Identity{ProductIdent, ProductName, Version, static_cast<uint8_t>(Flags.Bits)};
-  WriteUninstallData(*File, Filename, Append, UpdateAppName, Identity, Records);
+  WriteUninstallData(*File, Filename, Append, UpdateAppName, IdentityOf(*this), Records);
+}
+
+void TUninstallLog::StartWritingThrough(const std::string& Filename, bool Append, bool UpdateAppName) {
+  ThroughFile = Ops.OpenLogFile(Filename, Append ? TLogFileAccess::OpenExclusive : TLogFileAccess::CreateExclusive);
+  Writer = std::make_unique<TUninstallDataWriter>(*ThroughFile, Filename, Append, UpdateAppName);
+  Writer->Write(IdentityOf(*this), Records);
+  RecordsWritten = Records.size();
+}
+
+void TUninstallLog::FinishWritingThrough() {
+  if (!Writer) return;
+  Writer->Write(IdentityOf(*this), Records, RecordsWritten);
+  Writer->Finish(IdentityOf(*this));
+  Writer.reset();
+  ThroughFile.reset();
+}
+
+void TUninstallLog::StopWritingThrough() {
+  if (!Writer) return;
+  try {
+    Writer->Restore();
+  } catch (...) {
+    // The rollback goes on; the file keeps its mark of an interrupted run for the next one.
+  }
+  Writer.reset();
+  ThroughFile.reset();
+}
+
+bool TUninstallLog::WasInterrupted(const std::string& Filename) {
+  try {
+    auto File = Ops.OpenLogFile(Filename, TLogFileAccess::ReadDenyWrite);
+    return UninstallDataInterrupted(*File);
+  } catch (...) {
+    return false;
+  }
 }
 
 bool TUninstallLog::CanAppendTo(const std::string& Filename, const std::string& ProductIdent) {

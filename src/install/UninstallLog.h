@@ -11,6 +11,7 @@
 //   longer             0xFE, then the length as 32-bit little-endian
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -121,12 +122,15 @@ std::vector<uint8_t> EncodeEntryStrings(const std::vector<std::string>& Strings)
 // record's data (possible only for raw records, for example from a damaged file).
 int DecodeEntryStrings(const TUndoRecord& Rec, std::span<std::string> Data);
 
+class TUninstallDataWriter;
+class TStream;
+
 class TUninstallLog {
 public:
   // Ops carries out everything the log does to the machine (undo actions, the data file,
   // error boxes); it must outlive the log.
-  explicit TUninstallLog(TUndoOperations& Ops) : Ops(Ops) {}
-  virtual ~TUninstallLog() = default;
+  explicit TUninstallLog(TUndoOperations& Ops);
+  virtual ~TUninstallLog();
   TUninstallLog(const TUninstallLog&) = delete;
   TUninstallLog& operator=(const TUninstallLog&) = delete;
 
@@ -148,6 +152,20 @@ public:
   // The file is an intact uninstall data file whose ProductIdent is exactly ProductIdent.
   // Never raises.
   bool CanAppendTo(const std::string& Filename, const std::string& ProductIdent);
+  // The file is an intact uninstall data file that an installation never finished writing.
+  // Never raises.
+  bool WasInterrupted(const std::string& Filename);
+
+  // From now on the log is written to the data file as the installation goes, so that a run
+  // killed at any moment leaves every change recorded there: the records so far at once, then
+  // each record as it is added. Raises what opening or writing the file raises.
+  void StartWritingThrough(const std::string& Filename, bool Append, bool UpdateAppName);
+  bool WritingThrough() const { return Writer != nullptr; }
+  // Marks the file complete and ends the writing through.
+  void FinishWritingThrough();
+  // Ends the writing through of a run that is rolled back: an appended file is put back as it
+  // was before the run (a new one is the caller's to delete). Never raises.
+  void StopWritingThrough();
 
   using TDeleteUninstallerFilesCallback = std::function<void()>;
   // Undoes and frees every record, newest first; an error in one record is reported and the walk
@@ -169,6 +187,10 @@ protected:
 private:
   friend class TUndoWalk;
   std::vector<TUndoRecord> Records;
+  // The writing through: the open data file, its writer and how many records it holds.
+  std::unique_ptr<TStream> ThroughFile;
+  std::unique_ptr<TUninstallDataWriter> Writer;
+  size_t RecordsWritten = 0;
 };
 
 class TRollbackJournal;

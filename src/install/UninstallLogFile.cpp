@@ -29,6 +29,7 @@ enum : uint32_t {
   OfsNumRecs = 324,
   OfsEndOffset = 328,
   OfsFlags = 332,
+  OfsRunInProgress = 336,
   OfsCRC = 444,
 };
 
@@ -160,52 +161,90 @@ uint32_t TUndoFileHeader::EndOffset() const { return GetLE32(Bytes.data() + OfsE
 void TUndoFileHeader::SetEndOffset(uint32_t Offset) { PutLE32(Bytes.data() + OfsEndOffset, Offset); }
 uint8_t TUndoFileHeader::Flags() const { return Bytes[OfsFlags]; }
 void TUndoFileHeader::SetFlags(uint8_t F) { PutLE32(Bytes.data() + OfsFlags, F); }
+bool TUndoFileHeader::RunInProgress() const { return GetLE32(Bytes.data() + OfsRunInProgress) != 0; }
+void TUndoFileHeader::SetRunInProgress(bool InProgress) { PutLE32(Bytes.data() + OfsRunInProgress, InProgress ? 1 : 0); }
 uint32_t TUndoFileHeader::CRC() const { return GetLE32(Bytes.data() + OfsCRC); }
 void TUndoFileHeader::SetCRC(uint32_t C) { PutLE32(Bytes.data() + OfsCRC, C); }
 uint32_t TUndoFileHeader::ComputeCRC() const { return CRC32Of(Bytes.data(), CRCedSize); }
 bool TUndoFileHeader::CRCPasses() const { return CRC() == ComputeCRC() || CRC() == AnyCRC; }
 
-void WriteUninstallData(TStream& File, const std::string& Filename, bool Append, bool UpdateAppName,
-                        const TUninstallLogIdentity& Identity, const std::vector<TUndoRecord>& Records) {
-  TUndoFileHeader Header;
+TUninstallDataWriter::TUninstallDataWriter(TStream& File, const std::string& Filename, bool Append, bool UpdateAppName)
+    : File(File), Filename(Filename), Append(Append), UpdateAppName(UpdateAppName) {
   if (Append) {
     Header = ReadHeader(File);
     // Writing anywhere else would overwrite the header or leave a hole the reader cannot cross.
-    if (Header.EndOffset() < TUndoFileHeader::Size ||
-        Header.EndOffset() > static_cast<uint64_t>(File.Size()))
+    if (Header.EndOffset() < TUndoFileHeader::Size || Header.EndOffset() > static_cast<uint64_t>(File.Size()))
       RaiseCorrupted(Filename);
-    File.Seek(Header.EndOffset(), TSeekOrigin::soBeginning);
   } else {
+    Header.SetEndOffset(TUndoFileHeader::Size);
     File.Seek(0, TSeekOrigin::soBeginning);
     File.WriteBuffer(Header.Bytes.data(), Header.Bytes.size());
   }
+  Original = Header;
+}
 
+void TUninstallDataWriter::Write(const TUninstallLogIdentity& Identity, const std::vector<TUndoRecord>& Records,
+                                 size_t From) {
+  File.Seek(Header.EndOffset(), TSeekOrigin::soBeginning);
   TUndoBlockWriter Writer(File);
-  for (const TUndoRecord& Rec : Records) {
-    WriteRecord(Writer, Rec);
+  for (size_t I = From; I < Records.size(); ++I) {
+    WriteRecord(Writer, Records[I]);
     Header.SetNumRecs(static_cast<int32_t>(static_cast<uint32_t>(Header.NumRecs()) + 1));
   }
   Writer.Flush();
-
-  int64_t End = File.Position();
+  const int64_t End = File.Position();
   if (End > int64_t(UINT32_MAX)) throw EInOutError("Uninstall data file too large: " + Filename);
-  // Bytes an earlier, longer write left behind the new end would read as damage.
-  if (File.Size() > End) File.Truncate();
   Header.SetEndOffset(static_cast<uint32_t>(End));
+  WriteHeader(Identity, true);
+}
+
+void TUninstallDataWriter::Finish(const TUninstallLogIdentity& Identity) {
+  // Bytes an earlier, longer write (or a killed run) left behind the end would read as damage.
+  if (File.Size() > Header.EndOffset()) {
+    File.Seek(Header.EndOffset(), TSeekOrigin::soBeginning);
+    File.Truncate();
+  }
+  WriteHeader(Identity, false);
+}
+
+void TUninstallDataWriter::Restore() {
+  File.Seek(0, TSeekOrigin::soBeginning);
+  File.WriteBuffer(Original.Bytes.data(), Original.Bytes.size());
+  File.Seek(Original.EndOffset(), TSeekOrigin::soBeginning);
+  File.Truncate();
+  Header = Original;
+}
+
+// The header last: a kill before it leaves the file as the previous header describes it.
+void TUninstallDataWriter::WriteHeader(const TUninstallLogIdentity& Identity, bool InProgress) {
   Header.SetTag();
   Header.SetProductIdent(Identity.ProductIdent);
   if (!Append || UpdateAppName) Header.SetProductName(Identity.ProductName);
-  Header.SetVersion(std::max(Header.Version(), Identity.Version));
-  Header.SetFlags(Header.Flags() | Identity.Flags);
+  Header.SetVersion(std::max(Original.Version(), Identity.Version));
+  Header.SetFlags(Original.Flags() | Identity.Flags);
+  Header.SetRunInProgress(InProgress);
   Header.SetCRC(Header.ComputeCRC());
   File.Seek(0, TSeekOrigin::soBeginning);
   File.WriteBuffer(Header.Bytes.data(), Header.Bytes.size());
+}
+
+void WriteUninstallData(TStream& File, const std::string& Filename, bool Append, bool UpdateAppName,
+                        const TUninstallLogIdentity& Identity, const std::vector<TUndoRecord>& Records) {
+  TUninstallDataWriter Writer(File, Filename, Append, UpdateAppName);
+  Writer.Write(Identity, Records);
+  Writer.Finish(Identity);
 }
 
 bool UninstallDataBelongsTo(TStream& File, const std::string& ProductIdent) {
   if (File.Size() < TUndoFileHeader::Size) return false;
   TUndoFileHeader Header = ReadHeader(File);
   return Header.CRCPasses() && Header.HasTag() && Header.ProductIdent() == ProductIdent;
+}
+
+bool UninstallDataInterrupted(TStream& File) {
+  if (File.Size() < TUndoFileHeader::Size) return false;
+  TUndoFileHeader Header = ReadHeader(File);
+  return Header.CRCPasses() && Header.HasTag() && Header.RunInProgress();
 }
 
 TUninstallData ReadUninstallData(TStream& File, const std::string& Filename, int32_t MaxVersion) {
@@ -216,8 +255,10 @@ TUninstallData ReadUninstallData(TStream& File, const std::string& Filename, int
   if (!H.CRCPasses() || !H.HasTag()) RaiseCorrupted(Filename);
   // Records of a newer format may not even parse, so the version is looked at first.
   if (H.Version() > MaxVersion) throw Exception(FormatMsg1(msgUninstallUnsupportedVer, Filename));
-  // Bytes behind the last block are damage too: the writer never leaves any.
-  if (H.EndOffset() < TUndoFileHeader::Size || H.EndOffset() != static_cast<uint64_t>(File.Size()))
+  // Bytes behind the last block are damage too: the writer never leaves any, but for the cut
+  // short append of a run that did not finish.
+  const uint64_t Size = static_cast<uint64_t>(File.Size());
+  if (H.EndOffset() < TUndoFileHeader::Size || H.EndOffset() > Size || (H.EndOffset() < Size && !H.RunInProgress()))
     RaiseCorrupted(Filename);
   Result.Records = ParseRecords(ReadRecordStream(File, H, Filename), H.NumRecs(), Filename);
   return Result;

@@ -20,6 +20,8 @@ enum TUninstallExitCode : int {
   ueNotStarted = 1,     // an error before anything was removed: not found, damaged, newer, rights
   ueCancelled = 2,      // the user said No to the confirmation or Cancel while the app ran
   ueRemovedMost = 3,    // removed, but some parts could not be
+  ueAnotherRunActive = 4,  // silent: another setup or uninstaller of the application still ran
+                           // after the wait; nothing was removed
 };
 
 struct TUninstallSwitches {

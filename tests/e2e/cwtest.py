@@ -27,6 +27,8 @@ TEST_SETUP_EXE = WIN32_DIR / "setup.exe"
 UNINSTALLER_EXE = SETUP_EXE
 CWTK_EXE = WIN32_DIR / "cwtk.exe"
 WORK_ROOT = NATIVE_DIR / "e2e-work"
+# The exit code of a program that the watcher's killat step ended.
+KILLED_EXIT_CODE = 99
 
 
 @contextmanager

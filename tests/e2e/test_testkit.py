@@ -15,6 +15,8 @@ def test_focus_steps_complete_while_another_wizard_has_the_foreground():
                       "DefaultInstallDir": cwtest.winpath(work / "app"), "ExistingDirWarning": 1,
                       "Options": ["hfCreateProductDir", "hfHideGroupPage"]}}
     first = cwtest.build_setup(desc, work / "first")
+    # Another application's setup: two setups of one application never run side by side.
+    desc["Setup"]["ProductIdent"] += " Second"
     second = cwtest.build_setup(desc, work / "second")
     # The first wizard saves a picture once on its directory page; then the second one starts,
     # takes the foreground and says so with a picture of its own while the first waits for it,

@@ -52,6 +52,9 @@
 //     walkpassword TEXT        the password the walk types on the password page
 //     waitpage N               waits until the wizard shows page N (a wpXxx number)
 //     waitfile PATH            waits until the file PATH exists (a sign from another program)
+//     killat FILE=TEXT         waits until a line of the growing text file FILE (a /LOG trace)
+//                              holds TEXT, then ends the program at once by its process id
+//                              ("killed" event; the exit code is 99)
 //   "text" and "controls" give each control's screen rectangle, client area, its parent's handle
 //   and, for labels and buttons, the size its text needs in its font ("need") too.
 //   Controls are named by their component names (the form layer's "CwName" window property).

@@ -101,6 +101,7 @@ private:
   TUniqueFile CreateTempFileBeside(const std::string& DestDir);
   void PutInPlace(TCopySource Source);
   void RenameTempIntoPlace();
+  void LogNewFileAhead();
   void RegisterFontAndLog();
   void QueueRegistrationAndShare();
   int32_t FileRecordFlags(int32_t Flags) const;
@@ -129,6 +130,8 @@ private:
   std::string FontValue;
   std::string DestPath, FullDestPath, TempFile;
   bool DestExists = false, TempCreated = false;
+  // The file's record was added before its rename (kept over retries, so it is added once).
+  bool LoggedAhead = false;
   TSourceFacts Facts;
   std::unique_ptr<TWin32FileStream> TempStream;
 };
@@ -317,6 +320,10 @@ TUniqueFile TFileInstaller::CreateTempFileBeside(const std::string& DestDir) {
   const bool Known = KnownDestDirs.count(DestDir) != 0;
   if (!Known) {
     CreateInstallDir(State.InstallLog, DestDir, 0);
+    // A run killed while it copies leaves its temporary file beside the destination: the
+    // uninstaller deletes what this pattern finds (the rollback deletes its own).
+    State.InstallLog.AddEntry(utDeleteDirOrPattern, {AddBackslash(DestDir) + "cw-*.tmp"},
+                              DeleteDirFlag::UninstallOnly | DeleteDirFlag::DeleteFiles);
     KnownDestDirs.insert(DestDir);
   }
   try {
@@ -366,7 +373,10 @@ void TFileInstaller::PutInPlace(TCopySource Source) {
     return;
   }
   LastOperation = msgErrorRenamingTemp;
+  // The rollback journal's entry first: the record is undone before it, while the file is there
+  // for its unregistration.
   if (!DestExists) SaveFileCreation(DestPath);
+  if (!DestExists) LogNewFileAhead();
   RenameTempIntoPlace();
   TempCreated = false;
   TempFile.clear();
@@ -393,12 +403,23 @@ void TFileInstaller::RegisterFontAndLog() {
   LastOperation.reset();
   if (Entry.FileKind == fkUninstallerExe)
     State.UninstallExeStatus = DestExists ? uxReplaced : uxCreated;
-  else if (!Entry.Options.Contains(ffNeverUninstall) && !Entry.Options.Contains(ffShared))
+  else if (!LoggedAhead && !Entry.Options.Contains(ffNeverUninstall) && !Entry.Options.Contains(ffShared))
     State.InstallLog.AddEntry(utDeleteInstalledFile, {DestPath, TempFile, Entry.FontTitle, FontValue},
                               FileRecordFlags(LogFlags | (DestExistedBefore() ? DeleteFileFlag::ExistedBefore : 0)));
   // The file is logged before its font is loaded, so that Abort in the font question still
   // undoes the file and its font registration.
   if (WithFont) InstallFont(State.Progress, State.Facts.Dirs.FontsFallbackDir, DestPath, Entry.FontTitle, !ReplaceOnRestart, FontValue);
+}
+
+// A new file without a font is recorded before it is renamed into place, so that a run killed
+// in between leaves it recorded (a record of a file that is not there undoes nothing). Its
+// record is the one RegisterFontAndLog would add; a font's record needs the font's name first.
+void TFileInstaller::LogNewFileAhead() {
+  if (LoggedAhead || Entry.FileKind != fkUserFile || !Entry.FontTitle.empty() ||
+      Entry.Options.Contains(ffNeverUninstall) || Entry.Options.Contains(ffShared))
+    return;
+  State.InstallLog.AddEntry(utDeleteInstalledFile, {DestPath, "", "", ""}, FileRecordFlags(0));
+  LoggedAhead = true;
 }
 
 void TFileInstaller::QueueRegistrationAndShare() {
@@ -453,7 +474,11 @@ void InstallExternalFiles(TInstallState& State, const TFileItem& Entry, TExtract
 
 }  // namespace
 
-void InstallFiles(TInstallState& State) {
+namespace {
+
+// The entries that apply of one part of the file list: the uninstaller program alone, or all
+// the others.
+void InstallFileEntries(TInstallState& State, bool UninstallerOnly) {
   TFileExtractor& Extractor = FileExtractor();
   Extractor.Start = State.Facts.Start;
   Extractor.LastSliceDir = State.Facts.Start.SetupSourceDir;
@@ -465,6 +490,7 @@ void InstallFiles(TInstallState& State) {
   TExtractedList Extracted;
   KnownDestDirs.clear();
   for (const TFileItem& Entry : SetupData.ItemLists.Files) {
+    if ((Entry.FileKind == fkUninstallerExe) != UninstallerOnly) continue;
     if (!ShouldProcessEntry(&State.Choices.Components, &State.Choices.Tasks, Entry)) continue;
     if (Entry.DataIndex != -1)
       InstallOneFile(State, Entry, "", "", Extracted);
@@ -472,5 +498,11 @@ void InstallFiles(TInstallState& State) {
       InstallExternalFiles(State, Entry, Extracted);
   }
 }
+
+}  // namespace
+
+void InstallUninstallerProgram(TInstallState& State) { InstallFileEntries(State, true); }
+
+void InstallFiles(TInstallState& State) { InstallFileEntries(State, false); }
 
 }  // namespace cw

@@ -12,7 +12,11 @@
 
 namespace cw {
 
+// Every file entry that applies but the uninstaller program.
 void InstallFiles(TInstallState& State);
+// The uninstaller program's entry alone: it is in place before the other files, so that an
+// installation killed while they are copied can be uninstalled.
+void InstallUninstallerProgram(TInstallState& State);
 
 // Installs one file. SourceFile is an external source, or empty for the compressed data;
 // DestNameOverride, when not empty, replaces the file-name part of the destination.

@@ -148,18 +148,29 @@ void CreateDirectories(TUninstallLog& Log, const TInstallChoices& Choices, TView
   }
 }
 
-// Step 17: the uninstaller program, its messages, the uninstall key and the uninstall data.
-void SaveUninstallData(TInstallState& State) {
-  State.Progress.SetStatus(msgStatusSavingUninstall);
+// Before the other files: the uninstall data, written through from here on, the uninstaller
+// program with its messages and the uninstall key, so that an installation killed at any later
+// moment is listed and its uninstaller removes everything it did.
+void PrepareUninstall(TInstallState& State) {
+  PrepareUninstallerFiles(State);
+  State.CreateUninstallIcon = !Platform.UsingNewGUI;
+  if (!State.UninstallDataCreated) SaveFileCopy(State.UninstallerDataPath);
+  State.InstallLog.StartWritingThrough(State.UninstallerDataPath, State.AppendUninstallData,
+                                       Header().Options.Contains(hfUpdateLogProductName));
+  InstallUninstallerProgram(State);
   PlaceUninstallerExe(State);
   StoreUninstallerMessages(State);
   WriteUninstallKey(State);
+}
+
+// Step 17: the uninstall-run entries and the end of the uninstall data; the key learns the
+// size of what was installed.
+void SaveUninstallData(TInstallState& State) {
+  State.Progress.SetStatus(msgStatusSavingUninstall);
+  WriteUninstallKeySize(State);
   RecordUninstallRunEntries(State.InstallLog, State.Choices, State.Facts.Summary.Is64BitInstallMode);
   State.InstallLog.AddEntry(utInstallEnd, {LocalTimeBytes()}, 0);
-  if (!State.UninstallDataCreated) SaveFileCopy(State.UninstallerDataPath);
-  if (!State.UninstallerDataPath.empty())
-    State.InstallLog.WriteToFile(State.UninstallerDataPath, State.AppendUninstallData,
-                                 Header().Options.Contains(hfUpdateLogProductName));
+  State.InstallLog.FinishWritingThrough();
 }
 
 void PerformInstallation(TInstallState& State) {
@@ -186,10 +197,7 @@ void PerformInstallation(TInstallState& State) {
   CreateDirectories(Log, Choices, State.View(), State.Outcome.DirsToDeleteAtEnd);
   Progress.PumpEvents();
 
-  if (Header().Options.Contains(hfUninstallable)) {
-    PrepareUninstallerFiles(State);
-    State.CreateUninstallIcon = !Platform.UsingNewGUI;
-  }
+  if (Header().Options.Contains(hfUninstallable)) PrepareUninstall(State);
 
   Progress.SetStatus(msgStatusExtractFiles);
   InstallFiles(State);
@@ -255,6 +263,8 @@ void DeleteIf(bool Condition, const std::string& Filename) {
 void RollBack(TInstallState& State) {
   if (State.InstallCommitted) return;
   TraceInstall("Undo", "rolling back everything this run changed, newest first");
+  // An appended data file gets back its earlier end; a new one is closed for its deletion.
+  State.InstallLog.StopWritingThrough();
   DeleteIf(true, State.UninstallExeTempFilename);
   DeleteIf(State.UninstallExeStatus == uxCreated, State.UninstallerExePath);
   DeleteIf(State.UninstallDataCreated, State.UninstallerDataPath);

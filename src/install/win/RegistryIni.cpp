@@ -201,14 +201,17 @@ void WriteIniItem(TUninstallLog& Log, const TIniItem& Entry, TInstallProgress& P
     return inView([&] { return GetFileAttributesA(IniFilePath(Filename).c_str()) != INVALID_FILE_ATTRIBUTES; });
   };
   const bool existedBefore = Filename.empty() || fileExists();
+  // The records of a file this entry makes come first, so that a run killed while it writes
+  // leaves the new file recorded; the undo of a key not written yet does nothing. An existing
+  // file's records follow the write, as its earlier value is put back before they are undone.
+  const bool creates = Write && !existedBefore;
+  if (creates)
+    AddIniUninstallRecords(Log, Entry, Filename, Section, Key, IniSectionFlag::CreatedFile | ViewRecordFlag(View));
   if (Write) inView([&] { SaveIniValue(Filename, Section, Key); return true; });
   if (Write)
     while (!inView([&] { return SetIniString(Section, Key, Value, Filename); }))
       if (AskAbortRetryIgnore(Progress, FormatMsg1(msgErrorIniEntry, Filename), MessageTable[msgEntryAbortRetryIgnore])) break;
-
-  const bool created = Write && !existedBefore && fileExists();
-  AddIniUninstallRecords(Log, Entry, Filename, Section, Key,
-                         (created ? IniSectionFlag::CreatedFile : 0) | ViewRecordFlag(View));
+  if (!creates) AddIniUninstallRecords(Log, Entry, Filename, Section, Key, ViewRecordFlag(View));
 }
 
 void WriteRegistryItem(TUninstallLog& Log, const TRegistryItem& Entry, TInstallProgress& Progress,

@@ -65,12 +65,16 @@ void UseNumber(TInstallState& State, const std::string& Dir, int Number) {
   State.UninstallerMsgPath = UninstallerFileName(Dir, Number, ".msg");
 }
 
-// The lowest used number whose data file belongs to this application, or -1.
-int ReusableNumber(TInstallState& State, const std::string& Dir, const std::array<bool, UninstallerNumberCount>& Used) {
+// The lowest used number whose data file belongs to this application (with InterruptedOnly,
+// and was left by an installation that never finished), or -1.
+int ReusableNumber(TInstallState& State, const std::string& Dir, const std::array<bool, UninstallerNumberCount>& Used,
+                   bool InterruptedOnly) {
   for (int N = 0; N < UninstallerNumberCount; ++N) {
     if (!Used[static_cast<size_t>(N)]) continue;
     const std::string DataFile = UninstallerFileName(Dir, N, ".dat");
-    if (FileExistsNotDir(DataFile) && State.InstallLog.CanAppendTo(DataFile, Header().ProductIdent)) return N;
+    if (FileExistsNotDir(DataFile) && State.InstallLog.CanAppendTo(DataFile, Header().ProductIdent) &&
+        (!InterruptedOnly || State.InstallLog.WasInterrupted(DataFile)))
+      return N;
   }
   return -1;
 }
@@ -236,8 +240,16 @@ void PrepareUninstallerFiles(TInstallState& State) {
   CreateInstallDir(State.InstallLog, Dir, 0);
   const auto Used = UsedUninstallerNumbers(Dir);
 
+  // The data of an installation that was killed is always continued: taking a new number or
+  // overwriting it would leave what that run did without an uninstaller.
+  const int Interrupted = ReusableNumber(State, Dir, Used, true);
+  if (Interrupted >= 0) {
+    UseNumber(State, Dir, Interrupted);
+    State.AppendUninstallData = true;
+    return;
+  }
   if (Header().LogAppendMode != lamNewFile) {
-    const int Reused = ReusableNumber(State, Dir, Used);
+    const int Reused = ReusableNumber(State, Dir, Used, false);
     if (Reused >= 0) {
       UseNumber(State, Dir, Reused);
       State.AppendUninstallData = Header().LogAppendMode == lamAppend;
@@ -327,6 +339,16 @@ void WriteUninstallKey(TInstallState& State) {
   State.InstallLog.AddEntry(utRegRemoveKeyTree, {Subkey}, static_cast<int32_t>(RootKeyValue(Root)) | ViewRecordFlag(View));
   for (const TUninstallValue& Value : UninstallKeyValues(State))
     if (!SetUninstallValue(Key.Get(), Value)) RaiseRegError(msgErrorRegWriteKey, Root, Subkey);
+}
+
+void WriteUninstallKeySize(TInstallState& State) {
+  if (!Header().Options.Contains(hfUninstallRegKey)) return;
+  const HKEY Root = Platform.PerMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  const std::string Subkey = UninstallSubkeyPath(State.Facts.Summary.UninstallKeyName);
+  TRegKey Key;
+  if (CreateRegKey(Root, Subkey, KEY_SET_VALUE, Key, State.View()) != ERROR_SUCCESS ||
+      !SetUninstallValue(Key.Get(), NumberValue("EstimatedSize", SizeInKilobytes(InstalledBytes(State)))))
+    RaiseRegError(msgErrorRegWriteKey, Root, Subkey);
 }
 
 }  // namespace cw

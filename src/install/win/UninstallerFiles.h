@@ -13,8 +13,9 @@
 
 namespace cw {
 
-// Decides the three file names and whether the log will be appended to an existing data file;
-// creates the data file when a new number is taken. All 1000 numbers in use raises
+// Decides the three file names and whether the log will be appended to an existing data file
+// (always to one an interrupted installation of this application left); creates the data file
+// when a new number is taken. All 1000 numbers in use raises
 // msgErrorTooManyFilesInDir.
 void PrepareUninstallerFiles(TInstallState& State);
 
@@ -28,8 +29,10 @@ void PlaceUninstallerExe(TInstallState& State);
 void StoreUninstallerMessages(TInstallState& State);
 
 // Writes the uninstall registry key (after removing the keys of earlier installations of this
-// application) and logs its removal.
+// application) and logs its removal. The installation writes it before its files.
 void WriteUninstallKey(TInstallState& State);
+// Sets the key's EstimatedSize to what the installation put on the disk, once it is done.
+void WriteUninstallKeySize(TInstallState& State);
 
 // The uninstall number of a directory entry name: "unins" (any case), three digits, ".", and
 // anything after; -1 for every other name.

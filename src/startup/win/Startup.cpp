@@ -38,6 +38,9 @@
 #include "install/win/Mutexes.h"
 #include "install/win/RandomNames.h"
 #include "install/win/Restart.h"
+#include "install/RunMutexName.h"
+#include "install/win/RunMutex.h"
+#include "install/win/RunTempDir.h"
 #include "install/win/TempFiles.h"
 #include "script/win/ScriptHostWin.h"
 #include "setupdata/BitmapFile.h"
@@ -319,6 +322,21 @@ void DecideInstallMode(const TRunFacts& Facts) {
   if (Header().QuietLevel != qlNormal) Header().Options.Exclude(hfBackgroundVisible);
 }
 
+// ---- One run of the application at a time ----
+
+// Another setup or uninstaller of this application is running: a silent run waits for it up to
+// its limit and then ends with its own exit code; otherwise the user is asked to wait or cancel.
+void TakeRunMutexOfApplication(TRunOutcome& Outcome) {
+  const bool quiet = Header().QuietLevel != qlNormal;
+  const std::string text =
+      FormatMsg1(msgUninstallAppRunningError, Header().ProductName + " " + MessageTable[msgSetupAppTitle]);
+  if (TakeRunMutex(RunMutexName(Header().ProductIdent, false), quiet ? TRunMutexWait::Quiet : TRunMutexWait::AskTheUser,
+                   text, MessageTable[msgSetupAppTitle]))
+    return;
+  Outcome.ExitCode = quiet ? ecAnotherRunActive : ecStoppedBeforeInstall;
+  throw EAbort();
+}
+
 // ---- Step 15: running application ----
 
 void CheckRunningApplication(TRunOutcome& Outcome) {
@@ -369,8 +387,10 @@ void FindWindowsDirectories(TRunFacts& Facts) {
   FindSystemDirectoriesOfBothWorlds(Facts);
 }
 
-void CreateRunTempDir(TRunFacts& Facts) {
-  Facts.Dirs.RunTempDir = CreatePrivateTempDir(GetTempDir());
+void CreateTempDirOfRun(TRunFacts& Facts) {
+  // The folders runs that were killed left behind go first.
+  RemoveAbandonedRunTempDirs(GetTempDir());
+  Facts.Dirs.RunTempDir = CreateRunTempDir(GetTempDir());
   if (Platform.UsingNewGUI) LoadShellFolderLibrary();
 }
 
@@ -547,10 +567,11 @@ void RunStartup(TRunFacts& Facts, TRunOutcome& Outcome) {
   }
   NoteStep("setup data read");
   DecideInstallMode(Facts);
+  TakeRunMutexOfApplication(Outcome);
   CheckRunningApplication(Outcome);
   FindWindowsDirectories(Facts);
   NoteStep("running application checked, Windows directories found");
-  CreateRunTempDir(Facts);
+  CreateTempDirOfRun(Facts);
   NoteStep("temporary directory created");
   ComputeDirectoryValues(Facts);
   NoteStep("directory values computed");

@@ -20,10 +20,13 @@
 #include "common/win/WinConstantHost.h"
 #include "common/win/WindowsVersion.h"
 #include "forms/Application.h"
+#include "install/RunMutexName.h"
 #include "install/UninstallerMessages.h"
 #include "install/win/FileDeletion.h"
 #include "install/win/Mutexes.h"
 #include "install/win/Restart.h"
+#include "install/win/RunMutex.h"
+#include "install/win/RunTempDir.h"
 #include "setupdata/Messages.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallOptions.h"
@@ -171,6 +174,13 @@ int Uninstall(const TUninstallSwitches& Switches, const TUninstallerFiles& Files
     if (Elevated) return *Elevated;
   }
 
+  if (!TakeRunMutex(RunMutexName(Log.ProductIdent, false),
+                    Switches.Silent ? TRunMutexWait::Quiet : TRunMutexWait::AskTheUser,
+                    FormatMsg1(msgUninstallAppRunningError, Log.ProductName + " " + MessageTable[msgSetupAppTitle]),
+                    MessageTable[msgUninstallAppTitle]))
+    return Switches.Silent ? ueAnotherRunActive : ueCancelled;
+  // The folders of setups that were killed go too, as the next setup would remove them.
+  RemoveAbandonedRunTempDirs(GetTempDir());
   if (!Switches.Silent && MsgBox(FormatMsg1(msgConfirmUninstall, Log.ProductName), MessageTable[msgUninstallAppTitle],
                                  mbConfirmation, MB_YESNO | MB_DEFBUTTON2) != IDYES)
     return ueCancelled;
@@ -190,6 +200,7 @@ int Uninstall(const TUninstallSwitches& Switches, const TUninstallerFiles& Files
     DeleteOrLeaveForRestart(Files.Data);
     if (FileOrDirExists(Files.Messages)) DeleteOrLeaveForRestart(Files.Messages);
   });
+  TraceInstall("Step", "the uninstallation is complete");
   Ops.QueueDirsOfRestartDeletes();
   Log.Progress = nullptr;
   Progress.reset();

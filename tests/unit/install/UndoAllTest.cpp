@@ -411,3 +411,35 @@ TEST(ProgmanGroupIsEmpty, ReadsTheItemCountAfterTheSecondComma) {
 
 }  // namespace
 }  // namespace cw
+
+namespace cw {
+namespace {
+
+// The uninstaller removes the uninstall key after everything else (a killed uninstallation
+// stays listed), before its own files; the rollback undoes it in its turn.
+TEST(UndoUninstallKey, TheUninstallerRemovesItLastTheRollbackInItsTurn) {
+  const int32_t Root = static_cast<int32_t>(0x80000002u);
+  const std::string Uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyApp_cw1";
+  const std::string Prefix = std::to_string(0x80000002u) + "\\";
+  const std::string DeleteA = "DeleteFile C:\\App\\a.exe", DeleteB = "DeleteFile C:\\App\\b.exe";
+  const std::string DeleteKey = "RegDeleteKeyTree " + Prefix + Uninstall;
+  for (const bool FromUninstaller : {true, false}) {
+    test::TFakeUndoOperations Ops;
+    Ops.OpenableKeys = {Prefix + Uninstall};
+    TUninstallLog Log(Ops);
+    Log.AddEntry(utDeleteInstalledFile, {"C:\\App\\a.exe"}, 0);
+    Log.AddEntry(utRegRemoveKeyTree, {Uninstall}, Root);
+    Log.AddEntry(utDeleteInstalledFile, {"C:\\App\\b.exe"}, 0);
+    EXPECT_TRUE(Log.UndoAll(FromUninstaller, [&] { Ops.Calls.push_back("uninstaller files"); }));
+    std::vector<std::string> Seen;
+    for (const std::string& C : Ops.Calls)
+      if (C.starts_with("DeleteFile") || C.starts_with("RegDeleteKeyTree") || C == "uninstaller files") Seen.push_back(C);
+    const std::vector<std::string> Expected =
+        FromUninstaller ? std::vector<std::string>{DeleteB, DeleteA, DeleteKey, "uninstaller files"}
+                        : std::vector<std::string>{DeleteB, DeleteKey, DeleteA, "uninstaller files"};
+    EXPECT_EQ(Seen, Expected);
+  }
+}
+
+}  // namespace
+}  // namespace cw

@@ -290,3 +290,80 @@ TEST(UninstallDataFile, CanAppendToChecksLengthCrcTagAndIdent) {
 
 }  // namespace
 }  // namespace cw
+
+namespace cw {
+namespace {
+
+// Written through, the data file reads back whole after every record, so a run killed between
+// any two records leaves all of them readable; it says the run is in progress until it is
+// finished. Bytes a cut-short append left behind the end are accepted only in such a file, and
+// the next writer overwrites them.
+TEST(UninstallDataFile, WrittenThroughItIsReadableAfterEveryRecordAndMarkedUntilFinished) {
+  TFakeUndoOperations Ops;
+  TUninstallLog Log(Ops);
+  Log.ProductIdent = "MyApp";
+  Log.AddEntry(utInstallBegin, {"PC"}, 0);
+  Log.StartWritingThrough(DataFile, false, false);
+  EXPECT_EQ(ReadBack(Ops).Records.size(), 1u);
+  for (int I = 0; I < 600; ++I) {
+    Log.AddEntry(utDeleteInstalledFile, {"C:\\App\\file" + std::to_string(I) + ".txt"}, 0);
+    if (I % 97 != 0) continue;
+    const TUninstallData Data = ReadBack(Ops);
+    ASSERT_EQ(Data.Records.size(), static_cast<size_t>(I + 2));
+    EXPECT_EQ(Decoded(Data.Records.back())[0], "C:\\App\\file" + std::to_string(I) + ".txt");
+    EXPECT_TRUE(Data.Header.RunInProgress());
+    EXPECT_TRUE(Log.WasInterrupted(DataFile));
+  }
+
+  Ops.LogFiles[DataFile].push_back(0x42);  // an append cut short by a kill
+  EXPECT_EQ(ReadBack(Ops).Records.size(), 601u);
+  Log.AddEntry(utInstallEnd, {}, 0);
+  Log.FinishWritingThrough();
+  const TUninstallData Done = ReadBack(Ops);
+  EXPECT_EQ(Done.Records.size(), 602u);
+  EXPECT_FALSE(Done.Header.RunInProgress());
+  EXPECT_FALSE(Log.WasInterrupted(DataFile));
+  EXPECT_EQ(Done.Header.Version(), 4);
+  Ops.LogFiles[DataFile].push_back(0x42);
+  EXPECT_THROW(ReadBack(Ops), Exception);
+}
+
+// A run that appends to an earlier installation's data and is rolled back leaves the file as it
+// was; a file a killed run left is continued by the next, which marks it complete.
+TEST(UninstallDataFile, AppendedRunRolledBackRestoresTheFileAndTheNextRunCompletesAnInterruptedOne) {
+  TFakeUndoOperations Ops;
+  TUninstallLog First(Ops);
+  First.ProductIdent = "MyApp";
+  First.AddEntry(utInstallEnd, {}, 0);
+  First.WriteToFile(DataFile, false, false);
+  const std::vector<uint8_t> Complete = Ops.LogFiles[DataFile];
+
+  TUninstallLog Failed(Ops);
+  Failed.ProductIdent = "MyApp";
+  Failed.StartWritingThrough(DataFile, true, false);
+  Failed.AddEntry(utDeleteInstalledFile, {"C:\\App\\b.exe"}, 0);
+  EXPECT_TRUE(Failed.WasInterrupted(DataFile));
+  Failed.StopWritingThrough();
+  EXPECT_EQ(Ops.LogFiles[DataFile], Complete);
+
+  TUninstallLog Killed(Ops);
+  Killed.ProductIdent = "MyApp";
+  Killed.StartWritingThrough(DataFile, true, false);
+  Killed.AddEntry(utDeleteInstalledFile, {"C:\\App\\c.exe"}, 0);
+  Ops.LogFiles[DataFile].insert(Ops.LogFiles[DataFile].end(), {1, 2, 3});  // killed within an append
+
+  TUninstallLog Next(Ops);
+  Next.ProductIdent = "MyApp";
+  EXPECT_TRUE(Next.WasInterrupted(DataFile));
+  Next.StartWritingThrough(DataFile, true, false);
+  Next.AddEntry(utDeleteInstalledFile, {"C:\\App\\d.exe"}, 0);
+  Next.FinishWritingThrough();
+  const TUninstallData Data = ReadBack(Ops);
+  ASSERT_EQ(Data.Records.size(), 3u);
+  EXPECT_EQ(Decoded(Data.Records[1])[0], "C:\\App\\c.exe");
+  EXPECT_EQ(Decoded(Data.Records[2])[0], "C:\\App\\d.exe");
+  EXPECT_FALSE(Data.Header.RunInProgress());
+}
+
+}  // namespace
+}  // namespace cw

@@ -81,12 +81,17 @@ protected:
     }
     FileExtractor().CloseSource();
   }
-  std::vector<TRecord> Records() {
+  // The records but those of the temporary-file patterns (TempFilePatterns).
+  std::vector<TRecord> Records() { return RecordsWhere(false); }
+  // The records that let the uninstaller delete what a killed run left in a destination folder.
+  std::vector<TRecord> TempFilePatterns() { return RecordsWhere(true); }
+  std::vector<TRecord> RecordsWhere(bool TempPattern) {
     std::vector<TRecord> Result;
     for (const TUndoRecord& R : State.InstallLog.Entries()) {
       std::array<std::string, 10> D;
       DecodeEntryStrings(R, D);
-      Result.push_back({R.Typ, R.ExtraData, {D[0], D[1], D[2], D[3]}});
+      if ((R.Typ == utDeleteDirOrPattern && D[0].ends_with("\\cw-*.tmp")) == TempPattern)
+        Result.push_back({R.Typ, R.ExtraData, {D[0], D[1], D[2], D[3]}});
     }
     return Result;
   }
@@ -327,6 +332,12 @@ TEST_F(FileCopy, RecordsAndFlagsOfInstalledFiles) {
   EXPECT_EQ(App("sharedkept.dll"), R[3].D[0]);
   EXPECT_EQ(App("atend.txt"), R[4].D[0]);
   EXPECT_EQ(std::vector<std::string>{App("atend.txt")}, Outcome.FilesToDeleteAtEnd);
+  // Each destination folder once, for the uninstaller only (the rollback deletes its own).
+  const auto Patterns = TempFilePatterns();
+  ASSERT_EQ(2u, Patterns.size());
+  EXPECT_EQ(App("sub\\cw-*.tmp"), Patterns[0].D[0]);
+  EXPECT_EQ(App("cw-*.tmp"), Patterns[1].D[0]);
+  EXPECT_EQ(DeleteDirFlag::UninstallOnly | DeleteDirFlag::DeleteFiles, Patterns[1].Flags);
   // One registration, as a type library.
   ASSERT_EQ(1u, State.PendingRegistrations.size());
   EXPECT_TRUE(State.PendingRegistrations[0].TypeLib);

@@ -379,10 +379,12 @@ TEST_F(IniEntries, FailedWriteAsksAndIgnoreStillRecords) {
     ASSERT_EQ(Boxes.Count(), 2u);
     EXPECT_TRUE(Contains(Boxes.Boxes()[0], "msgErrorIniEntry[" + Unreachable + "|%2|%3]\r\n\r\nmsgEntryAbortRetryIgnore["));
   }
-  EXPECT_EQ(Records(), (std::vector<std::string>{"133/0|" + Unreachable + "|Settings"}));
+  // Recorded before the write, as the file the entry would make: a run killed during the write
+  // leaves the file recorded, and the undo of a file that is not there does nothing.
+  EXPECT_EQ(Records(), (std::vector<std::string>{"133/2|" + Unreachable + "|Settings"}));
   TBoxAnswerer Abort({IDABORT});
   EXPECT_THROW(WriteIniItem(Log, E, Progress), EAbort);
-  EXPECT_EQ(Log.Count(), 1);
+  EXPECT_EQ(Log.Count(), 2);
 }
 
 TEST_F(IniEntries, StepFiltersEntriesAndAdvancesTheGauge) {

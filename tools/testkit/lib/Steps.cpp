@@ -30,7 +30,7 @@ TStepRunner::TStepRunner(const std::vector<std::string>& Sources, TEmit Emit) : 
                {"focus", vFocus, false}, {"waitfocus", vWaitFocus, true}, {"snap", vSnap, true},
                {"select", vSelect, true}, {"walk", vWalk, true},
                {"walkpassword", vWalkPassword, true}, {"waitpage", vWaitPage, true},
-               {"waitfile", vWaitFile, true}};
+               {"waitfile", vWaitFile, true}, {"killat", vKillAt, true}};
   for (const std::string& source : Sources) {
     const size_t space = source.find(' ');
     const std::string verb = source.substr(0, space);
@@ -79,6 +79,42 @@ bool TStepRunner::BoxAhead() const {
   return false;
 }
 
+// "killat FILE=TEXT": once a line of the growing text file FILE (a /LOG trace) holds TEXT, the
+// program is ended on the spot, as a crash or the task manager would end it. The file is read on
+// from where the last look stopped; a line still being written is kept for the next look.
+TStepRunner::TOutcome TStepRunner::TryKillAt(const TStep& Step, DWORD ProcessId) {
+  const size_t eq = Step.Arg.find('=');
+  if (eq == std::string::npos) return Fail("killat needs FILE=TEXT");
+  const std::string file = Step.Arg.substr(0, eq), text = Step.Arg.substr(eq + 1);
+  HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return oNotYet;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(Kill.ReadTo);
+  SetFilePointerEx(h, at, nullptr, FILE_BEGIN);
+  char buffer[65536];
+  DWORD got = 0;
+  bool found = false;
+  while (!found && ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    Kill.ReadTo += got;
+    Kill.Pending.append(buffer, got);
+    size_t lineEnd;
+    while (!found && (lineEnd = Kill.Pending.find('\n')) != std::string::npos) {
+      found = Kill.Pending.substr(0, lineEnd).find(text) != std::string::npos;
+      Kill.Pending.erase(0, lineEnd + 1);
+    }
+  }
+  CloseHandle(h);
+  if (!found) return oNotYet;
+  HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, ProcessId);
+  const bool killed = process && TerminateProcess(process, KilledExitCode);
+  if (process) CloseHandle(process);
+  if (!killed) return Fail("the program could not be ended");
+  Emit("{\"event\":\"killed\",\"at\":" + JsonString(text) + "}");
+  Kill = {};
+  return oDone;
+}
+
 TStepRunner::TOutcome TStepRunner::Fail(const std::string& Reason) {
   Emit("{\"event\":\"step-failed\",\"step\":" + JsonString(Steps[Next].Source) + ",\"reason\":" +
        JsonString(Reason) + "}");
@@ -110,6 +146,7 @@ TStepRunner::TOutcome TStepRunner::Try(const TStep& Step, DWORD ProcessId) {
     // "waitfile PATH": until the file exists, as a sign from another program of the test.
     return GetFileAttributesA(Step.Arg.c_str()) != INVALID_FILE_ATTRIBUTES ? oDone : oNotYet;
   }
+  if (Step.Verb == vKillAt) return TryKillAt(Step, ProcessId);
   if (!CurrentWindow || !IsWindow(CurrentWindow)) return Fail("no current window (use a window step first)");
   if (Step.Verb == vSysCommand) {
     // As a choice from the window's system menu.

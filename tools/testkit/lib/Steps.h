@@ -4,6 +4,7 @@
 // language.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct TBoxAnswer {
 
 // "TEXT=BUTTON" (split at the last "="); false when there is no "=".
 bool ParseBoxAnswer(const std::string& Text, TBoxAnswer& Answer);
+
+// The exit code of a program that a killat step ended.
+constexpr UINT KilledExitCode = 99;
 
 class TStepRunner {
 public:
@@ -40,7 +44,7 @@ public:
 private:
   // The verbs from vType on are done by TryChoice.
   enum TVerb { vWindow, vWait, vWaitText, vText, vControls, vClick, vSysCommand, vBox, vSleep,
-               vKey, vFocus, vWaitFocus, vSnap, vSelect, vWalk, vWalkPassword, vWaitPage, vWaitFile, vType, vCheckItem,
+               vKey, vFocus, vWaitFocus, vSnap, vSelect, vWalk, vWalkPassword, vWaitPage, vWaitFile, vKillAt, vType, vCheckItem,
                vChoose, vItems,
                vWaitChecked };
   struct TStep {
@@ -55,6 +59,7 @@ private:
   TOutcome TrySnap(const std::string& File, const std::string& Failure);
   TOutcome TryWalk(const TStep& Step);
   TOutcome EndWalk(int Page, const std::string& Reason);
+  TOutcome TryKillAt(const TStep& Step, DWORD ProcessId);
   TOutcome Fail(const std::string& Reason);
   TOutcome TryChoice(const TStep& Step, HWND Control);  // the steps of ChoiceSteps.h
 
@@ -76,6 +81,11 @@ private:
     DWORD Since = 0;
     std::string Password;
   } Walk;
+  // How far the killat step has read its file, and the part of a line read so far.
+  struct TKill {
+    uint64_t ReadTo = 0;
+    std::string Pending;
+  } Kill;
   TForegroundTurn ForegroundTurn;  // held by the steps that need the keyboard focus
   TEmit Emit;
   std::string ParseError;
