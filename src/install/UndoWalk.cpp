@@ -303,13 +303,15 @@ void TUndoWalk::RemoveRegistryEntry(uint16_t Typ, uint32_t Root, const TStrings&
 }
 
 void TUndoWalk::Finish(const TUninstallLog::TDeleteUninstallerFilesCallback& DeleteUninstallerFiles) {
+  for (const auto& [ExtraData, Key] : DeferredUninstallKeys) {
+    TraceInstall("Undo", "remove the uninstall key: " + Key);
+    Ops.SelectView(RecordView(static_cast<int32_t>(ExtraData)));
+    const uint32_t Root = ExtraData & ~static_cast<uint32_t>(View64RecordFlag);
+    if (Ops.RegKeyOpens(Root, Key, raQuery) && !Ops.RegDeleteKeyTree(Root, Key)) Result = false;
+  }
   // What is left (the uninstaller's files, folders not yet removed) is named as this program sees it.
   Ops.SelectView(TView::Bits32);
   if (NotifyAssociations) Ops.NotifyShell(TShellChange::AssociationsChanged, "");
-  for (const auto& [Root, Key] : DeferredUninstallKeys) {
-    TraceInstall("Undo", "remove the uninstall key: " + Key);
-    if (Ops.RegKeyOpens(Root, Key, raQuery) && !Ops.RegDeleteKeyTree(Root, Key)) Result = false;
-  }
   if (DeleteUninstallerFiles) {
     DeleteUninstallerFiles();
     for (int I = 0; I < DirsNotRemoved.Count(); ++I) RemoveDirWaiting(DirsNotRemoved[I], nullptr);

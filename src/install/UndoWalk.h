@@ -39,7 +39,8 @@ private:
   bool ProgmanConnected = false;
   bool KeepDirsNotRemoved = false;
   TSimpleStringList ChangeNotifyDirs, RunOnceIds, RemovedDirs, DirsNotRemoved;
-  // The uninstall keys the uninstaller removes at the end: root and subkey.
+  // The uninstall keys the uninstaller removes at the end: the record's ExtraData (root and
+  // registry view) and the subkey.
   std::vector<std::pair<uint32_t, std::string>> DeferredUninstallKeys;
 };
 

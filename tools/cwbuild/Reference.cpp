@@ -206,6 +206,8 @@ const char* const ExitCodes[][2] = {
     {"5", "installed, but a later step failed (a program to run afterwards that cannot be started, for example)"},
     {"6", "a password setup ran without its password page (/SILENT, /VERYSILENT) with a wrong or no /PASSWORD=; "
           "nothing was installed"},
+    {"7", "silent or very silent: another setup or the uninstaller of the same application was still running "
+          "after 30 seconds of waiting; nothing was changed"},
 };
 
 // What each question gets in an unattended run (/UNATTENDED or Setup.Unattended): box, answer, why.
@@ -228,6 +230,9 @@ const char* const UnattendedAnswers[][3] = {
      "nobody can insert a disk"},
     {"the application is running (setup's and the uninstaller's mutexes)",
      "looked at again every half second for 20 s, then Cancel: 2", "it must not run alongside"},
+    {"another setup or uninstaller of the same application runs (the run mutex)",
+     "waited for up to 30 s, then the run ends: exit code 7 (setup) or 4 (uninstaller), nothing changed",
+     "never two runs of one application"},
     {"the restart question (/SILENT)",
      "No: no restart, exit code 0 (/VERYSILENT restarts without asking unless /NORESTART is given)",
      "the deployment tool schedules restarts"},
@@ -239,6 +244,38 @@ const char* const UnattendedAnswers[][3] = {
      "not asked; the shared file is kept", "as in the silent modes"},
     {"the script's MsgBox", "its default button", "the author chose it"},
 };
+
+// One run per application, runs that are killed, and the uninstaller's switches and exit codes.
+const char* const RunsAndUninstallerText =
+    "\n### One run at a time, and runs that are killed\n\n"
+    "Only one setup or uninstaller of an application runs at a time: each takes a mutex named after a\n"
+    "hash of the `ProductIdent` (`Global\\CobaltwiseSetupRun-` and 16 hexadecimal digits) before it\n"
+    "changes anything and holds it until it ends. A silent or very silent run that finds it taken waits\n"
+    "up to 30 seconds for the other run, then ends with exit code 7 (setup) or 4 (uninstaller); with\n"
+    "windows it says that setup is running and offers OK (wait for it) and Cancel (exit code 2).\n\n"
+    "An installation writes its uninstall data as it goes, places the uninstaller and writes the\n"
+    "uninstall key before its other files, and marks the data complete only at its end; the uninstaller\n"
+    "removes the uninstall key after everything else. A run ended at any moment (killed, or the machine\n"
+    "going down) therefore stays listed with an uninstaller that removes everything it did, and the next\n"
+    "setup of the application continues its uninstall data (whatever `LogAppendMode` says), so that its\n"
+    "uninstaller removes both. A setup's own temporary folder (`cw-?????.tmp` in the user's temporary\n"
+    "folder) left by a killed run is deleted by the next setup or uninstaller. What a killed run\n"
+    "replaced (an earlier file, an earlier registry value) is not put back: the backups of the\n"
+    "rollback live only as long as the run.\n\n"
+    "### The uninstaller (uninsNNN.exe)\n\n"
+    "| switch | effect |\n|---|---|\n"
+    "| `/SILENT` | no confirmation and no closing message; the progress window is shown |\n"
+    "| `/VERYSILENT` | no window at all; error messages are still shown |\n"
+    "| `/UNATTENDED` | no box waits (as /SILENT at least): errors go to the trace and the exit code |\n"
+    "| `/LOG=...` | write a trace into this file: every record undone, every error, with times |\n\n"
+    "| code | meaning |\n|---|---|\n"
+    "| 0 | everything was removed (files in use go at the next restart) |\n"
+    "| 1 | nothing was removed: the data file is missing, damaged or newer, the messages are missing or damaged, "
+    "or only an administrator may remove the installation |\n"
+    "| 2 | nothing was removed: No to the confirmation, or Cancel while the application or its setup was running |\n"
+    "| 3 | the installation was removed, but some parts could not be |\n"
+    "| 4 | silent or very silent: another setup or uninstaller of the application was still running after 30 "
+    "seconds of waiting; nothing was removed |\n";
 
 // Markdown table cells: no line breaks, no bare vertical bars.
 std::string Cell(std::string s) {
@@ -398,6 +435,7 @@ void SetupProgramSection(std::string& Out) {
          "guesses, and each box goes to the `/LOG` trace with its answer.\n\n| box | unattended answer | why |\n"
          "|---|---|---|\n";
   for (const auto& a : UnattendedAnswers) Out += "| " + Cell(a[0]) + " | " + Cell(a[1]) + " | " + Cell(a[2]) + " |\n";
+  Out += RunsAndUninstallerText;
 }
 
 // What a family of support functions does beyond what its declarations say.
