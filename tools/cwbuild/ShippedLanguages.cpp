@@ -29,6 +29,7 @@ std::span<const TShippedLanguage> ShippedLanguages() {
       {"de", "Deutsch", 0x0407, {GermanMessages, GermanMessagesCount}},
       {"fr", "Fran\xC3\xA7" "ais", 0x040C, {FrenchMessages, FrenchMessagesCount}},
       {"es", "Espa\xC3\xB1" "ol", 0x0C0A, {SpanishMessages, SpanishMessagesCount}},
+      {"it", "Italiano", 0x0410, {ItalianMessages, ItalianMessagesCount}},
   };
   return Languages;
 }

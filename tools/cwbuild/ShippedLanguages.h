@@ -40,5 +40,7 @@ extern const TTranslatedMessage FrenchMessages[];
 extern const size_t FrenchMessagesCount;
 extern const TTranslatedMessage SpanishMessages[];
 extern const size_t SpanishMessagesCount;
+extern const TTranslatedMessage ItalianMessages[];
+extern const size_t ItalianMessagesCount;
 
 }  // namespace cw
