@@ -46,10 +46,17 @@ function(cw_declared_locks out file)
   set(${out} ${locks} PARENT_SCOPE)
 endfunction()
 
+# A test that changes what the whole Wine session sees while it runs (Wine's locale, which a
+# process started in another locale writes into the prefix's registry) declares "# Runs alone."
+# (or "// Runs alone.") in a line of its own: no other test runs beside it.
 function(cw_lock_shared_services test file)
   cw_declared_locks(locks ${file})
   if(locks)
     set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK ${locks})
+  endif()
+  file(STRINGS ${file} alone REGEX "^(//|#) Runs alone\\.$")
+  if(alone)
+    set_property(TEST ${test} PROPERTY RUN_SERIAL TRUE)
   endif()
 endfunction()
 

@@ -4,6 +4,10 @@ is the user's, refuses a language it does not have, names what it installs with 
 language's custom messages, and its uninstaller speaks the language the installation was made
 in, whatever the user's language is when it runs."""
 
+# Its programs start in German and French locales, which Wine writes into the prefix's regional
+# settings, where programs of other tests would read "0,5 MB" meanwhile.
+# Runs alone.
+
 import time
 from pathlib import Path
 
