@@ -30,6 +30,7 @@ std::span<const TShippedLanguage> ShippedLanguages() {
       {"fr", "Fran\xC3\xA7" "ais", 0x040C, {FrenchMessages, FrenchMessagesCount}},
       {"es", "Espa\xC3\xB1" "ol", 0x0C0A, {SpanishMessages, SpanishMessagesCount}},
       {"it", "Italiano", 0x0410, {ItalianMessages, ItalianMessagesCount}},
+      {"pt-BR", "Portugu\xC3\xAAs (Brasil)", 0x0416, {BrazilianPortugueseMessages, BrazilianPortugueseMessagesCount}},
   };
   return Languages;
 }

@@ -42,5 +42,7 @@ extern const TTranslatedMessage SpanishMessages[];
 extern const size_t SpanishMessagesCount;
 extern const TTranslatedMessage ItalianMessages[];
 extern const size_t ItalianMessagesCount;
+extern const TTranslatedMessage BrazilianPortugueseMessages[];
+extern const size_t BrazilianPortugueseMessagesCount;
 
 }  // namespace cw
