@@ -31,6 +31,7 @@ std::span<const TShippedLanguage> ShippedLanguages() {
       {"es", "Espa\xC3\xB1" "ol", 0x0C0A, {SpanishMessages, SpanishMessagesCount}},
       {"it", "Italiano", 0x0410, {ItalianMessages, ItalianMessagesCount}},
       {"pt-BR", "Portugu\xC3\xAAs (Brasil)", 0x0416, {BrazilianPortugueseMessages, BrazilianPortugueseMessagesCount}},
+      {"pl", "Polski", 0x0415, {PolishMessages, PolishMessagesCount}},
   };
   return Languages;
 }

@@ -44,5 +44,7 @@ extern const TTranslatedMessage ItalianMessages[];
 extern const size_t ItalianMessagesCount;
 extern const TTranslatedMessage BrazilianPortugueseMessages[];
 extern const size_t BrazilianPortugueseMessagesCount;
+extern const TTranslatedMessage PolishMessages[];
+extern const size_t PolishMessagesCount;
 
 }  // namespace cw
