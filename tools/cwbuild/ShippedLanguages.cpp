@@ -32,6 +32,7 @@ std::span<const TShippedLanguage> ShippedLanguages() {
       {"it", "Italiano", 0x0410, {ItalianMessages, ItalianMessagesCount}},
       {"pt-BR", "Portugu\xC3\xAAs (Brasil)", 0x0416, {BrazilianPortugueseMessages, BrazilianPortugueseMessagesCount}},
       {"pl", "Polski", 0x0415, {PolishMessages, PolishMessagesCount}},
+      {"ru", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9", 0x0419, {RussianMessages, RussianMessagesCount}},
   };
   return Languages;
 }

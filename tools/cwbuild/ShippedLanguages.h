@@ -46,5 +46,7 @@ extern const TTranslatedMessage BrazilianPortugueseMessages[];
 extern const size_t BrazilianPortugueseMessagesCount;
 extern const TTranslatedMessage PolishMessages[];
 extern const size_t PolishMessagesCount;
+extern const TTranslatedMessage RussianMessages[];
+extern const size_t RussianMessagesCount;
 
 }  // namespace cw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "WindowWatch.h"
 
@@ -111,7 +112,12 @@ bool TextExtent(HWND Control, SIZE& Size) {
   RECT r{0, 0, wraps ? room : 0x7FFF, 0};
   UINT format = DT_CALCRECT | DT_EXPANDTABS | (wraps ? DT_WORDBREAK : DT_SINGLELINE);
   if (style & SS_NOPREFIX && label) format |= DT_NOPREFIX;
-  DrawTextA(TFontOnScreen(font).Get(), text.c_str(), static_cast<int>(text.size()), &r, format);
+  // Measured as wide text: the A call would read the UTF-8 bytes in the font's character set's
+  // code page, so a non-Latin text would come out as wide as its bytes.
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                  static_cast<int>(wide.size())));
+  DrawTextW(TFontOnScreen(font).Get(), wide.c_str(), static_cast<int>(wide.size()), &r, format);
   // A label that ends its text (or a path) in "..." shortens it to its width on purpose.
   if (label && (style & SS_ELLIPSISMASK)) r.right = std::min(r.right, r.left + client.right);
   Size = {r.right - r.left + box, r.bottom - r.top};
