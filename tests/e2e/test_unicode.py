@@ -7,9 +7,12 @@ snapshot it started from. A folder typed into the wizard's folder page in four s
 ANSI data of another code page is converted as it is read: its names are installed and
 registered as the same text in UTF-8. A folder as long as the files below it allow installs; one
 character more, or 300 characters typed into the wizard, get the message that says how long it
-may be, and nothing is installed."""
+may be, and nothing is installed. Where the UTF-8 code page is not in effect (a copy of setup.exe
+without it in its manifest, as on Windows before 10 version 1903), a folder, a program file or a
+temporary folder named outside the system's code page is refused at the start with a box naming it."""
 
 import json
+import shutil
 import subprocess
 import time
 from pathlib import Path
@@ -167,3 +170,42 @@ def test_a_folder_at_the_length_limit_installs_and_one_character_longer_is_refus
         "click NextButton", "box at most 232 characters=OK", "click CancelButton", "box *=Yes"]).check()
     assert result.exit_code == 2
     assert not (work / "more").exists()
+
+
+def without_utf8_code_page(program: Path, target: Path) -> Path:
+    """A copy of program whose manifest does not ask for the UTF-8 code page: it runs with the
+    system's ANSI code page (1252), as on Windows before 10 version 1903."""
+    data = program.read_bytes()
+    at = data.find(b">UTF-8</activeCodePage>")
+    assert at > 0
+    target.write_bytes(data[:at + 1] + b"XTF-8" + data[at + 6:])
+    return target
+
+
+def test_without_the_utf8_code_page_a_name_outside_the_system_code_page_is_refused_at_the_start():
+    work = cwtest.work_dir("unicode_ansi_process")
+    (work / "source.txt").write_text("ansi")
+    desc = {"Setup": {"ProductName": "ANSI Process", "DefaultInstallDir": "{pf}\\E2E", "Options": ["hfCreateProductDir"]},
+            "Files": [{"Source": "source.txt", "TargetName": "{app}\\a.txt"}]}
+    setup = cwtest.build_setup(desc, work / "setup", base_dir=work)
+    without_utf8_code_page(cwtest.SETUP_EXE, setup / "setup.exe")
+    shipped = work / "Загрузки"
+    shutil.copytree(setup, shipped)
+    refused = "Setup cannot use the name"
+    cases = [  # (folder of setup.exe, folder to install into, TEMP, what is refused)
+        (setup, work / "Café", None, None),  # characters of code page 1252 read right
+        (setup, work / "Папка", None, winpath(work / "Папка")),
+        (shipped, work / "app", None, winpath(shipped / "setup.exe")),
+        (setup, work / "app", work / "临时", winpath(work / "临时") + "\\"),
+    ]
+    for folder, app, temp, name in cases:
+        if temp:
+            temp.mkdir(exist_ok=True)
+        result = cwtest.run_program(folder / "setup.exe", ["/VerySilent", f"/DIR={winpath(app)}"],
+                                    env={"TEMP": winpath(temp), "TMP": winpath(temp)} if temp else None,
+                                    expect=[(refused, "OK")] if name else ()).check()
+        if name:
+            assert result.exit_code == 1 and name in result.boxes[0].text, (app, result.boxes)
+            assert not app.exists()
+        else:
+            assert result.exit_code == 0 and (app / "a.txt").read_text() == "ansi"

@@ -8,6 +8,7 @@
 #include "base/Exceptions.h"
 #include "common/PathNames.h"
 #include "common/ScriptEvents.h"
+#include "common/win/AnsiNames.h"
 #include "common/win/ComUse.h"
 #include "common/win/FileSystem.h"
 #include "common/win/MsgBox.h"
@@ -76,6 +77,8 @@ int RunProgram() {
   SetCommandLine(GetCommandLineA(), OwnProgramFile());
   // Known from the start, so that not even a missing messages file leaves a box waiting.
   AnswerBoxesUnattended(UnattendedSwitchGiven());
+  if (const std::wstring garbled = NameOutsideCodePage(); !garbled.empty())
+    return RefuseNameOutsideCodePage(garbled, UnattendedSwitchGiven());
   DetectWindowsVersion();
   InitCommonFunctions();
   // The run's facts (startup fills them, everything after it reads them) and how it ends.
