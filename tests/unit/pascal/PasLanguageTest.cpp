@@ -149,8 +149,9 @@ const TProgramCase kUnicodePrograms[] = {
      "begin WriteLn(IntToStr(Length(#$D0 + 'a')) + ' ' + #$D0); end.", "2 Ð\n"},
 };
 
-TEST(PasLanguage, ProgramsPrintTheirOutput) {
-  for (const TProgramCase& C : kPrograms) {
+template <size_t N>
+void ExpectOutputs(const TProgramCase (&Cases)[N]) {
+  for (const TProgramCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TRunOutcome Outcome = RunProgram(C.Source);
     ASSERT_TRUE(Outcome.Compiled) << Outcome.Error.Code << " at " << Outcome.Error.Position << ": "
@@ -160,16 +161,9 @@ TEST(PasLanguage, ProgramsPrintTheirOutput) {
   }
 }
 
-TEST(PasLanguage, UnicodeStringsCountCharacters) {
-  for (const TProgramCase& C : kUnicodePrograms) {
-    SCOPED_TRACE(C.Name);
-    TRunOutcome Outcome = RunProgram(C.Source);
-    ASSERT_TRUE(Outcome.Compiled) << Outcome.Error.Code << " at " << Outcome.Error.Position << ": "
-                                  << Outcome.Error.Detail;
-    EXPECT_TRUE(Outcome.Ran) << Outcome.Error.Code << " at " << Outcome.Error.Position;
-    EXPECT_EQ(Outcome.Output, C.Output);
-  }
-}
+TEST(PasLanguage, ProgramsPrintTheirOutput) { ExpectOutputs(kPrograms); }
+
+TEST(PasLanguage, UnicodeStringsCountCharacters) { ExpectOutputs(kUnicodePrograms); }
 
 TEST(PasLanguage, DeeplyNestedTextIsAnErrorNotACrash) {
   std::string Parens = "var A: Integer; begin A := " + std::string(100000, '(') + "1" +
