@@ -48,5 +48,7 @@ extern const TTranslatedMessage PolishMessages[];
 extern const size_t PolishMessagesCount;
 extern const TTranslatedMessage RussianMessages[];
 extern const size_t RussianMessagesCount;
+extern const TTranslatedMessage ChineseSimplifiedMessages[];
+extern const size_t ChineseSimplifiedMessagesCount;
 
 }  // namespace cw
