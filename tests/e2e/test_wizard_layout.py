@@ -1,8 +1,8 @@
 """The wizard's layout as the screen shows it: every page from Welcome to Finished, at 96, 144
 and 192 pixels per inch (the programs declare themselves DPI aware, so Windows does not stretch
 them as a picture: they lay themselves out at the resolution), with the built-in texts, with texts three times as long
-and in every shipped translation (German, French, Spanish, Italian, Brazilian Portuguese, Polish, Russian
-and Simplified Chinese, at 96 and 144). The rectangles
+and in every shipped translation (German, French, Spanish, Italian, Brazilian Portuguese, Polish, Russian, Simplified Chinese
+and Japanese, at 96 and 144). The rectangles
 are read back from the real windows through the test kit: no visible control sticks out of its
 parent's client area, none overlaps a visible sibling, and no label, button or check box needs
 more room for its text than it has (a cut-off text passes the rectangle checks, so the text's
@@ -259,7 +259,8 @@ CASES = [(96, False, False, "en"), (96, True, True, "en"), (144, False, True, "e
          (96, False, False, "pt-BR"), (144, False, True, "pt-BR"),
          (96, False, False, "pl"), (144, False, True, "pl"),
          (96, False, False, "ru"), (144, False, True, "ru"),
-         (96, False, False, "zh-CN"), (144, False, True, "zh-CN")]
+         (96, False, False, "zh-CN"), (144, False, True, "zh-CN"),
+         (96, False, False, "ja"), (144, False, True, "ja")]
 
 
 @pytest.fixture(scope="module")

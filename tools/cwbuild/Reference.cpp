@@ -94,7 +94,7 @@ const TExtraField ExtraFieldTable[] = {
      R"({"enum": ["yes", "no", "auto"]})"},
     {"Languages", "Name", "string",
      "the language's name, as /LANG= and ActiveLanguage give it (letters, digits, - and _; required). A name alone takes "
-     "the translation cwbuild ships: en (English), de (German), fr (French), es (Spanish), it (Italian), pt-BR (Brazilian Portuguese), pl (Polish), ru (Russian), zh-CN (Simplified Chinese)",
+     "the translation cwbuild ships: en (English), de (German), fr (French), es (Spanish), it (Italian), pt-BR (Brazilian Portuguese), pl (Polish), ru (Russian), zh-CN (Simplified Chinese), ja (Japanese)",
      R"({"type": "string", "pattern": "^[A-Za-z0-9_-]+$"})"},
     {"Languages", "DisplayName", "string", "the language's name in the language dialog (default: the shipped one, else Name)",
      R"({"type": "string", "minLength": 1})"},

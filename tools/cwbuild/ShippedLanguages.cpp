@@ -34,6 +34,7 @@ std::span<const TShippedLanguage> ShippedLanguages() {
       {"pl", "Polski", 0x0415, {PolishMessages, PolishMessagesCount}},
       {"ru", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9", 0x0419, {RussianMessages, RussianMessagesCount}},
       {"zh-CN", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87", 0x0804, {ChineseSimplifiedMessages, ChineseSimplifiedMessagesCount}},
+      {"ja", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 0x0411, {JapaneseMessages, JapaneseMessagesCount}},
   };
   return Languages;
 }

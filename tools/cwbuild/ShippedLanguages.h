@@ -50,5 +50,7 @@ extern const TTranslatedMessage RussianMessages[];
 extern const size_t RussianMessagesCount;
 extern const TTranslatedMessage ChineseSimplifiedMessages[];
 extern const size_t ChineseSimplifiedMessagesCount;
+extern const TTranslatedMessage JapaneseMessages[];
+extern const size_t JapaneseMessagesCount;
 
 }  // namespace cw
