@@ -2,7 +2,8 @@
 language (Wine's locale), takes /LANG=, asks through the language dialog when none of its languages
 is the user's, refuses a language it does not have, names what it installs with the chosen
 language's custom messages, and its uninstaller speaks the language the installation was made
-in, whatever the user's language is when it runs."""
+in, whatever the user's language is when it runs. A setup of every shipped language speaks
+Japanese when /LANG=ja asks for it, and so does its uninstaller."""
 
 # Its programs start in German and French locales, which Wine writes into the prefix's regional
 # settings, where programs of other tests would read "0,5 MB" meanwhile.
@@ -113,3 +114,23 @@ def test_the_installation_and_its_uninstaller_speak_the_chosen_language():
     while app.exists() and time.monotonic() < deadline:
         time.sleep(0.2)
     assert not app.exists()
+
+
+def test_a_setup_of_every_shipped_language_speaks_japanese_when_asked_and_so_does_its_uninstaller():
+    work = cwtest.work_dir("languages_all")
+    app = work / "app"
+    names = ["en", "de", "fr", "es", "it", "pt-BR", "pl", "ru", "zh-CN", "ja"]
+    desc = {"Setup": {"ProductName": "Polyglot", "ProductIdent": "E2E Languages all", "DefaultInstallDir": winpath(app),
+                      "Options": ["hfCreateProductDir", "hfUninstallable"]},
+            "Languages": [{"Name": name} for name in names]}
+    setup = cwtest.build_setup(desc, work / "setup", base_dir=work)
+    result = run(setup, NEUTRAL, "/LANG=ja", steps=["window TWizardForm", "text NextButton", "text CancelButton", *LEAVE],
+                 expect=[("*", "Yes")])
+    assert wizard_buttons(result) == ("次へ(&N) >", "キャンセル")
+
+    result = run(setup, NEUTRAL, "/LANG=ja", "/VERYSILENT")
+    assert result.exit_code == 0 and not result.boxes, result.raw[-1500:]
+    result = cwtest.run_program(app / "unins000.exe", timeout=90, host_env={"LC_ALL": GERMAN},
+                                expect=[("すべてのコンポーネント", "Yes"), ("削除しました", "OK")]).check()
+    assert result.exit_code == 0, result.raw[-1500:]
+    assert [b.caption for b in result.boxes] == ["アンインストール", "アンインストール"]
