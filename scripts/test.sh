@@ -30,7 +30,9 @@ if ! ctest --test-dir "$root/build/native" -j "$jobs" --output-on-failure --no-t
   # are named, so that an unsteady test is seen and mended rather than hidden.
   failed=$(cat "$root/build/native/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | cut -d: -f2 | tr '\n' ' ')
   echo "== once more on their own: $failed"
-  if [ "$(echo $failed | wc -w)" -le 5 ] && ctest --test-dir "$root/build/native" --rerun-failed -j 1 --output-on-failure; then
+  # Only named failures are run again: ctest failing without one (no tests found, say) fails the run.
+  if [ -n "$failed" ] && [ "$(echo $failed | wc -w)" -le 5 ] &&
+    ctest --test-dir "$root/build/native" --rerun-failed -j 1 --output-on-failure --no-tests=error; then
     echo "== UNSTEADY (failed beside others, passed alone): $failed"
   else
     status=1
